@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QLineEdit;
+class QObject;
+
+// Conversions between raw bus bytes and the texts kept in the customer
+// database. Raw bytes are QByteArray: one byte per character.
+namespace Conversions {
+
+// An 8-byte identifier as 16 upper-case hexadecimal digits; any other length gives "".
+QString FncTxtHex(const QByteArray &identifier);
+// "AB" -> "65,66," (every code followed by a comma).
+QString FncTxtAsc(const QByteArray &bytes);
+// "65,66," -> "AB"; text after the last comma is ignored. A code outside
+// 0..255 is reported through the trap and the whole result is "".
+QByteArray FncAscTxt(const QString &codes);
+// Decimal code of the byte at a 1-based position; a bad position is
+// reported through the trap and gives "".
+QString FncTxtAscSelect(const QByteArray &bytes, qint16 position);
+
+// Whether a window of that object name is loaded (case-blind). Windows are
+// the top-level widgets and the widgets marked as forms (see markAsForm).
+bool TestFormChargee(const QString &name);
+// Forms that live inside the MDI area or are hidden still count: a form
+// marks itself so that the test finds it wherever it sits.
+void markAsForm(QObject *form);
+
+void SelectionneTexte(QLineEdit *box);
+
+} // namespace Conversions

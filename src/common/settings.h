@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+// The per-user settings store: text values addressed by application name
+// ("Sebrin", or "Wrenta" for the debug switch), section and key. Values
+// come back exactly as written. Nothing is ever deleted.
+namespace Settings {
+
+inline const QString Sebrin = QStringLiteral("Sebrin");
+inline const QString Wrenta = QStringLiteral("Wrenta");
+inline const QString Missing = QStringLiteral("PasDeCle"); // the marker of a missing key
+
+QString read(const QString &application, const QString &section, const QString &key, const QString &defaultValue);
+QString read(const QString &application, const QString &section, const QString &key); // missing reads as ""
+void write(const QString &application, const QString &section, const QString &key, const QString &value);
+bool contains(const QString &application, const QString &section, const QString &key);
+
+// Where the store lives. Tests and portable installs point it at a folder;
+// an empty folder restores the user's own configuration folder.
+void setStoreFolder(const QString &folder);
+QString storeFolder();
+
+// Start-up reads, one function per key, each with its default written when
+// missing. A value that does not convert raises AppError.
+namespace Startup {
+inline const QString DefaultAccesBD =
+    QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Persist Security Info=False;Jet OLEDB:");
+void readAccesBD();
+void readGlobalMode();
+void readLanguage();
+void writePortDefault();
+void readTypeCom();
+void readIpEnable();
+void readShowRS485Buffer();
+void readTechName();
+void readKeyNode();
+void readDebug();
+} // namespace Startup
+
+} // namespace Settings

@@ -1,0 +1,29 @@
+#include "variables.h"
+
+namespace Variables {
+
+void reset()
+{
+    GlobalMode.clear();
+    TypeCentrale = 0;
+    Langue = 0;
+    AccesBD.clear();
+    CheminFichierClient.clear();
+    NomFichierClient.clear();
+    MessageErreur.clear();
+    Reponse.clear();
+    KeyNode = 0;
+    ModeDebug = 0;
+    ShowRS485Buffer = 0;
+    TechName.clear();
+    NomPC.clear();
+    VersionReference = 0;
+    TypeCom.clear();
+    PortCom = 0;
+    IPEnable = 0;
+    RetourCom.clear();
+    NomGroupeCondition.clear();
+    NomGroupeTelerupteur.clear();
+}
+
+} // namespace Variables

@@ -1,0 +1,157 @@
+#include "apperror.h"
+#include "settings.h"
+#include "testenvironment.h"
+#include "variables.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QtTest>
+
+using namespace Settings;
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+    static void readAll()
+    {
+        Startup::readAccesBD();
+        Startup::readGlobalMode();
+        Startup::readLanguage();
+        Startup::writePortDefault();
+        Startup::readTypeCom();
+        Startup::readIpEnable();
+        Startup::readShowRS485Buffer();
+        Startup::readTechName();
+        Startup::readKeyNode();
+        Startup::readDebug();
+    }
+
+private slots:
+    void valuesComeBackExactly_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("General section") << "General" << "GlobalMode" << "Torvik";
+        QTest::newRow("comma list") << "Communication" << "Table1" << "12,34,56,";
+        QTest::newRow("semicolons and equals") << "General" << "AccesBD" << Startup::DefaultAccesBD;
+        QTest::newRow("blanks kept") << "Tech" << "TechName" << "  Jan de Vries ";
+        QTest::newRow("empty") << "Tech" << "TechName" << "";
+        QTest::newRow("accents and quotes") << "Tech" << "TechName" << "Zoë \"le chef\" Müller";
+        QTest::newRow("looks like a number") << "Communication" << "Port" << "007";
+    }
+    void valuesComeBackExactly()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        TestEnvironment env(TestEnvironment::Shipped::None);
+        write(Sebrin, section, key, value);
+        QCOMPARE(read(Sebrin, section, key, Missing), value);
+        // A fresh reader (another run) sees the same.
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, env.settingsFolder());
+        QCOMPARE(read(Sebrin, section, key), value);
+    }
+
+    void missingKeys()
+    {
+        TestEnvironment env(TestEnvironment::Shipped::None);
+        QCOMPARE(read(Sebrin, "General", "Nothing", Missing), Missing);
+        QCOMPARE(read(Sebrin, "General", "Nothing"), QString());
+        QVERIFY(!contains(Sebrin, "General", "Nothing"));
+    }
+
+    void emptyStoreGetsTheTenDefaults()
+    {
+        TestEnvironment env(TestEnvironment::Shipped::None);
+        readAll();
+        QCOMPARE(read(Sebrin, "General", "AccesBD"), Startup::DefaultAccesBD);
+        QCOMPARE(read(Sebrin, "General", "GlobalMode"), QStringLiteral("Helvan"));
+        QCOMPARE(read(Sebrin, "General", "Language"), QStringLiteral("0"));
+        QCOMPARE(read(Sebrin, "General", "KeyNode"), QStringLiteral("0"));
+        QCOMPARE(read(Sebrin, "Communication", "Port"), QStringLiteral("1"));
+        QCOMPARE(read(Sebrin, "Communication", "TypeCom"), QStringLiteral("USB"));
+        QCOMPARE(read(Sebrin, "Communication", "IP-Enable"), QStringLiteral("0"));
+        QCOMPARE(read(Sebrin, "Communication", "ShowRS485Buffer"), QStringLiteral("0"));
+        QVERIFY(contains(Sebrin, "Tech", "TechName"));
+        QCOMPARE(read(Sebrin, "Tech", "TechName", Missing), QString());
+        QCOMPARE(read(Wrenta, "Tech", "Debug"), QStringLiteral("0"));
+        QCOMPARE(Variables::GlobalMode, QStringLiteral("Helvan"));
+        QCOMPARE(int(Variables::TypeCentrale), 0);
+        QCOMPARE(int(Variables::Langue), 0);
+        QCOMPARE(Variables::TypeCom, QStringLiteral("USB"));
+        QCOMPARE(Variables::TechName, QString());
+        QCOMPARE(int(Variables::KeyNode), 0);
+    }
+
+    void storedValues_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("trace on with 2") << "Communication" << "ShowRS485Buffer" << "2" << "ShowRS485Buffer" << "2";
+        QTest::newRow("mode with a blank") << "General" << "GlobalMode" << "Torvik " << "GlobalMode" << "Helvan";
+        QTest::newRow("Torvik") << "General" << "GlobalMode" << "Torvik" << "GlobalMode" << "Torvik";
+        QTest::newRow("TypeCom IP") << "Communication" << "TypeCom" << "IP" << "TypeCom" << "IP";
+        QTest::newRow("KeyNode anything else") << "General" << "KeyNode" << "yes" << "KeyNode" << "1";
+        QTest::newRow("marker is missing") << "General" << "GlobalMode" << "PasDeCle" << "GlobalMode" << "Helvan";
+        QTest::newRow("language") << "General" << "Language" << "3" << "Langue" << "3";
+    }
+    void storedValues()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        QFETCH(QString, variable);
+        QFETCH(QString, expected);
+        TestEnvironment env(TestEnvironment::Shipped::None);
+        write(Sebrin, section, key, stored);
+        readAll();
+        const QMap<QString, QString> vars = {
+            {"ShowRS485Buffer", QString::number(Variables::ShowRS485Buffer)},
+            {"GlobalMode", Variables::GlobalMode},
+            {"TypeCom", Variables::TypeCom},
+            {"KeyNode", QString::number(Variables::KeyNode)},
+            {"Langue", QString::number(Variables::Langue)},
+        };
+        QCOMPARE(vars.value(variable), expected);
+        if (stored == "Torvik ")
+            QCOMPARE(read(Sebrin, section, key), stored); // not rewritten
+        if (stored == Missing)
+            QCOMPARE(read(Sebrin, section, key), QStringLiteral("Helvan"));
+    }
+
+    void badValuesRaise_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("error");
+        QTest::newRow("empty language") << "Language" << "" << 13;
+        QTest::newRow("language too big") << "Language" << "300" << 6;
+        QTest::newRow("IP-Enable not a number") << "IP-Enable" << "yes" << 13;
+    }
+    void badValuesRaise()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        QFETCH(int, error);
+        TestEnvironment env(TestEnvironment::Shipped::None);
+        write(Sebrin, key == "Language" ? "General" : "Communication", key, stored);
+        try {
+            if (key == "Language")
+                Startup::readLanguage();
+            else
+                Startup::readIpEnable();
+            QFAIL("no error raised");
+        } catch (const AppError &e) {
+            QCOMPARE(e.number(), error);
+        }
+    }
+};
+
+QTEST_MAIN(TestSettings)
+#include "tst_settings.moc"

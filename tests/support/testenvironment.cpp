@@ -1,0 +1,50 @@
+#include "testenvironment.h"
+
+#include "errorlog.h"
+#include "programfolder.h"
+#include "settings.h"
+#include "variables.h"
+
+#include <QDir>
+#include <QFile>
+
+TestEnvironment::TestEnvironment(Shipped shipped)
+{
+    ProgramFolder::setPath(m_program.path());
+    Settings::setStoreFolder(m_settings.path());
+    Variables::reset();
+    ErrorLog::resetBurst();
+    ErrorLog::setClock({});
+    if (shipped == Shipped::Copy) {
+        for (const QString &name : {QStringLiteral("Reference.min"), QStringLiteral("Sebrin.001"),
+                                    QStringLiteral("Sebrin.004"), QStringLiteral("Dynamic.wav")}) {
+            if (QFile::exists(QDir(shippedFolder()).filePath(name)))
+                copyShipped(name);
+        }
+    }
+}
+
+TestEnvironment::~TestEnvironment()
+{
+    ProgramFolder::setPath(QString());
+    Settings::setStoreFolder(QString());
+    ErrorLog::setClock({});
+}
+
+QString TestEnvironment::shippedFolder()
+{
+    return qEnvironmentVariable("QUARNEL_SHIPPED_DIR");
+}
+
+QString TestEnvironment::testDataFolder()
+{
+    return qEnvironmentVariable("QUARNEL_TEST_DATA");
+}
+
+void TestEnvironment::copyShipped(const QString &name) const
+{
+    const QString target = m_program.filePath(name);
+    QFile::remove(target);
+    QFile::copy(QDir(shippedFolder()).filePath(name), target);
+    QFile(target).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
