@@ -1,0 +1,142 @@
+#include "carrier.h"
+#include "torvikcomrs485.h"
+
+#include "apperror.h"
+#include "prompter.h"
+#include "uihooks.h"
+#include "variables.h"
+
+using namespace TorvikCOMRS485;
+
+quint8 OctetControle(const QByteArray &payload)
+{
+    quint8 check = 0;
+    for (const char byte : payload)
+        check ^= static_cast<quint8>(byte);
+    return check;
+}
+
+QByteArray TrameRS485(quint8 destination, quint8 source, const QByteArray &payload)
+{
+    if (payload.size() > 254)
+        throw AppError::overflow();
+    QByteArray frame;
+    frame.reserve(payload.size() + 5);
+    frame.append('#');
+    frame.append(static_cast<char>(destination));
+    frame.append(static_cast<char>(source));
+    frame.append(static_cast<char>(payload.size() + 1));
+    frame.append(payload);
+    frame.append(static_cast<char>(OctetControle(payload)));
+    return frame;
+}
+
+namespace {
+
+constexpr int FenetreInvitationMs = 2000;
+constexpr int FenetresInvitation = 5;
+constexpr int PauseHelvanMs = 20;
+
+// What the serial control answers when a closed port is written to.
+AppError portFerme()
+{
+    return AppError(8018, QStringLiteral("Operation valid only when the port is open"), QStringLiteral("MSComm"));
+}
+
+// Runs the parser until the condition holds or the wait elapses. Blocks on
+// the carrier in between, so that a wait costs no processor time; a carrier
+// that closed (read error, unplugged adapter) ends the wait at once.
+template<typename Condition>
+bool attend(Link::Carrier &carrier, int ms, Condition done)
+{
+    Link::Clock &clock = Link::clock();
+    const qint64 deadline = clock.nowMs() + ms;
+    for (;;) {
+        AnalyseTrameRecue();
+        if (done())
+            return true;
+        if (!carrier.isOpen())
+            return false;
+        const qint64 left = deadline - clock.nowMs();
+        if (left <= 0)
+            return false;
+        carrier.waitForReceived(static_cast<int>(left));
+    }
+}
+
+struct DrapeauEnvoi
+{
+    DrapeauEnvoi() { EnvoiEnCours = true; }
+    ~DrapeauEnvoi() { EnvoiEnCours = false; }
+};
+
+} // namespace
+
+QByteArray EnvoiTrameRS485(quint8 Destination, quint8 Source, const QByteArray &Donnees, quint8 NbOctetsReponse,
+                           quint8 NbEssais)
+{
+    DrapeauEnvoi drapeau;
+    Link::Carrier *carrier = Link::currentCarrier();
+    const bool ip = Variables::TypeCom == QLatin1String("IP");
+
+    if (!ip && (!carrier || !carrier->isOpen()))
+        Prompter::show(QStringLiteral("Communication Port is closed"), QStringLiteral("Sebrin"), QMessageBox::Ok,
+                       Prompter::Icon::Warning);
+    if (!carrier)
+        throw portFerme();
+
+    const int essaisTotal = carrier->forcedTries() > 0 ? carrier->forcedTries() : NbEssais;
+    int essais = essaisTotal;
+    const QByteArray trame = TrameRS485(Destination, Source, Donnees);
+    const bool invitation = Variables::TypeCentrale == 1 && carrier->torvikPollsBeforeSend();
+    int fenetresRestantes = FenetresInvitation;
+
+    for (;;) {
+        TamponReception.clear();
+        InvitationRecue = false;
+
+        if (invitation) {
+            if (!attend(*carrier, FenetreInvitationMs, [] { return InvitationRecue; })) {
+                --fenetresRestantes;
+                if (TamponReception.isEmpty() || fenetresRestantes <= 0)
+                    return QByteArrayLiteral("NOK");
+                continue; // bytes but no poll yet: another window, no try used
+            }
+        }
+
+        // The serial send drops what came between the poll and the frame;
+        // the UDP link clears the flags only once the datagram is out.
+        if (!carrier->waitRunsEvents()) {
+            TamponReception.clear();
+            AcquitRecu = false;
+            ReponseRecue = false;
+        }
+        if (!carrier->write(trame))
+            throw portFerme();
+        AcquitRecu = false;
+        ReponseRecue = false;
+
+        if (NbOctetsReponse == 0) {
+            if (Source != 0)
+                return QByteArrayLiteral("OK");
+            if (attend(*carrier, carrier->acknowledgementWaitMs(), [] { return AcquitRecu; }))
+                return QByteArrayLiteral("OK");
+        } else {
+            if (carrier->tracesRetries() && Variables::ModeDebug && essais < essaisTotal)
+                AfficheDebug(QStringLiteral("Retry %1").arg(essaisTotal - essais));
+            if (attend(*carrier, carrier->dataWaitMs(essais), [] { return ReponseRecue || AcquitRecu; })) {
+                // An acknowledgement in place of data carries no answer:
+                // the previous answer must not pass for this one.
+                if (!ReponseRecue)
+                    return QByteArrayLiteral("NOK");
+                ReponseRecue = false;
+                if (Variables::GlobalMode == QLatin1String("Helvan"))
+                    Link::clock().sleepMs(PauseHelvanMs);
+                return DonneesReponse;
+            }
+        }
+
+        if (--essais <= 0)
+            return QByteArrayLiteral("NOK");
+    }
+}
