@@ -15,11 +15,13 @@ CREATE TABLE [HelvanConfig1] (
     [RelaisAssocie3] INTEGER DEFAULT 0,
     [Present]        INTEGER DEFAULT 0,  -- 0/1 module found at the last probe
     PRIMARY KEY ([ZefCent], [Slot])
-) WITHOUT ROWID;
+);
 -- The transfers take a module's slots in the order in which
 -- "SELECT * FROM [HelvanConfig1] WHERE [ZefCent] = n" returns them, with no
--- sort clause. Keeping the rows clustered on (ZefCent, Slot) makes that
--- order the slot order on every query; readers may also sort on Slot.
+-- sort clause. That query runs on the (ZefCent, Slot) key index, and a full
+-- scan follows the insertion order below, so either way the rows come in
+-- slot order; readers may also sort on Slot. The table keeps its rowid like
+-- every other table, for code that updates the row it has just read.
 
 CREATE TABLE [HelvanConfig2] (
     [ZefCent]       INTEGER PRIMARY KEY,  -- module 1..16

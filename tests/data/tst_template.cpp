@@ -343,6 +343,20 @@ private slots:
         }
     }
 
+    // Code that reads a row and then updates it finds it again by rowid,
+    // also in the tables without a key of their own (Divers, IPConfig).
+    void everyTableKeepsItsRowid()
+    {
+        DbConnection db(templatePath(), DbConnection::Mode::ReadOnly);
+        for (const QString &table : db.tables()) {
+            try {
+                db.exec(QStringLiteral("SELECT rowid FROM %1 LIMIT 1").arg(Database::quoteName(table)));
+            } catch (const AppError &e) {
+                QFAIL(qPrintable(QStringLiteral("%1: %2").arg(table, e.description())));
+            }
+        }
+    }
+
     // The engine the program was written for compares texts case-blind;
     // these comparisons must find the row whatever the case of either side.
     void textComparisonsIgnoreCase_data()
