@@ -1,0 +1,28 @@
+#pragma once
+
+#include "readprogress.h"
+
+#include <QString>
+#include <QStringList>
+
+// Rebuilds an older customer file on the current template: the new file is
+// a copy of the template into which the QEL Audio tables of the old file are
+// carried, and it bears the template's data version (Variables::VersionReference).
+namespace Upgrade {
+
+// The tables whose rows survive an upgrade.
+const QStringList &carriedTables();
+
+// Scratch file, beside the customer file, that becomes the upgraded file.
+inline const QString ScratchName = QStringLiteral("ReferenceTempo.mdb");
+
+// Throws AppError; the customer file is replaced only once the new file is
+// complete and on the disk. Callers must have closed their own connections
+// to the customer file; the ones Qt keeps are closed here.
+void rebuild(const QString &templatePath, const QString &customerPath, const ReadProgress &progress = {});
+
+} // namespace Upgrade
+
+// The classic entry point: templateName relative to the program folder;
+// errors are reported by its own trap and leave the customer file as it was.
+void MiseAJourDb(const QString &templateName, const QString &customerPath, const ReadProgress &progress = {});

@@ -1,0 +1,260 @@
+#include "zipfile.h"
+
+#include "safefile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <array>
+#include <zip.h>
+
+namespace Zip {
+
+namespace {
+
+Result failure(qint32 status, const QString &text)
+{
+    return Result{status, text};
+}
+
+Result fromZipError(zip_error_t *error, const QString &context)
+{
+    const qint32 code = zip_error_code_zip(error);
+    const QString text = QString::fromLocal8Bit(zip_error_strerror(error)) + QStringLiteral(" (") + context
+                         + QLatin1Char(')');
+    return failure(code == ZIP_ER_OK ? ZIP_ER_INTERNAL : code, text);
+}
+
+Result fromOpenError(int code, const QString &path)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    Result r = fromZipError(&error, path);
+    zip_error_fini(&error);
+    return r;
+}
+
+const std::array<quint32, 256> &crcTable()
+{
+    static const std::array<quint32, 256> table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 i = 0; i < 256; ++i) {
+            quint32 c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    return table;
+}
+
+quint32 crcUpdate(quint32 crc, const char *data, qint64 size)
+{
+    const auto &table = crcTable();
+    crc = ~crc;
+    for (qint64 i = 0; i < size; ++i)
+        crc = table[(crc ^ quint8(data[i])) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+struct ArchiveCloser
+{
+    zip_t *archive = nullptr;
+    ~ArchiveCloser()
+    {
+        if (archive)
+            zip_discard(archive);
+    }
+};
+
+void progressThunk(zip_t *, double done, void *state)
+{
+    const auto *progress = static_cast<const Progress *>(state);
+    if (progress && *progress)
+        (*progress)(qBound(0, int(done * 100.0), 100));
+}
+
+} // namespace
+
+QString bareName(const QString &stored)
+{
+    QString name = stored;
+    const qsizetype cut = std::max({name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')),
+                                    name.lastIndexOf(QLatin1Char(':'))});
+    if (cut >= 0)
+        name = name.mid(cut + 1);
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return QString();
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            return QString();
+    }
+    return name;
+}
+
+bool fileCrc(const QString &path, quint32 *crc, qint64 *size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    quint32 c = 0;
+    qint64 total = 0;
+    for (;;) {
+        const qint64 n = file.read(buffer.data(), buffer.size());
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        c = crcUpdate(c, buffer.constData(), n);
+        total += n;
+    }
+    *crc = c;
+    *size = total;
+    return true;
+}
+
+Result archiveFile(const QString &sourcePath, const QString &archivePath, const QString &entryName,
+                   const Progress &progress)
+{
+    if (!QFileInfo(sourcePath).isFile())
+        return failure(ZIP_ER_NOENT, QStringLiteral("No file %1").arg(sourcePath));
+    int code = 0;
+    ArchiveCloser guard;
+    guard.archive = zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!guard.archive)
+        return fromOpenError(code, archivePath);
+    zip_source_t *source = zip_source_file(guard.archive, QFile::encodeName(sourcePath).constData(), 0, -1);
+    if (!source)
+        return fromZipError(zip_get_error(guard.archive), sourcePath);
+    const QByteArray name = entryName.toUtf8();
+    const zip_int64_t index = zip_file_add(guard.archive, name.constData(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+        zip_source_free(source);
+        return fromZipError(zip_get_error(guard.archive), entryName);
+    }
+    // Fast deflate: a database compresses well at any level, and the close
+    // runs while the user waits.
+    zip_set_file_compression(guard.archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
+    if (progress)
+        zip_register_progress_callback_with_state(guard.archive, 0.01, progressThunk, nullptr,
+                                                  const_cast<Progress *>(&progress));
+    if (zip_close(guard.archive) != 0) {
+        const Result r = fromZipError(zip_get_error(guard.archive), archivePath);
+        return r; // the guard discards the archive and libzip its scratch file
+    }
+    guard.archive = nullptr;
+    return {};
+}
+
+Result verify(const QString &archivePath, const QString &sourcePath, const QString &entryName)
+{
+    quint32 crc = 0;
+    qint64 size = 0;
+    if (!fileCrc(sourcePath, &crc, &size))
+        return failure(ReadFailed, QStringLiteral("Could not read %1").arg(sourcePath));
+    int code = 0;
+    ArchiveCloser guard;
+    guard.archive = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!guard.archive)
+        return fromOpenError(code, archivePath);
+    if (zip_get_num_entries(guard.archive, 0) != 1)
+        return failure(EntryMismatch, QStringLiteral("%1 does not hold exactly one entry").arg(archivePath));
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(guard.archive, 0, 0, &st) != 0)
+        return fromZipError(zip_get_error(guard.archive), archivePath);
+    const QString stored = QString::fromUtf8(st.name);
+    if (stored != entryName || !(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_CRC)
+        || qint64(st.size) != size || st.crc != crc)
+        return failure(EntryMismatch, QStringLiteral("%1 does not match %2").arg(archivePath, sourcePath));
+    // Read the stored data back: libzip checks it against the CRC at the end.
+    zip_file_t *entry = zip_fopen_index(guard.archive, 0, 0);
+    if (!entry)
+        return fromZipError(zip_get_error(guard.archive), archivePath);
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    quint32 readCrc = 0;
+    qint64 total = 0;
+    for (;;) {
+        const zip_int64_t n = zip_fread(entry, buffer.data(), zip_uint64_t(buffer.size()));
+        if (n < 0) {
+            const Result r = fromZipError(zip_file_get_error(entry), archivePath);
+            zip_fclose(entry);
+            return r;
+        }
+        if (n == 0)
+            break;
+        readCrc = crcUpdate(readCrc, buffer.constData(), n);
+        total += n;
+    }
+    zip_fclose(entry);
+    if (total != size || readCrc != crc)
+        return failure(EntryMismatch, QStringLiteral("%1 does not read back as %2").arg(archivePath, sourcePath));
+    return {};
+}
+
+Result extractFirst(const QString &archivePath, const QString &destinationPath, QString *entryName,
+                    const Progress &progress)
+{
+    if (entryName)
+        entryName->clear();
+    int code = 0;
+    ArchiveCloser guard;
+    guard.archive = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &code);
+    if (!guard.archive)
+        return fromOpenError(code, archivePath);
+    if (zip_get_num_entries(guard.archive, 0) < 1)
+        return failure(NoEntry, QStringLiteral("%1 holds no file").arg(archivePath));
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(guard.archive, 0, 0, &st) != 0)
+        return fromZipError(zip_get_error(guard.archive), archivePath);
+    if (entryName)
+        *entryName = bareName(QString::fromUtf8(st.name));
+    const qint64 expected = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : -1;
+
+    zip_file_t *entry = zip_fopen_index(guard.archive, 0, 0);
+    if (!entry)
+        return fromZipError(zip_get_error(guard.archive), archivePath);
+    QFile out(destinationPath);
+    auto fail = [&](const Result &r) {
+        zip_fclose(entry);
+        out.close();
+        QFile::remove(destinationPath);
+        return r;
+    };
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return fail(failure(WriteFailed, out.errorString()));
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    qint64 total = 0;
+    int lastPercent = -1;
+    for (;;) {
+        const zip_int64_t n = zip_fread(entry, buffer.data(), zip_uint64_t(buffer.size()));
+        if (n < 0) // also a CRC that does not match once the entry is read
+            return fail(fromZipError(zip_file_get_error(entry), archivePath));
+        if (n == 0)
+            break;
+        if (out.write(buffer.constData(), n) != n)
+            return fail(failure(WriteFailed, out.errorString()));
+        total += n;
+        if (progress && expected > 0) {
+            const int percent = int(total * 100 / expected);
+            if (percent != lastPercent)
+                progress(lastPercent = qBound(0, percent, 100));
+        }
+    }
+    if (!out.flush())
+        return fail(failure(WriteFailed, out.errorString()));
+    out.close();
+    if (out.error() != QFileDevice::NoError)
+        return fail(failure(WriteFailed, out.errorString()));
+    if (expected >= 0 && total != expected)
+        return fail(failure(EntryMismatch, QStringLiteral("%1: entry size differs").arg(archivePath)));
+    if (!SafeFile::flush(destinationPath))
+        return fail(failure(WriteFailed, QStringLiteral("Could not write %1 to the disk").arg(destinationPath)));
+    zip_fclose(entry);
+    return {};
+}
+
+} // namespace Zip

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+class TestEnvironment;
+
+// Customer databases for the file tests: the template beside the program
+// (the generated Reference.min, or a small stand-in holding the tables the
+// file routines touch when the generated one lacks them) and ways to give a
+// file recognisable content.
+namespace CustomerFixture {
+
+// Makes sure env's program folder holds a template with Password, Parts,
+// GroupeConfig and the three QEL Audio tables; returns its path.
+QString ensureTemplate(const TestEnvironment &env);
+
+void setVersion(const QString &database, int version);
+int version(const QString &database);
+
+// Adds QEL Audio module address with its 1 + 8 + 100 rows, all named after prefix.
+void addQelModule(const QString &database, int address, const QString &prefix);
+int rowCount(const QString &database, const QString &table);
+
+// A text that identifies one customer, written into the Parts names so that
+// tests can tell which file's data they see.
+void mark(const QString &database, const QString &marker);
+QString markOf(const QString &database); // "" when unreadable
+
+// Fills every program step as a full installation does.
+void fillSteps(const QString &database);
+
+} // namespace CustomerFixture
