@@ -1,10 +1,42 @@
+#include "mdiprincipale.h"
 #include "programfolder.h"
 
 #include <QApplication>
+#include <QTimer>
+
+namespace {
+
+// Starts, then quits through the quit menu as soon as start-up is over:
+// a smoke run of the whole program (tests, installers' checks).
+bool quitAfterStart(const QStringList &arguments)
+{
+    return arguments.contains(QStringLiteral("--quit-after-start"))
+        || qEnvironmentVariable("QUARNEL_QUIT_AFTER_START") == QLatin1String("1");
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quarnel"));
+    // The program ends when the main window's unload says so, not when the
+    // last window happens to close.
+    QApplication::setQuitOnLastWindowClosed(false);
     ProgramFolder::applyCommandLine(QApplication::arguments());
-    return 0;
+
+    auto *window = new MDIPrincipale;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(window, &MDIPrincipale::programEnded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    if (!window->MDIForm_Load()) {
+        delete window;
+        return 0;
+    }
+    // A start-up step that failed leaves the window as the completed steps
+    // made it, but still shown.
+    if (!window->isVisible())
+        window->showMaximized();
+    if (quitAfterStart(QApplication::arguments()))
+        QTimer::singleShot(0, window, &MDIPrincipale::MnuQuitter_Click);
+    return app.exec();
 }

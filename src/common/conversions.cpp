@@ -97,6 +97,16 @@ bool TestFormChargee(const QString &name)
     return false;
 }
 
+QList<QObject *> markedForms()
+{
+    QList<QObject *> forms;
+    for (const QPointer<QObject> &form : registeredForms()) {
+        if (form)
+            forms << form.data();
+    }
+    return forms;
+}
+
 void SelectionneTexte(QLineEdit *box)
 {
     box->setSelection(0, int(box->text().size()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 class QLineEdit;
@@ -27,6 +28,8 @@ bool TestFormChargee(const QString &name);
 // Forms that live inside the MDI area or are hidden still count: a form
 // marks itself so that the test finds it wherever it sits.
 void markAsForm(QObject *form);
+// The marked forms that are still alive, in the order they were marked.
+QList<QObject *> markedForms();
 
 void SelectionneTexte(QLineEdit *box);
 

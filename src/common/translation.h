@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class QAction;
@@ -10,24 +11,45 @@ class QWidget;
 // database Sebrin.001, in the column of the current language (Variables::Langue).
 //
 // Widgets and actions carry their numbers in dynamic properties, so that a
-// form translates by declaring its numbers:
-//   "tag"           on a form (its caption) or a control (its text)
-//   "toolTipTag"    on a control (its tooltip)
-//   "helpContextId" on a QAction of a menu (its text)
+// form translates by declaring its numbers and calling TraduitForm on load:
+//   "tag"            on a form (its caption) or a control (its text: label,
+//                    button, check box, group box title, text box contents)
+//   "toolTipTag"     on a control or an action (its tooltip; text boxes take
+//                    none)
+//   "helpContextId"  on a QAction of a menu (its text; for a menu, its
+//                    menuAction())
+//   "tabTags"        on a QTabWidget or QTabBar: one number per tab (tab text)
+//   "tabToolTipTags" on a QTabWidget or QTabBar: one number per tab (tooltip)
+//   "headerTags"     on an item view: one number per column (header text)
+// A form's, a tab's and a header's number is its whole text as an integer;
+// a control's number is the number its text starts with ("12abc" is 12).
+// A number of 0, or none, leaves the built-in text alone; a number without a
+// text in the database empties the text.
 namespace Translation {
 
 inline constexpr const char *TagProperty = "tag";
 inline constexpr const char *ToolTipTagProperty = "toolTipTag";
 inline constexpr const char *HelpContextIdProperty = "helpContextId";
+inline constexpr const char *TabTagsProperty = "tabTags";
+inline constexpr const char *TabToolTipTagsProperty = "tabToolTipTags";
+inline constexpr const char *HeaderTagsProperty = "headerTags";
 
 void setTag(QObject *object, int number);
 void setToolTipTag(QObject *object, int number);
 void setHelpContextId(QAction *action, int number);
+void setTabTags(QObject *tabs, const QList<int> &numbers);
+void setTabToolTipTags(QObject *tabs, const QList<int> &numbers);
+void setHeaderTags(QObject *view, const QList<int> &numbers);
 
 // The text of one message number in the current language; "" when the
 // number or the database is missing (translation never reports an error).
 QString TexteTraduction(int number);
 QString TexteTraduction(const QString &number);
+
+// Translates a form: its caption and every control and action it holds, in
+// their order. Windows it hosts (dialogs, children of an MDI area) are forms
+// of their own and are left alone.
+void TraduitForm(QWidget *form);
 
 // Forgets cached texts (the database file changed).
 void clearCache();
@@ -35,3 +57,4 @@ void clearCache();
 } // namespace Translation
 
 using Translation::TexteTraduction;
+using Translation::TraduitForm;

@@ -8,6 +8,7 @@ struct Hooks
     std::array<QString, 6> panels;
     std::function<void(int, const QString &)> statusSink;
     std::function<void(const QString &)> debugSink;
+    std::function<void()> unloadMainWindowSink;
 };
 
 Hooks &hooks()
@@ -41,6 +42,17 @@ void setStatusSink(std::function<void(int, const QString &)> sink)
 void setDebugSink(std::function<void(const QString &)> sink)
 {
     hooks().debugSink = std::move(sink);
+}
+
+void unloadMainWindow()
+{
+    if (hooks().unloadMainWindowSink)
+        hooks().unloadMainWindowSink();
+}
+
+void setUnloadMainWindowSink(std::function<void()> sink)
+{
+    hooks().unloadMainWindowSink = std::move(sink);
 }
 
 } // namespace UiHooks

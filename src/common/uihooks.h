@@ -20,3 +20,11 @@ void AfficheDebug(const QString &text);
 namespace UiHooks {
 void setDebugSink(std::function<void(const QString &)> sink);
 }
+
+namespace UiHooks {
+// Unloads the main window from code, which ends the program (the port
+// set-up does so when the user gives no port number). The main window
+// installs the sink; without one nothing happens.
+void unloadMainWindow();
+void setUnloadMainWindowSink(std::function<void()> sink);
+} // namespace UiHooks

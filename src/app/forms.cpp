@@ -1,0 +1,60 @@
+#include "forms.h"
+
+#include "conversions.h"
+
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QWidget>
+
+namespace Forms {
+
+QList<QWidget *> loaded()
+{
+    QList<QWidget *> forms;
+    for (QObject *object : Conversions::markedForms()) {
+        if (auto *widget = qobject_cast<QWidget *>(object); widget && !widget->objectName().isEmpty())
+            forms << widget;
+    }
+    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            const Qt::WindowType type = widget->windowType();
+            if (forms.contains(widget) || widget->parentWidget() || widget->objectName().isEmpty()
+                || type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop)
+                continue;
+            forms << widget;
+        }
+    }
+    return forms;
+}
+
+bool unload(QWidget *form)
+{
+    QPointer<QWidget> guard(form);
+    QWidget *window = form;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget()))
+        window = sub;
+    if (!window->close())
+        return false;
+    if (!guard)
+        return true;
+    form->setObjectName(QString());
+    window->deleteLater();
+    return true;
+}
+
+void unloadAll(const QStringList &keep, const QWidget *mainWindow)
+{
+    const QList<QWidget *> forms = loaded();
+    QList<QPointer<QWidget>> order;
+    for (QWidget *form : forms)
+        order << form;
+    for (auto it = order.crbegin(); it != order.crend(); ++it) {
+        QWidget *form = *it;
+        if (!form || form == mainWindow || keep.contains(form->objectName(), Qt::CaseInsensitive))
+            continue;
+        unload(form);
+    }
+}
+
+} // namespace Forms

@@ -1,0 +1,555 @@
+#include "mdiprincipale.h"
+
+#include "conversions.h"
+#include "errortrap.h"
+#include "forms.h"
+#include "frmwindebug.h"
+#include "prompter.h"
+#include "settings.h"
+#include "startupsequence.h"
+#include "translation.h"
+#include "uihooks.h"
+#include "variables.h"
+#include "windowplacement.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDate>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QSessionManager>
+#include <QStatusBar>
+#include <QTime>
+#include <QTimer>
+
+namespace {
+
+MDIPrincipale *&current()
+{
+    static MDIPrincipale *window = nullptr;
+    return window;
+}
+
+} // namespace
+
+MDIPrincipale::MDIPrincipale(QWidget *parent)
+    : QMainWindow(parent)
+{
+    current() = this;
+    setObjectName(QStringLiteral("MDIPrincipale"));
+    setWindowTitle(Prompter::programTitle());
+    Translation::setTag(this, 9);
+    Conversions::markAsForm(this);
+
+    m_mdiArea = new QMdiArea(this);
+    m_mdiArea->setObjectName(QStringLiteral("MDIClient"));
+    m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(m_mdiArea);
+
+    buildMenus();
+    buildStatusBar();
+
+    UiHooks::setStatusSink([this](int number, const QString &text) {
+        // Panels 4 and 5 belong to the clock.
+        if (number >= 1 && number <= 3) {
+            m_panels[number - 1]->setText(text);
+            m_panels[number - 1]->repaint();
+        }
+    });
+    UiHooks::setUnloadMainWindowSink([this] { unloadFromCode(); });
+    FrmWinDebug::installSink(m_mdiArea);
+
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        // The desktop session is ending: the window will close for another
+        // reason than the user's, and the open customer file stays as it is.
+        connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) {
+            m_pendingMode = UnloadMode::SessionEnd;
+            m_modeForced = true;
+        });
+    }
+}
+
+MDIPrincipale::~MDIPrincipale()
+{
+    if (current() == this) {
+        current() = nullptr;
+        UiHooks::setStatusSink({});
+        UiHooks::setUnloadMainWindowSink({});
+        FrmWinDebug::installSink(nullptr);
+        UiHooks::setDebugSink({});
+    }
+}
+
+MDIPrincipale *MDIPrincipale::instance()
+{
+    return current();
+}
+
+// ---------------------------------------------------------------- menus
+
+QMenu *MDIPrincipale::addMenu(const char *name, const QString &caption, int number)
+{
+    return registerMenu(menuBar()->addMenu(caption), name, number);
+}
+
+QMenu *MDIPrincipale::addSubMenu(QMenu *parent, const char *name, const QString &caption, int number)
+{
+    return registerMenu(parent->addMenu(caption), name, number);
+}
+
+QMenu *MDIPrincipale::registerMenu(QMenu *m, const char *name, int number)
+{
+    m->setObjectName(QLatin1String(name));
+    m->menuAction()->setObjectName(QLatin1String(name));
+    if (number)
+        Translation::setHelpContextId(m->menuAction(), number);
+    m_menus.insert(QLatin1String(name), m->menuAction());
+    m_menuOrder << QLatin1String(name);
+    return m;
+}
+
+QAction *MDIPrincipale::addEntry(QMenu *parent, const char *name, const QString &caption, int number)
+{
+    QAction *a = parent->addAction(caption);
+    a->setObjectName(QLatin1String(name));
+    if (number)
+        Translation::setHelpContextId(a, number);
+    m_menus.insert(QLatin1String(name), a);
+    m_menuOrder << QLatin1String(name);
+    return a;
+}
+
+void MDIPrincipale::addSeparator(QMenu *parent, const char *name)
+{
+    QAction *a = parent->addSeparator();
+    a->setObjectName(QLatin1String(name));
+    m_menus.insert(QLatin1String(name), a);
+    m_menuOrder << QLatin1String(name);
+}
+
+void MDIPrincipale::buildMenus()
+{
+    QMenu *fichier = addMenu("MnuFichier", QStringLiteral("Fichier"), 10);
+    connect(addEntry(fichier, "MnuCreerFichier", QStringLiteral("Créer une fiche client"), 11),
+            &QAction::triggered, this, &MDIPrincipale::MnuCreerFichier_Click);
+    connect(addEntry(fichier, "MnuOuvrirFichier", QStringLiteral("Ouvrir une fiche client"), 82),
+            &QAction::triggered, this, &MDIPrincipale::MnuOuvrirFichier_Click);
+    addSeparator(fichier, "Mnusepa3");
+    QAction *helvan = addEntry(fichier, "MnuEnvironnementHelvan", QStringLiteral("Environnement Helvan"), 194);
+    helvan->setCheckable(true);
+    connect(helvan, &QAction::triggered, this, &MDIPrincipale::MnuEnvironnementHelvan_Click);
+    QAction *torvik = addEntry(fichier, "MnuEnvironnementTorvik", QStringLiteral("Environnement Torvik"), 195);
+    torvik->setCheckable(true);
+    connect(torvik, &QAction::triggered, this, &MDIPrincipale::MnuEnvironnementTorvik_Click);
+    addSeparator(fichier, "MnuSepa4");
+    connect(addEntry(fichier, "MnuQuitter", QStringLiteral("Quitter"), 32), &QAction::triggered, this,
+            &MDIPrincipale::MnuQuitter_Click);
+
+    QMenu *editionHelvan = addMenu("MnuEditionHelvan", QStringLiteral("Edition"), 83);
+    addEntry(editionHelvan, "MnuHelvanDeconnecte", QStringLiteral("Travailler en mode déconnecté"), 192);
+    connect(addEntry(editionHelvan, "MnuHelvanConnecte", QStringLiteral("Travailler en mode connecté"), 193),
+            &QAction::triggered, this, &MDIPrincipale::MnuHelvanConnecte_Click);
+    connect(addEntry(editionHelvan, "MnUQelAudio", QStringLiteral("QEL Audio"), 0), &QAction::triggered, this,
+            &MDIPrincipale::MnUQelAudio_Click);
+
+    QMenu *edition = addMenu("MnuEdition", QStringLiteral("Edition"), 83);
+    connect(addEntry(edition, "MnuStructure", QStringLiteral("Elaborer la structure"), 84), &QAction::triggered,
+            this, &MDIPrincipale::MnuStructure_Click);
+    addSeparator(edition, "Mnusepa1");
+    connect(addEntry(edition, "MnuConfigGroupeTelerupteur", QStringLiteral("Configurer les groupes télérupteurs"), 155),
+            &QAction::triggered, this, &MDIPrincipale::MnuConfigGroupeTelerupteur_Click);
+    connect(addEntry(edition, "MnuConfigGroupe", QStringLiteral("Configurer les groupes d'extinction"), 85),
+            &QAction::triggered, this, &MDIPrincipale::MnuConfigGroupe_Click);
+    addSeparator(edition, "MnuSepa2");
+    connect(addEntry(edition, "MnuNommerBorneTorvik", QStringLiteral("Nommer les bornes de Torvik"), 187),
+            &QAction::triggered, this, &MDIPrincipale::MnuNommerBorneTorvik_Click);
+    connect(addEntry(edition, "MnuNommerRelais", QStringLiteral("Nommer les relais"), 177), &QAction::triggered,
+            this, &MDIPrincipale::MnuNommerRelais_Click);
+
+    QMenu *outils = addMenu("MnuOutils", QStringLiteral("Outils"), 86);
+    connect(addEntry(outils, "MnuInterrogeBusRS485", QStringLiteral("Reconnaissance des modules connectés"), 87),
+            &QAction::triggered, this, &MDIPrincipale::MnuInterrogeBusRS485_Click);
+    connect(addEntry(outils, "MnuTestBorneTorvik", QStringLiteral("Tester les bornes de Torvik"), 128),
+            &QAction::triggered, this, &MDIPrincipale::MnuTestBorneTorvik_Click);
+    connect(addEntry(outils, "MnuTestRelaisHelvan", QStringLiteral("Tester les relais de Helvan"), 129),
+            &QAction::triggered, this, &MDIPrincipale::MnuTestRelaisHelvan_Click);
+
+    QMenu *transfert = addMenu("MnuTransfert", QStringLiteral("Transférer"), 88);
+    connect(addEntry(transfert, "MnuEcrireTorvik", QStringLiteral("Programmer Torvik"), 89), &QAction::triggered,
+            this, &MDIPrincipale::MnuEcrireTorvik_Click);
+    addEntry(transfert, "MnuLireTorvik", QStringLiteral("Lire Torvik"), 0);
+
+    QMenu *config = addMenu("MnuConfig", QStringLiteral("Configuration"), 90);
+    connect(addEntry(config, "MnuGestionCom", QStringLiteral("Gestion de la communication"), 91), &QAction::triggered,
+            this, &MDIPrincipale::MnuGestionCom_Click);
+    QMenu *langue = addSubMenu(config, "MnuLangue", QStringLiteral("Langue"), 14);
+    const QList<QPair<const char *, QPair<QString, int>>> languages = {
+        {"MnuE", {QStringLiteral("Anglais"), 15}},
+        {"MnuF", {QStringLiteral("Français"), 16}},
+        {"MnuNl", {QStringLiteral("Neerlandais"), 17}},
+        {"MnuD", {QStringLiteral("Allemand"), 18}},
+    };
+    for (const auto &[name, caption] : languages)
+        addEntry(langue, name, caption.first, caption.second)->setCheckable(true);
+    connect(menu(QStringLiteral("MnuE")), &QAction::triggered, this, &MDIPrincipale::MnuE_Click);
+    connect(menu(QStringLiteral("MnuF")), &QAction::triggered, this, &MDIPrincipale::MnuF_Click);
+    connect(menu(QStringLiteral("MnuNl")), &QAction::triggered, this, &MDIPrincipale::MnuNl_Click);
+    connect(menu(QStringLiteral("MnuD")), &QAction::triggered, this, &MDIPrincipale::MnuD_Click);
+
+    QMenu *aide = addMenu("MnuAide", QStringLiteral("?"), 0);
+    addEntry(aide, "MnuEvolution", QStringLiteral("Evolution"), 0);
+}
+
+QAction *MDIPrincipale::menu(const QString &name) const
+{
+    return m_menus.value(name);
+}
+
+void MDIPrincipale::MenuConfig(const QString &mode)
+{
+    ErrorTrap::guard({ErrorTrap::Style::Plain, QStringLiteral("Routines"), QStringLiteral("MenuConfig")}, [&] {
+        for (const QString &name : std::as_const(m_menuOrder)) {
+            m_menus.value(name)->setVisible(true);
+            m_menus.value(name)->setEnabled(true);
+        }
+        const auto hide = [this](std::initializer_list<const char *> names) {
+            for (const char *name : names)
+                m_menus.value(QLatin1String(name))->setVisible(false);
+        };
+        const auto caption = [this](const char *name, int number) {
+            m_menus.value(QLatin1String(name))->setText(TexteTraduction(number));
+        };
+        if (mode == QLatin1String("ModeTorvikFichierFerme")) {
+            hide({"MnuEditionHelvan", "MnuEdition", "MnuOutils", "MnuTransfert"});
+            caption("MnuGestionCom", 247);
+        } else if (mode == QLatin1String("ModeTorvikFichierOuvert")) {
+            hide({"MnuEditionHelvan", "MnuLireTorvik"});
+            caption("MnuLireTorvik", 253);
+            caption("MnuEcrireTorvik", 79);
+            caption("MnuGestionCom", 247);
+        } else if (mode == QLatin1String("ModeHelvanFichierFerme")) {
+            hide({"MnuEdition", "MnuEditionHelvan", "MnuOutils", "MnuTransfert"});
+            caption("MnuGestionCom", 248);
+        } else if (mode == QLatin1String("ModeHelvanFichierOuvert")) {
+            hide({"MnuEdition", "MnuOutils", "MnuTransfert", "MnuHelvanDeconnecte"});
+            caption("MnuLireTorvik", 254);
+            caption("MnuEcrireTorvik", 252);
+            caption("MnuGestionCom", 248);
+        }
+    });
+}
+
+void MenuConfig(const QString &mode)
+{
+    if (MDIPrincipale *window = MDIPrincipale::instance())
+        window->MenuConfig(mode);
+}
+
+void MDIPrincipale::checkEnvironmentMenu()
+{
+    const bool torvik = Variables::GlobalMode == QLatin1String("Torvik");
+    menu(QStringLiteral("MnuEnvironnementHelvan"))->setChecked(!torvik);
+    menu(QStringLiteral("MnuEnvironnementTorvik"))->setChecked(torvik);
+}
+
+void MDIPrincipale::setEnvironment(const QString &mode)
+{
+    const bool torvik = mode == QLatin1String("Torvik");
+    Variables::GlobalMode = torvik ? QStringLiteral("Torvik") : QStringLiteral("Helvan");
+    checkEnvironmentMenu();
+    Settings::write(Settings::Sebrin, QStringLiteral("General"), QStringLiteral("GlobalMode"), Variables::GlobalMode);
+    Variables::TypeCentrale = torvik ? 1 : 0;
+    const bool open = !Variables::CheminFichierClient.isEmpty();
+    MenuConfig(QStringLiteral("Mode") + Variables::GlobalMode
+               + (open ? QStringLiteral("FichierOuvert") : QStringLiteral("FichierFerme")));
+    // A loaded UDP link reads its parameters again, with the port offset of
+    // the new controller kind, at its next reconnection.
+    for (QObject *form : Conversions::markedForms()) {
+        if (form->objectName().compare(QLatin1String("FrmUDP"), Qt::CaseInsensitive) == 0)
+            form->setProperty("MiseAJourParametre", true);
+    }
+}
+
+void MDIPrincipale::checkLanguageMenu()
+{
+    const QList<QPair<const char *, qint16>> entries = {{"MnuF", 1}, {"MnuE", 2}, {"MnuD", 3}, {"MnuNl", 4}};
+    for (const auto &[name, langue] : entries)
+        menu(QLatin1String(name))->setChecked(Variables::Langue == langue);
+}
+
+void MDIPrincipale::ChangeLangue(qint16 langue)
+{
+    Variables::Langue = langue;
+    checkLanguageMenu();
+    Settings::write(Settings::Sebrin, QStringLiteral("General"), QStringLiteral("Language"), QString::number(langue));
+    TraduitForm(this);
+    if (!Variables::CheminFichierClient.isEmpty())
+        setWindowTitle(TexteTraduction(9) + QLatin1Char(' ') + Variables::NomFichierClient);
+}
+
+// ---------------------------------------------------------------- status bar
+
+void MDIPrincipale::buildStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setSizeGripEnabled(true);
+    for (int i = 0; i < 5; ++i) {
+        auto *label = new QLabel(bar);
+        label->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        bar->addWidget(label, i == 2 ? 1 : 0);
+        m_panels[i] = label;
+    }
+    for (int i = 1; i <= 3; ++i)
+        m_panels[i - 1]->setText(UiHooks::statusPanel(i));
+    // Every panel has a width of its own, so that new texts never change
+    // the window's minimum size.
+    m_panels[0]->setMinimumWidth(twips(2000));
+    m_panels[1]->setMinimumWidth(twips(5000));
+    m_panels[2]->setMinimumWidth(twips(9000));
+    const QFontMetrics metrics(m_panels[3]->font());
+    m_panels[3]->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("00:00:00 MM")) + 8);
+    m_panels[4]->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("00/00/0000 MM")) + 8);
+    m_clock = new QTimer(this);
+    connect(m_clock, &QTimer::timeout, this, &MDIPrincipale::updateClock);
+    m_clock->start(1000);
+    updateClock();
+}
+
+void MDIPrincipale::updateClock()
+{
+    const QLocale locale;
+    m_panels[3]->setText(locale.toString(QTime::currentTime(), QLocale::ShortFormat));
+    m_panels[4]->setText(locale.toString(QDate::currentDate(), QLocale::ShortFormat));
+}
+
+QLabel *MDIPrincipale::panel(int number) const
+{
+    return number >= 1 && number <= 5 ? m_panels[number - 1] : nullptr;
+}
+
+QStatusBar *MDIPrincipale::StatusBar1() const
+{
+    return statusBar();
+}
+
+void MDIPrincipale::MDIForm_Activate()
+{
+    m_panels[0]->setMinimumWidth(twips(2000));
+    const QString version = QLatin1String(ErrorTrap::ProgramVersion);
+    m_panels[0]->setText((Variables::Langue == 4 ? QStringLiteral("Sebrin Versie ") : QStringLiteral("Sebrin Version "))
+                         + version);
+    m_panels[1]->setMinimumWidth(twips(5000));
+    m_panels[2]->setMinimumWidth(twips(9000));
+}
+
+void MDIPrincipale::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        MDIForm_Activate();
+}
+
+// ---------------------------------------------------------------- start-up and shutdown
+
+bool MDIPrincipale::MDIForm_Load()
+{
+    StartupSequence sequence(*this);
+    sequence.run();
+    return !m_ended;
+}
+
+bool MDIPrincipale::MDIForm_QueryUnload(UnloadMode mode)
+{
+    if (mode == UnloadMode::ControlMenu)
+        ProcessDeSortie();
+    return false;
+}
+
+void MDIPrincipale::MDIForm_Unload()
+{
+    if (m_unloading || m_ended)
+        return;
+    m_unloading = true;
+    const bool unloaded = ErrorTrap::guard(
+        {ErrorTrap::Style::Plain, QStringLiteral("MDIPrincipale"), QStringLiteral("MDIForm_Unload")},
+        [this] { Forms::unloadAll({}, this); });
+    m_unloading = false;
+    if (!unloaded)
+        return;
+    m_ended = true;
+    m_clock->stop();
+    emit programEnded();
+}
+
+void MDIPrincipale::unloadFromCode()
+{
+    if (m_ended)
+        return;
+    m_pendingMode = UnloadMode::FromCode;
+    m_modeForced = true;
+    close();
+}
+
+void MDIPrincipale::closeEvent(QCloseEvent *event)
+{
+    if (m_ended) {
+        event->accept();
+        return;
+    }
+    const UnloadMode mode = m_modeForced ? m_pendingMode
+                                         : (event->spontaneous() ? UnloadMode::ControlMenu : UnloadMode::FromCode);
+    m_modeForced = false;
+    if (MDIForm_QueryUnload(mode)) {
+        event->ignore();
+        return;
+    }
+    MDIForm_Unload();
+    if (m_ended)
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool MDIPrincipale::ProcessDeSortie()
+{
+    // Customer-file exit: archives and closes the open customer file, then
+    // unloads the other forms (Forms::unloadAll with this window kept: the
+    // caller unloads the main window itself). It always answers true.
+    // files: return ProcessDeSortie();
+    return true;
+}
+
+void MDIPrincipale::MnuQuitter_Click()
+{
+    ProcessDeSortie();
+    unloadFromCode();
+}
+
+// ---------------------------------------------------------------- other windows
+
+void MDIPrincipale::showMdiChild(QWidget *form)
+{
+    Conversions::markAsForm(form);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow *sub = m_mdiArea->addSubWindow(form);
+    sub->show();
+    form->show();
+}
+
+void MDIPrincipale::MnuCreerFichier_Click()
+{
+    // files: creates a customer file (close of the open one, new name, copy of the template).
+}
+
+void MDIPrincipale::MnuOuvrirFichier_Click()
+{
+    // files: opens a customer file (archive or working database, upgrade, group names).
+}
+
+void MDIPrincipale::MnuEnvironnementHelvan_Click()
+{
+    setEnvironment(QStringLiteral("Helvan"));
+}
+
+void MDIPrincipale::MnuEnvironnementTorvik_Click()
+{
+    setEnvironment(QStringLiteral("Torvik"));
+}
+
+void MDIPrincipale::MnuHelvanConnecte_Click()
+{
+    if (Variables::TypeCom == QLatin1String("IP")) {
+        // link: Variables::RetourCom = Lire_IdentificationIP();
+        if (Variables::RetourCom == QLatin1String("Con_OstrelNOK")) {
+            Prompter::show(TexteTraduction(1691), QStringLiteral("Sebrin"), QMessageBox::Ok,
+                           Prompter::Icon::Information);
+            return;
+        }
+    }
+    // helvan: shows FrmHelvanConnecte, not modal.
+}
+
+void MDIPrincipale::MnUQelAudio_Click()
+{
+    // qelaudio: shows FrmQelAudio, not modal.
+}
+
+void MDIPrincipale::MnuStructure_Click()
+{
+    // structure: FrmTorvikStructure with height = height() - twips(2000) and
+    // top = y() + twips(1000), then shown, not modal.
+}
+
+void MDIPrincipale::MnuConfigGroupeTelerupteur_Click()
+{
+    // groups: shows FrmConfigGroupeTelerupteur, not modal.
+}
+
+void MDIPrincipale::MnuConfigGroupe_Click()
+{
+    // groups: shows FrmConfigGroupeExtinction, not modal.
+}
+
+void MDIPrincipale::MnuNommerBorneTorvik_Click()
+{
+    // groups: shows FrmNommerBorneTorvik, not modal.
+}
+
+void MDIPrincipale::MnuNommerRelais_Click()
+{
+    // groups: shows FrmNommerRelais, not modal.
+}
+
+void MDIPrincipale::MnuInterrogeBusRS485_Click()
+{
+    // transfer: shows FrmDevices, not modal.
+}
+
+void MDIPrincipale::MnuTestBorneTorvik_Click()
+{
+    // transfer: when AccesRS485(1) takes the link, shows FrmEtatZoneSurPCB, not modal.
+}
+
+void MDIPrincipale::MnuTestRelaisHelvan_Click()
+{
+    // transfer: when AccesRS485(1) takes the link, shows FrmTestRelaisHelvan, not modal.
+}
+
+void MDIPrincipale::MnuEcrireTorvik_Click()
+{
+    // transfer: shows FrmTransfertPC_Systeme, not modal.
+}
+
+void MDIPrincipale::MnuGestionCom_Click()
+{
+    // link: shows FrmCommunicationCentrale, not modal.
+}
+
+void MDIPrincipale::MnuE_Click()
+{
+    ChangeLangue(2);
+}
+
+void MDIPrincipale::MnuF_Click()
+{
+    ChangeLangue(1);
+}
+
+void MDIPrincipale::MnuNl_Click()
+{
+    ChangeLangue(4);
+}
+
+void MDIPrincipale::MnuD_Click()
+{
+    ChangeLangue(3);
+}

@@ -1,0 +1,362 @@
+#include "startupsequence.h"
+
+#include "database.h"
+#include "errorlog.h"
+#include "errortrap.h"
+#include "frmlangue.h"
+#include "frmnomtech.h"
+#include "mdiprincipale.h"
+#include "programfolder.h"
+#include "prompter.h"
+#include "settings.h"
+#include "translation.h"
+#include "variables.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLayout>
+#include <QLockFile>
+#include <QSysInfo>
+
+namespace {
+
+StartupSequence::DialogRunner &dialogRunner()
+{
+    static StartupSequence::DialogRunner runner;
+    return runner;
+}
+
+std::unique_ptr<QLockFile> &instanceLock()
+{
+    static std::unique_ptr<QLockFile> lock;
+    return lock;
+}
+
+constexpr qint16 TemplateVersion = 301;
+
+} // namespace
+
+StartupSequence::StartupSequence(MDIPrincipale &window)
+    : m_window(window)
+{
+}
+
+const QList<StartupSequence::Step> &StartupSequence::steps()
+{
+    static const QList<Step> list = {
+        {"showHourglass", &StartupSequence::showHourglass},
+        {"readAccesBD", &StartupSequence::readAccesBD},
+        {"readGlobalMode", &StartupSequence::readGlobalMode},
+        {"checkEnvironmentMenu", &StartupSequence::checkEnvironmentMenu},
+        {"readLanguage", &StartupSequence::readLanguage},
+        {"askLanguageWhenNone", &StartupSequence::askLanguageWhenNone},
+        {"checkLanguageMenu", &StartupSequence::checkLanguageMenu},
+        {"translateMainWindow", &StartupSequence::translateMainWindow},
+        {"refuseSecondInstance", &StartupSequence::refuseSecondInstance},
+        {"configureMenus", &StartupSequence::configureMenus},
+        {"requireTemplate", &StartupSequence::requireTemplate},
+        {"copyTranslationDatabase", &StartupSequence::copyTranslationDatabase},
+        {"loadLinkStateTexts", &StartupSequence::loadLinkStateTexts},
+        {"writePortDefault", &StartupSequence::writePortDefault},
+        {"readTypeCom", &StartupSequence::readTypeCom},
+        {"showSerialLinkState", &StartupSequence::showSerialLinkState},
+        {"readIpEnable", &StartupSequence::readIpEnable},
+        {"readShowRS485Buffer", &StartupSequence::readShowRS485Buffer},
+        {"readTechName", &StartupSequence::readTechName},
+        {"readKeyNode", &StartupSequence::readKeyNode},
+        {"readDebug", &StartupSequence::readDebug},
+        {"setUpSerialPort", &StartupSequence::setUpSerialPort},
+        {"showMainWindow", &StartupSequence::showMainWindow},
+        {"checkTemplateVersion", &StartupSequence::checkTemplateVersion},
+        {"clearTemplateAttributes", &StartupSequence::clearTemplateAttributes},
+        {"pruneErrorLog", &StartupSequence::pruneErrorLog},
+        {"noCustomerFile", &StartupSequence::noCustomerFile},
+        {"restorePointer", &StartupSequence::restorePointer},
+        {"askTechnicianWhenNone", &StartupSequence::askTechnicianWhenNone},
+        {"endWithoutTechnician", &StartupSequence::endWithoutTechnician},
+        {"readComputerName", &StartupSequence::readComputerName},
+        {"showReleaseNotes", &StartupSequence::showReleaseNotes},
+    };
+    return list;
+}
+
+bool StartupSequence::run()
+{
+    bool running = true;
+    const bool completed = ErrorTrap::guard(
+        {ErrorTrap::Style::Plain, QStringLiteral("MDIPrincipale"), QStringLiteral("MDIForm_Load")}, [&] {
+            for (const Step &step : steps()) {
+                if (!(this->*step.run)()) {
+                    running = false;
+                    return;
+                }
+            }
+        });
+    if (!completed)
+        m_window.unsetCursor(); // the trap restored the screen's pointer, not the window's
+    return running && !m_window.ended();
+}
+
+void StartupSequence::setDialogRunner(DialogRunner runner)
+{
+    dialogRunner() = std::move(runner);
+}
+
+void StartupSequence::runDialog(QDialog &dialog)
+{
+    if (dialogRunner())
+        dialogRunner()(dialog);
+    else
+        dialog.exec();
+}
+
+QString StartupSequence::instanceLockPath()
+{
+    return Settings::storeFolder() + QStringLiteral("/Sebrin.lock");
+}
+
+void StartupSequence::releaseInstanceLock()
+{
+    instanceLock().reset();
+}
+
+QString StartupSequence::LitNomPC()
+{
+    return QSysInfo::machineHostName();
+}
+
+// ---------------------------------------------------------------- the steps
+
+bool StartupSequence::showHourglass()
+{
+    m_window.setCursor(Qt::WaitCursor);
+    return true;
+}
+
+bool StartupSequence::readAccesBD()
+{
+    Settings::Startup::readAccesBD();
+    return true;
+}
+
+bool StartupSequence::readGlobalMode()
+{
+    Settings::Startup::readGlobalMode();
+    return true;
+}
+
+bool StartupSequence::checkEnvironmentMenu()
+{
+    m_window.checkEnvironmentMenu();
+    Variables::TypeCentrale = Variables::GlobalMode == QLatin1String("Torvik") ? 1 : 0;
+    return true;
+}
+
+bool StartupSequence::readLanguage()
+{
+    Settings::Startup::readLanguage();
+    return true;
+}
+
+bool StartupSequence::askLanguageWhenNone()
+{
+    if (Variables::Langue == 0) {
+        FrmLangue dialog(&m_window);
+        runDialog(dialog);
+    }
+    return true;
+}
+
+bool StartupSequence::checkLanguageMenu()
+{
+    m_window.checkLanguageMenu();
+    return true;
+}
+
+bool StartupSequence::translateMainWindow()
+{
+    TraduitForm(&m_window);
+    return true;
+}
+
+bool StartupSequence::refuseSecondInstance()
+{
+    if (!instanceLock()) {
+        QDir().mkpath(Settings::storeFolder());
+        auto lock = std::make_unique<QLockFile>(instanceLockPath());
+        // Held for the whole run: only a lock whose process is gone is stale.
+        lock->setStaleLockTime(0);
+        if (lock->tryLock(0)) {
+            instanceLock() = std::move(lock);
+            return true;
+        }
+        Prompter::show(TexteTraduction(1), TexteTraduction(24), QMessageBox::Ok, Prompter::Icon::Information);
+        return false;
+    }
+    return true;
+}
+
+bool StartupSequence::configureMenus()
+{
+    m_window.MenuConfig(Variables::GlobalMode == QLatin1String("Torvik") ? QStringLiteral("ModeTorvikFichierFerme")
+                                                                          : QStringLiteral("ModeHelvanFichierFerme"));
+    return true;
+}
+
+bool StartupSequence::requireTemplate()
+{
+    if (QFile::exists(ProgramFolder::file(QStringLiteral("Reference.min"))))
+        return true;
+    Prompter::show(TexteTraduction(2), QString(), QMessageBox::Ok, Prompter::Icon::Information);
+    return false;
+}
+
+bool StartupSequence::copyTranslationDatabase()
+{
+    const QString copy = ProgramFolder::file(QStringLiteral("Sebrin(2).001"));
+    if (QFile::exists(copy))
+        return true;
+    const QString source = ProgramFolder::file(QStringLiteral("Sebrin.001"));
+    if (!QFile::exists(source))
+        throw AppError::fileNotFound(source);
+    if (!QFile::copy(source, copy))
+        throw AppError(ErrorNumber::PermissionDenied, QStringLiteral("Permission denied"));
+    return true;
+}
+
+bool StartupSequence::loadLinkStateTexts()
+{
+    // link: ChargeTexteEtatLiaison();
+    return true;
+}
+
+bool StartupSequence::writePortDefault()
+{
+    Settings::Startup::writePortDefault();
+    return true;
+}
+
+bool StartupSequence::readTypeCom()
+{
+    Settings::Startup::readTypeCom();
+    return true;
+}
+
+bool StartupSequence::showSerialLinkState()
+{
+    // link: AfficheEtatLiaison(QStringLiteral("USB"), QString());
+    return true;
+}
+
+bool StartupSequence::readIpEnable()
+{
+    Settings::Startup::readIpEnable();
+    return true;
+}
+
+bool StartupSequence::readShowRS485Buffer()
+{
+    Settings::Startup::readShowRS485Buffer();
+    return true;
+}
+
+bool StartupSequence::readTechName()
+{
+    Settings::Startup::readTechName();
+    return true;
+}
+
+bool StartupSequence::readKeyNode()
+{
+    Settings::Startup::readKeyNode();
+    return true;
+}
+
+bool StartupSequence::readDebug()
+{
+    Settings::Startup::readDebug();
+    return true;
+}
+
+bool StartupSequence::setUpSerialPort()
+{
+    // link: ConfigCom(); it unloads the main window (UiHooks::unloadMainWindow)
+    // when the user gives no port number.
+    return !m_window.ended();
+}
+
+bool StartupSequence::showMainWindow()
+{
+    // Sizes settled before the window exists on screen, so that maximising
+    // it does not change its size constraints afterwards.
+    if (QLayout *layout = m_window.layout())
+        layout->activate();
+    m_window.showMaximized();
+    QCoreApplication::processEvents();
+    return !m_window.ended();
+}
+
+bool StartupSequence::checkTemplateVersion()
+{
+    Variables::VersionReference = Database::readVersionReference(ProgramFolder::file(QStringLiteral("Reference.min")));
+    if (Variables::VersionReference != TemplateVersion)
+        Prompter::show(TexteTraduction(3), QString(), QMessageBox::Ok, Prompter::Icon::Warning);
+    return true;
+}
+
+bool StartupSequence::clearTemplateAttributes()
+{
+    const QString path = ProgramFolder::file(QStringLiteral("Reference.min"));
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                    | QFileDevice::ReadUser | QFileDevice::WriteUser);
+    return true;
+}
+
+bool StartupSequence::pruneErrorLog()
+{
+    NettoyeDisk();
+    return true;
+}
+
+bool StartupSequence::noCustomerFile()
+{
+    Variables::CheminFichierClient.clear();
+    return true;
+}
+
+bool StartupSequence::restorePointer()
+{
+    m_window.unsetCursor();
+    return true;
+}
+
+bool StartupSequence::askTechnicianWhenNone()
+{
+    if (Variables::TechName.isEmpty()) {
+        FrmNomTech dialog(&m_window);
+        runDialog(dialog);
+    }
+    return true;
+}
+
+bool StartupSequence::endWithoutTechnician()
+{
+    if (!Variables::TechName.isEmpty())
+        return true;
+    m_window.unloadFromCode();
+    return false;
+}
+
+bool StartupSequence::readComputerName()
+{
+    Variables::NomPC = LitNomPC();
+    return true;
+}
+
+bool StartupSequence::showReleaseNotes()
+{
+    // notes: when ShowNews() answers true, shows FrmEvolutionBis, not modal.
+    return true;
+}

@@ -1,0 +1,211 @@
+#include "frmattente.h"
+
+#include "conversions.h"
+#include "translation.h"
+#include "windowplacement.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr Qt::WindowFlags ProgressFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+    | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint;
+
+QLabel *centredLabel(const QString &text, QWidget *parent, const char *name)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+QProgressBar *progressBar(QWidget *parent)
+{
+    auto *bar = new QProgressBar(parent);
+    bar->setObjectName(QStringLiteral("bar"));
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    bar->setTextVisible(false);
+    return bar;
+}
+
+bool widgetsAvailable()
+{
+    return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+}
+
+// One loaded instance per window kind.
+template<typename Form>
+QPointer<Form> &instance()
+{
+    static QPointer<Form> form;
+    return form;
+}
+
+template<typename Form>
+Form *load()
+{
+    if (!widgetsAvailable())
+        return nullptr;
+    QPointer<Form> &form = instance<Form>();
+    if (!form) {
+        form = new Form;
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        TraduitForm(form);
+        form->adjustSize();
+        centreOnScreen(form);
+    }
+    form->show();
+    form->raise();
+    return form;
+}
+
+template<typename Form>
+void unload()
+{
+    if (QPointer<Form> &form = instance<Form>()) {
+        form->close();
+        // Forgotten at once: the next show() loads a fresh window even
+        // before the deferred deletion has run.
+        form->setObjectName(QString());
+        form = nullptr;
+    }
+}
+
+template<typename Form>
+void setValue(int percent, const QString &suffix)
+{
+    if (Form *form = instance<Form>()) {
+        form->bar->setValue(percent);
+        form->Label2->setText(QString::number(percent) + suffix);
+        form->repaint();
+    }
+}
+
+template<typename Form>
+void setCaption(const QString &caption)
+{
+    if (Form *form = instance<Form>())
+        form->setWindowTitle(caption);
+}
+
+} // namespace
+
+FrmAttenteLit::FrmAttenteLit(QWidget *parent)
+    : QDialog(parent, ProgressFlags)
+{
+    setObjectName(QStringLiteral("FrmAttenteLit"));
+    Translation::setTag(this, 58);
+    Conversions::markAsForm(this);
+    bar = progressBar(this);
+    Label2 = centredLabel(QStringLiteral("100%"), this, "Label2");
+    Label1 = centredLabel(QStringLiteral("Informations lues"), this, "Label1");
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(bar);
+    layout->addWidget(Label2);
+    layout->addWidget(Label1);
+    setFixedWidth(twips(4680));
+    setMinimumHeight(twips(1005));
+}
+
+FrmAttenteEcrit::FrmAttenteEcrit(QWidget *parent)
+    : QDialog(parent, ProgressFlags)
+{
+    setObjectName(QStringLiteral("FrmAttenteEcrit"));
+    Translation::setTag(this, 50);
+    Conversions::markAsForm(this);
+    LblEtape = centredLabel(QString(), this, "LblEtape");
+    QFont bold = LblEtape->font();
+    bold.setBold(true);
+    LblEtape->setFont(bold);
+    bar = progressBar(this);
+    Label2 = centredLabel(QStringLiteral("100%"), this, "Label2");
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(LblEtape);
+    layout->addWidget(bar);
+    layout->addWidget(Label2);
+    setFixedWidth(twips(8220));
+    setMinimumHeight(twips(1560));
+}
+
+namespace AttenteLit {
+
+FrmAttenteLit *form()
+{
+    return instance<FrmAttenteLit>();
+}
+
+void show()
+{
+    load<FrmAttenteLit>();
+}
+
+void setCaption(const QString &caption)
+{
+    ::setCaption<FrmAttenteLit>(caption);
+}
+
+void setText(const QString &text)
+{
+    if (FrmAttenteLit *f = form())
+        f->Label1->setText(text);
+}
+
+void setTextVisible(bool visible)
+{
+    if (FrmAttenteLit *f = form())
+        f->Label1->setVisible(visible);
+}
+
+void setValue(int percent, const QString &suffix)
+{
+    ::setValue<FrmAttenteLit>(percent, suffix);
+}
+
+void close()
+{
+    unload<FrmAttenteLit>();
+}
+
+} // namespace AttenteLit
+
+namespace AttenteEcrit {
+
+FrmAttenteEcrit *form()
+{
+    return instance<FrmAttenteEcrit>();
+}
+
+void show()
+{
+    load<FrmAttenteEcrit>();
+}
+
+void setCaption(const QString &caption)
+{
+    ::setCaption<FrmAttenteEcrit>(caption);
+}
+
+void setStep(const QString &text)
+{
+    if (FrmAttenteEcrit *f = form()) {
+        f->LblEtape->setText(text);
+        f->repaint();
+    }
+}
+
+void setValue(int percent, const QString &suffix)
+{
+    ::setValue<FrmAttenteEcrit>(percent, suffix);
+}
+
+void close()
+{
+    unload<FrmAttenteEcrit>();
+}
+
+} // namespace AttenteEcrit

@@ -1,0 +1,91 @@
+#include "frmwindebug.h"
+
+#include "conversions.h"
+#include "uihooks.h"
+#include "windowplacement.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QTime>
+#include <QVBoxLayout>
+
+namespace {
+
+QPointer<FrmWinDebug> &current()
+{
+    static QPointer<FrmWinDebug> form;
+    return form;
+}
+
+FrmWinDebug *load(QMdiArea *host)
+{
+    auto *form = new FrmWinDebug;
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    current() = form;
+    if (host) {
+        QMdiSubWindow *sub = host->addSubWindow(form);
+        sub->resize(twips(4845), twips(9195));
+        sub->move(0, 0);
+        sub->show();
+    } else {
+        form->resize(twips(4845), twips(9195));
+        form->show();
+    }
+    return form;
+}
+
+} // namespace
+
+FrmWinDebug::FrmWinDebug(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FrmWinDebug"));
+    setWindowTitle(QStringLiteral("WinDebug"));
+    Conversions::markAsForm(this);
+    LstDebug = new QListWidget(this);
+    LstDebug->setObjectName(QStringLiteral("LstDebug"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(LstDebug);
+}
+
+void FrmWinDebug::DebugInfo(const QString &text)
+{
+    LstDebug->addItem(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" - ") + text);
+    LstDebug->setCurrentRow(LstDebug->count() - 1);
+}
+
+FrmWinDebug *FrmWinDebug::loaded()
+{
+    return current();
+}
+
+void FrmWinDebug::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    // Unloaded at once, even while the deletion is pending: the next trace
+    // opens a new, empty window.
+    if (event->isAccepted() && current() == this) {
+        current() = nullptr;
+        setObjectName(QString());
+    }
+}
+
+void FrmWinDebug::installSink(QMdiArea *host)
+{
+    QPointer<QMdiArea> area(host);
+    UiHooks::setDebugSink([area, withHost = host != nullptr](const QString &text) {
+        if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+            return;
+        FrmWinDebug *form = loaded();
+        if (!form) {
+            if (withHost && !area)
+                return; // the main window is gone: the program is ending
+            form = load(area);
+        }
+        form->DebugInfo(text);
+    });
+}
