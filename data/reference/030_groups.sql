@@ -10,8 +10,8 @@ CREATE TABLE [Parts] (
 );
 
 -- Rows 2 to 9 only: the transfer sends every row above 1 with the index
--- Parts - 2, and the name lists hold exactly eight entries, so any further
--- row would break both. The names are plain ASCII because the controller
+-- Parts - 2, and the name lists hold exactly eight entries, so a further
+-- row above 1 would break both; rows 0 and 1 would serve nothing. The names are plain ASCII because the controller
 -- shows them on its display. P_Zone, P_TempsSortie and Prog are the
 -- controller's own settings: empty and 0 leave a group or condition without
 -- extra zone or exit delay. Twr 1: never sent yet.
