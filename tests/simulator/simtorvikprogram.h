@@ -34,7 +34,7 @@ public:
         int cmd59Value = -1;
         int cmd62Value = -1;
         QList<int> scanSteps;
-        QByteArray serialNumber = "TVK-2026-000000000000042";
+        QByteArray serialNumber = "TVK-2026-0000000000000042"; // 25 characters
         QByteArray terminals = QByteArray(56, '\0');
         quint8 jumper = 0;
         quint8 state = 0;

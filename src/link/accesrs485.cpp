@@ -1,0 +1,120 @@
+#include "accesrs485.h"
+
+#include "lienprg_rs485.h"
+#include "torvikfcomrs485.h"
+#include "framesender.h"
+
+#include "errortrap.h"
+#include "prompter.h"
+#include "translation.h"
+#include "variables.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+namespace {
+
+bool avecInterface()
+{
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+}
+
+void sablier()
+{
+    if (!avecInterface())
+        return;
+    if (QGuiApplication::overrideCursor())
+        QGuiApplication::changeOverrideCursor(Qt::WaitCursor);
+    else
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void pointeurNormal()
+{
+    if (!avecInterface())
+        return;
+    while (QGuiApplication::overrideCursor())
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void laissePasserEvenements()
+{
+    QCoreApplication::processEvents();
+}
+
+bool liaisonIP()
+{
+    return Variables::TypeCom == QLatin1String("IP");
+}
+
+void fermePortSerie()
+{
+    if (TorvikFComRS485 *host = TorvikFComRS485::instance())
+        host->MSComm1().close();
+}
+
+void accesHelvan(qint16 acces, bool &resultat)
+{
+    if (acces != 0) {
+        // The result is decided before the port is touched: a port that
+        // does not open is reported, and the first send warns again.
+        resultat = true;
+        OuvrePortCom();
+    } else {
+        fermePortSerie();
+        resultat = false;
+    }
+}
+
+void accesTorvik(qint16 acces, bool &resultat)
+{
+    LienPrgRS485 lien(TransportSender::instance());
+    if (acces == 0) {
+        sablier();
+        if (!liaisonIP())
+            OuvrePortCom();
+        Variables::RetourCom = lien.Ecrire_AccesRS485(0);
+        resultat = Variables::RetourCom == LinkResult::Ok;
+        if (!liaisonIP())
+            fermePortSerie();
+        pointeurNormal();
+        return;
+    }
+    for (;;) {
+        sablier();
+        if (!liaisonIP())
+            OuvrePortCom();
+        for (int passe = 0; passe < 2 && !resultat; ++passe) {
+            Variables::RetourCom = lien.Ecrire_AccesRS485(acces);
+            Variables::RetourCom = lien.Lire_AccesRS485();
+            resultat = Variables::RetourCom == LinkResult::Ok;
+        }
+        if (resultat)
+            break;
+        pointeurNormal();
+        laissePasserEvenements();
+        const auto reponse = Prompter::show(TexteTraduction(49) + QLatin1Char('\r') + TexteTraduction(268),
+                                            TexteTraduction(401), QMessageBox::Yes | QMessageBox::No,
+                                            Prompter::Icon::Warning);
+        laissePasserEvenements();
+        if (reponse != QMessageBox::Yes) {
+            laissePasserEvenements();
+            break;
+        }
+    }
+    sablier();
+}
+
+} // namespace
+
+bool AccesRS485(qint16 Acces)
+{
+    bool resultat = false;
+    ErrorTrap::guard({ErrorTrap::Style::Plain, QStringLiteral("Routines"), QStringLiteral("AccesRS485")}, [&] {
+        if (Variables::GlobalMode == QLatin1String("Helvan"))
+            accesHelvan(Acces, resultat);
+        else
+            accesTorvik(Acces, resultat);
+    });
+    return resultat;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Panel 3 of the status bar: which carrier the link uses and, on the UDP
+// link, whether it is connected. The words are loaded once at start-up in
+// the language of that moment and kept until the program ends.
+inline QStringList TexteEtatLiaison; // 4 words once loaded
+
+void ChargeTexteEtatLiaison();
+
+// TypeLiaison "USB" (Etat not looked at), or "IP" with "IP-Connect" or
+// "IP-NoConnect"; any other combination changes nothing. While the
+// communication settings window is open it also shows the UDP state there.
+void AfficheEtatLiaison(const QString &TypeLiaison, const QString &Etat);

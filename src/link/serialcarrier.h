@@ -1,0 +1,64 @@
+#pragma once
+
+#include "carrier.h"
+
+#include <QObject>
+#include <QSerialPort>
+
+// The serial carrier: a QSerialPort on one of the numbered ports, at
+// "19200,N,8,1". It stands where the classic serial control stood: a port
+// number that is changed only while the port is closed, an open state, an
+// output, the count and content of waiting input, and a receive event.
+class SerialCarrier : public QObject, public Link::Carrier
+{
+    Q_OBJECT
+public:
+    explicit SerialCarrier(QObject *parent = nullptr);
+    ~SerialCarrier() override;
+
+    // Kinds of the receive event (the numbers installers know from logs).
+    enum CommEvent { EvReceive = 2, EvOverflow = 1008 };
+
+    int portNumber() const { return m_portNumber; }
+    // AppError 8002 for a number outside 1..16, 8005 while the port is open.
+    void setPortNumber(int number);
+    // The classic "19200,N,8,1"; AppError 380 for a text it cannot apply.
+    void setSettings(const QString &settings);
+    QString settings() const { return m_settings; }
+    int inBufferCount() const;
+    int inputBufferSize() const { return m_inputBufferSize; }
+    QSerialPort &port() { return m_port; }
+
+    // Link::Carrier
+    QString kind() const override { return QStringLiteral("USB"); }
+    bool isOpen() const override;
+    bool open() override;
+    void close() override;
+    bool write(const QByteArray &frame) override;
+    QByteArray takeReceived() override;
+    bool waitForReceived(int msecs) override;
+    bool waitRunsEvents() const override { return false; }
+    void clearInput() override;
+    int acknowledgementWaitMs() const override { return 500; }
+    int dataWaitMs(int) const override { return 2000; }
+    int forcedTries() const override { return 0; }
+    bool torvikPollsBeforeSend() const override { return true; }
+    bool warnsWhenClosed() const override { return true; }
+    bool tracesRetries() const override { return false; }
+
+signals:
+    // The receive event: data waiting, or the input overflowed.
+    void commEvent(int kind);
+
+private:
+    void onError(QSerialPort::SerialPortError error);
+    void onReadyRead();
+    void applyLineSettings();
+    void closeIfFailed();
+
+    QSerialPort m_port;
+    int m_portNumber = 15;
+    QString m_settings = QStringLiteral("19200,N,8,1");
+    int m_inputBufferSize = 16000;
+    bool m_failed = false;
+};

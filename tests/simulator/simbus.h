@@ -1,0 +1,161 @@
+#pragma once
+
+#include "simframe.h"
+
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <functional>
+#include <mutex>
+
+// The device model of the simulated bus: which stations exist, how each
+// answers, which faults to play, and the record of every frame both ways.
+// It knows nothing of how bytes travel; an endpoint (the pseudo-terminal of
+// SimPty, a UDP socket) feeds it the PC's frames and sends what it returns.
+//
+// Devices are added by registering handlers, without touching this core:
+//   bus.setHandler(1, 0x10, [&](const SimFrame &f) { return SimAnswer::data(identity); });
+//   bus.setStationHandler(60, qelModule.handler()); // every other command of address 60
+// A station exists as soon as it has a handler. Handlers run on the
+// endpoint's thread with the bus locked; code that shares state with a
+// handler reads it through withLock().
+
+struct SimAnswer
+{
+    enum class Kind { Silent, Ack, Data };
+    Kind kind = Kind::Silent;
+    QByteArray data;
+
+    static SimAnswer silent() { return {}; }
+    static SimAnswer ack() { return {Kind::Ack, QByteArray()}; }
+    static SimAnswer withData(const QByteArray &bytes) { return {Kind::Data, bytes}; }
+};
+
+using SimHandler = std::function<SimAnswer(const SimFrame &request)>;
+
+// A fault played on the next answers (polls are left alone).
+struct SimFault
+{
+    enum class Kind {
+        Silence,     // no answer at all
+        JunkBefore,  // bytes without "#" sent just before the frame
+        BadCheck,    // check byte damaged
+        Split,       // the frame in two writes, splitAt bytes first, gapMs between
+        Late,        // the answer starts delayMs later
+        WrongLength, // the payload is lengthDelta bytes longer (or shorter); still a valid frame
+        Truncate,    // only the first keepBytes bytes of the frame are ever sent
+    };
+    Kind kind = Kind::Silence;
+    QByteArray junk = QByteArrayLiteral("xyz");
+    int splitAt = 3;
+    int gapMs = 30;
+    int delayMs = 0;
+    int lengthDelta = -1;
+    int keepBytes = 3;
+
+    static SimFault silence() { return {}; }
+    static SimFault junkBefore(const QByteArray &junk) { SimFault f; f.kind = Kind::JunkBefore; f.junk = junk; return f; }
+    static SimFault badCheck() { SimFault f; f.kind = Kind::BadCheck; return f; }
+    static SimFault split(int at, int gapMs) { SimFault f; f.kind = Kind::Split; f.splitAt = at; f.gapMs = gapMs; return f; }
+    static SimFault late(int delayMs) { SimFault f; f.kind = Kind::Late; f.delayMs = delayMs; return f; }
+    static SimFault wrongLength(int delta) { SimFault f; f.kind = Kind::WrongLength; f.lengthDelta = delta; return f; }
+    static SimFault truncate(int keep) { SimFault f; f.kind = Kind::Truncate; f.keepBytes = keep; return f; }
+};
+
+struct SimRecord
+{
+    enum class Direction { FromPc, ToPc };
+    Direction direction = Direction::FromPc;
+    double atMs = 0;  // since the endpoint started
+    QByteArray bytes; // as on the wire (a reply with its faults)
+    bool accepted = true; // FromPc: whether a station took the frame
+};
+
+// What an endpoint sends for one answer: pieces, each after a delay.
+struct SimOutgoing
+{
+    struct Piece
+    {
+        int delayMs = 0;
+        QByteArray bytes;
+    };
+    QList<Piece> pieces;
+    bool isEmpty() const { return pieces.isEmpty(); }
+};
+
+class SimBus
+{
+public:
+    SimBus();
+
+    // --- Stations ---
+    void setHandler(quint8 address, quint8 command, SimHandler handler);
+    void setStationHandler(quint8 address, SimHandler handler);
+    void removeStation(quint8 address);
+    bool hasStation(quint8 address) const;
+    // A handler that acknowledges every write (direction byte 0) and keeps
+    // quiet otherwise: the default of a device that is there but has no
+    // command of its own for a request.
+    static SimHandler acknowledgeWrites();
+
+    // --- The polling station (a Torvik on a serial bus) ---
+    // It polls the PC with "?" periodMs after the bus fell quiet and then
+    // listens listenWindowMs for a frame; frames to it outside that window
+    // are ignored, as a real controller does.
+    void setPolling(quint8 address, int periodMs, int listenWindowMs = 40);
+    void stopPolling();
+    quint8 pollingAddress() const;
+    int pollPeriodMs() const;
+    int listenWindowMs() const;
+
+    // The device's own time between the end of a request and its answer.
+    void setAnswerDelayMs(int ms);
+    int answerDelayMs() const;
+
+    // --- Faults ---
+    void injectFault(const SimFault &fault, int count = 1);
+    void clearFaults();
+    // A silent bus: no polls, no answers (frames are still recorded).
+    void setSilent(bool silent);
+    bool isSilent() const;
+
+    // --- Spontaneous traffic (button reports ...) ---
+    void sendSpontaneous(const SimFrame &frame);
+    void sendRaw(const QByteArray &bytes);
+
+    // --- Record ---
+    QList<SimRecord> records() const;
+    void clearRecords();
+    QList<SimFrame> framesFromPc() const; // whole frames the PC sent, in order
+    int pollCount() const;
+
+    template<typename F>
+    auto withLock(F &&f) const
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        return f();
+    }
+
+    // --- Endpoint side ---
+    // The answer to one frame of the PC (empty when nobody answers).
+    SimOutgoing answer(const SimFrame &request);
+    // Polls and spontaneous frames as bytes.
+    QByteArray pollBytes() const;
+    QList<QByteArray> takeSpontaneous();
+    void record(SimRecord::Direction direction, double atMs, const QByteArray &bytes, bool accepted = true);
+
+private:
+    SimOutgoing applyFault(const SimFrame &reply);
+
+    mutable std::recursive_mutex m_mutex;
+    QMap<QPair<quint8, quint8>, SimHandler> m_handlers; // (address, command)
+    QMap<quint8, SimHandler> m_stations;
+    QList<SimFault> m_faults;
+    QList<QByteArray> m_spontaneous;
+    QList<SimRecord> m_records;
+    quint8 m_pollingAddress = 0;
+    int m_pollPeriodMs = 50;
+    int m_listenWindowMs = 40;
+    int m_answerDelayMs = 1;
+    bool m_silent = false;
+};
