@@ -379,16 +379,13 @@ void MnuOuvrirFichier_Click(CustomerFileHost &host)
         const QString chosen =
             Prompter::instance().openFileName(TexteTraduction(OpenDialogTitle), ProgramFolder::customerFolder(),
                                               QStringLiteral("ApplicationFiles (*.min *.mmi)"));
-        if (chosen.isEmpty()) {
-            applyMenus(host, false);
+        if (chosen.isEmpty())
             return;
-        }
         host.unloadFileForms();
         const QString extension = chosen.right(4).toLower();
         if (extension != QLatin1String(".min") && extension != QLatin1String(".mmi")) {
             Prompter::show(TexteTraduction(WrongExtension), TexteTraduction(FileTitle), QMessageBox::Ok,
                            Prompter::Icon::Warning);
-            applyMenus(host, false);
             return;
         }
         host.setBusy(true);

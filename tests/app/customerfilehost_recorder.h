@@ -1,0 +1,35 @@
+#pragma once
+
+#include "customerfile.h"
+
+#include <QStringList>
+
+// A main window stand-in that records what the file routines ask of it.
+class RecordingHost : public CustomerFileHost
+{
+public:
+    QStringList captions;
+    QStringList menus;
+    QStringList progressCaptions;
+    QList<int> percents;
+    int fileFormUnloads = 0;
+    int allFormUnloads = 0;
+    int linkStateCloses = 0;
+    int ipLinkOpens = 0;
+    bool ipParametersComplete = false;
+
+    ReadProgress readProgress() override
+    {
+        ReadProgress p;
+        p.show = [this](const QString &caption) { progressCaptions << caption; };
+        p.set = [this](int percent, const QString &) { percents << percent; };
+        return p;
+    }
+    void setCaption(const QString &caption) override { captions << caption; }
+    void menuConfig(const QString &mode) override { menus << mode; }
+    void unloadFileForms() override { ++fileFormUnloads; }
+    void unloadAllForms() override { ++allFormUnloads; }
+    void closeLinkState() override { ++linkStateCloses; }
+    bool testParametreIP() override { return ipParametersComplete; }
+    void openIpLink() override { ++ipLinkOpens; }
+};

@@ -1,0 +1,414 @@
+#include "customerfile.h"
+#include "customerfilehost_recorder.h"
+#include "customerfixture.h"
+#include "database.h"
+#include "programfolder.h"
+#include "scriptedprompter.h"
+#include "settings.h"
+#include "testenvironment.h"
+#include "translation.h"
+#include "variables.h"
+#include "zipfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The customer file's life on real files: create, quit, reopen in every
+// form the open dialog can hand over, the upgrade on open, and the group
+// names that come with each file.
+class TestCustomerFile : public QObject
+{
+    Q_OBJECT
+
+    struct Session
+    {
+        TestEnvironment env;
+        ScriptedPrompter prompter;
+        RecordingHost host;
+        Session()
+        {
+            CustomerFixture::ensureTemplate(env);
+            Variables::GlobalMode = "Torvik";
+        }
+        QString folder() const { return ProgramFolder::customerFolder(); }
+
+        // Creates the file and writes a marker into it.
+        void create(const QString &name, const QString &marker)
+        {
+            prompter.answerInput(name);
+            MnuCreerFichier_Click(host);
+            QCOMPARE(Variables::CheminFichierClient, CustomerFile::workingPath(name));
+            CustomerFixture::mark(Variables::CheminFichierClient, marker);
+        }
+        void quit()
+        {
+            ProcessDeSortie(host);
+            // The program ends here; the next run starts with nothing open.
+            Variables::CheminFichierClient.clear();
+            Variables::NomFichierClient.clear();
+        }
+        void open(const QString &path)
+        {
+            prompter.answerFile(path);
+            MnuOuvrirFichier_Click(host);
+        }
+    };
+
+    static QByteArray bytes(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static QString archiveMark(const QString &archive)
+    {
+        QTemporaryDir dir;
+        const QString out = dir.filePath("x.mmi");
+        if (!Zip::extractFirst(archive, out).ok())
+            return QString();
+        const QString mark = CustomerFixture::markOf(out);
+        Database::releaseFile(out);
+        return mark;
+    }
+    static QStringList filesIn(const QString &folder)
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+private slots:
+    void createQuitAndReopen()
+    {
+        Session s;
+        s.create("Dupont", "Dupont 1");
+        QCOMPARE(Variables::NomFichierClient, QString("Dupont"));
+        QCOMPARE(s.host.captions.last(), TexteTraduction(26) + " Dupont");
+        QCOMPARE(s.host.menus.last(), QString("ModeTorvikFichierOuvert"));
+        QCOMPARE(Variables::NomGroupeCondition.value(1), QString("Extinction 1"));
+
+        s.quit();
+        QCOMPARE(filesIn(s.folder()), QStringList{"Dupont.min"});
+        QCOMPARE(s.host.progressCaptions.last(), TexteTraduction(30));
+        QCOMPARE(s.host.allFormUnloads, 1);
+        QCOMPARE(archiveMark(s.folder() + "Dupont.min"), QString("Dupont 1"));
+
+        s.open(s.folder() + "Dupont.min");
+        QCOMPARE(Variables::CheminFichierClient, s.folder() + "Dupont.mmi");
+        QCOMPARE(CustomerFixture::markOf(Variables::CheminFichierClient), QString("Dupont 1"));
+        QCOMPARE(filesIn(s.folder()), QStringList{"Dupont.mmi"}); // the archive is now the working database
+        QCOMPARE(s.host.progressCaptions.last(), TexteTraduction(31));
+        QCOMPARE(s.host.menus.last(), QString("ModeTorvikFichierOuvert"));
+        QVERIFY(s.prompter.messages.isEmpty());
+    }
+
+    void openInEveryForm_data()
+    {
+        QTest::addColumn<QString>("kind");     // what the user picks
+        QTest::addColumn<bool>("elsewhere");   // outside the customer folder
+        QTest::addColumn<QString>("openedAs"); // name of the open file
+        QTest::addColumn<QStringList>("left"); // customer folder afterwards
+        QTest::newRow("archive in the folder") << "min" << false << "Dupont" << QStringList{"Dupont.mmi"};
+        QTest::newRow("archive elsewhere") << "min" << true << "Dupont" << QStringList{"Dupont.min", "Dupont.mmi"};
+        QTest::newRow("working database in the folder") << "mmi" << false << "Dupont" << QStringList{"Dupont.mmi"};
+        QTest::newRow("working database elsewhere") << "mmi" << true << "Dupont" << QStringList{"Dupont.mmi"};
+        QTest::newRow("renamed archive") << "renamed" << false << "Martin" << QStringList{"Martin.mmi"};
+        QTest::newRow("upper-case extension") << "MIN" << false << "Dupont" << QStringList{"Dupont.mmi"};
+    }
+    void openInEveryForm()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, elsewhere);
+        QFETCH(QString, openedAs);
+        QFETCH(QStringList, left);
+        Session s;
+        s.create("Dupont", "Dupont 1");
+        QString picked;
+        if (kind == "mmi") {
+            // A working database is what a program that was not closed leaves behind.
+            picked = s.folder() + "Dupont.mmi";
+            Variables::CheminFichierClient.clear();
+        } else {
+            s.quit();
+            picked = s.folder() + "Dupont.min";
+            if (kind == "renamed") {
+                QVERIFY(QFile::rename(picked, s.folder() + "Martin.min"));
+                picked = s.folder() + "Martin.min";
+            } else if (kind == "MIN") {
+                QVERIFY(QFile::rename(picked, s.folder() + "Dupont.MIN"));
+                picked = s.folder() + "Dupont.MIN";
+                left = QStringList{"Dupont.mmi"};
+            }
+        }
+        QTemporaryDir other;
+        if (elsewhere) {
+            const QString moved = other.filePath(QFileInfo(picked).fileName());
+            QVERIFY(QFile::rename(picked, moved));
+            picked = moved;
+        }
+        const QByteArray pickedBytes = bytes(picked);
+        s.open(picked);
+
+        QVERIFY2(s.prompter.messages.isEmpty(), qPrintable(Variables::MessageErreur));
+        QCOMPARE(Variables::NomFichierClient, openedAs);
+        QCOMPARE(Variables::CheminFichierClient, s.folder() + openedAs + ".mmi");
+        QCOMPARE(CustomerFixture::markOf(Variables::CheminFichierClient), QString("Dupont 1"));
+        QCOMPARE(filesIn(s.folder()), left);
+        if (elsewhere)
+            QCOMPARE(bytes(picked), pickedBytes); // the chosen file is left as it was
+    }
+
+    void renamedArchiveNeverTouchesTheFileItsEntryNames()
+    {
+        Session s;
+        s.create("Dupont", "Dupont 1");
+        s.quit();
+        QVERIFY(QFile::rename(s.folder() + "Dupont.min", s.folder() + "Martin.min"));
+        // Another customer's working database bears the entry's name.
+        s.create("Dupont", "Dupont 2");
+        Variables::CheminFichierClient.clear();
+        s.open(s.folder() + "Martin.min");
+        QCOMPARE(CustomerFixture::markOf(s.folder() + "Martin.mmi"), QString("Dupont 1"));
+        QCOMPARE(CustomerFixture::markOf(s.folder() + "Dupont.mmi"), QString("Dupont 2"));
+    }
+
+    void sameFolderIsDecidedOnTheRealPath_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("archive") << "min";
+        QTest::newRow("working database") << "mmi";
+    }
+    void sameFolderIsDecidedOnTheRealPath()
+    {
+        QFETCH(QString, kind);
+        Session s;
+        s.create("Dupont", "Dupont 1");
+        if (kind == "min")
+            s.quit();
+        else
+            Variables::CheminFichierClient.clear();
+        // The same folder spelt differently: through ".." and through a link.
+        QVERIFY(QFile::link(s.folder(), s.env.path("Alias")));
+        for (const QString &spelling : {s.env.programFolder() + "/ApplicationFiles/../ApplicationFiles/Dupont.",
+                                         s.env.path("Alias") + "/Dupont."}) {
+            s.open(spelling + kind);
+            QVERIFY2(s.prompter.messages.isEmpty(), qPrintable(Variables::MessageErreur));
+            QCOMPARE(CustomerFixture::markOf(Variables::CheminFichierClient), QString("Dupont 1"));
+            QCOMPARE(filesIn(s.folder()), QStringList{"Dupont.mmi"}); // nothing was copied onto itself
+            if (kind == "min")
+                s.quit();
+            else
+                Variables::CheminFichierClient.clear();
+        }
+    }
+
+    void newNameMustBeABareFileName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("empty") << "";
+        QTest::newRow("folder") << "../Dupont";
+        QTest::newRow("absolute") << "/tmp/Dupont";
+        QTest::newRow("backslash") << "a\\b";
+        QTest::newRow("dot") << ".";
+        QTest::newRow("dot dot") << "..";
+        QTest::newRow("control character") << "Du\tpont";
+    }
+    void newNameMustBeABareFileName()
+    {
+        QFETCH(QString, name);
+        Session s;
+        s.prompter.answerInput(name);
+        s.prompter.answerInput(std::nullopt); // then the user cancels
+        MnuCreerFichier_Click(s.host);
+        QCOMPARE(s.prompter.inputPrompts.size(), 2); // asked again
+        QCOMPARE(s.prompter.messages.size(), 1);
+        QCOMPARE(s.prompter.messages.first().text, TexteTraduction(22));
+        QCOMPARE(s.prompter.messages.first().title, TexteTraduction(23));
+        QVERIFY(Variables::CheminFichierClient.isEmpty());
+        QCOMPARE(s.host.menus.last(), QString("ModeTorvikFichierFerme"));
+        QVERIFY(filesIn(s.folder()).isEmpty());
+        QVERIFY(filesIn(s.env.programFolder()).contains("Reference.min"));
+    }
+
+    void existingNameAsksFirst_data()
+    {
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::newRow("no keeps the file") << QMessageBox::No;
+        QTest::newRow("yes starts afresh") << QMessageBox::Yes;
+    }
+    void existingNameAsksFirst()
+    {
+        QFETCH(QMessageBox::StandardButton, answer);
+        Session s;
+        s.create("Dupont", "Dupont 1");
+        s.quit();
+        const QByteArray archive = bytes(s.folder() + "Dupont.min");
+        s.prompter.answerInput(QString("Dupont"));
+        s.prompter.answerMessage(answer);
+        MnuCreerFichier_Click(s.host);
+        QCOMPARE(s.prompter.messages.size(), 1);
+        QCOMPARE(s.prompter.messages.first().text, TexteTraduction(25));
+        QCOMPARE(s.prompter.messages.first().defaultButton, QMessageBox::No);
+        QCOMPARE(bytes(s.folder() + "Dupont.min"), archive); // replaced only by the next close
+        if (answer == QMessageBox::No) {
+            QVERIFY(Variables::CheminFichierClient.isEmpty());
+            QCOMPARE(s.host.menus.last(), QString("ModeTorvikFichierFerme"));
+        } else {
+            QCOMPARE(CustomerFixture::markOf(Variables::CheminFichierClient), QString("Extinction 1"));
+        }
+    }
+
+    void switchingFilesArchivesTheOpenOne_data()
+    {
+        QTest::addColumn<bool>("byCreate");
+        QTest::newRow("create, then cancel the name") << true;
+        QTest::newRow("open, then cancel the dialog") << false;
+    }
+    void switchingFilesArchivesTheOpenOne()
+    {
+        QFETCH(bool, byCreate);
+        Session s;
+        s.create("Dupont", "Dupont 1");
+        s.host.captions.clear();
+        if (byCreate)
+            MnuCreerFichier_Click(s.host); // the prompt is cancelled
+        else
+            MnuOuvrirFichier_Click(s.host); // the dialog is cancelled
+        QVERIFY(s.prompter.messages.isEmpty());
+        QVERIFY(Variables::CheminFichierClient.isEmpty());
+        QCOMPARE(filesIn(s.folder()), QStringList{"Dupont.min"});
+        QCOMPARE(archiveMark(s.folder() + "Dupont.min"), QString("Dupont 1"));
+        QCOMPARE(s.host.captions, QStringList{TexteTraduction(byCreate ? 506 : 9)});
+        QCOMPARE(s.host.progressCaptions.last(), TexteTraduction(byCreate ? 685 : 27));
+        QCOMPARE(s.host.linkStateCloses, byCreate ? 0 : 1);
+        QCOMPARE(s.host.fileFormUnloads, 1);
+        QCOMPARE(s.host.menus.last(), QString("ModeTorvikFichierFerme"));
+    }
+
+    void otherExtensionIsRefused()
+    {
+        Session s;
+        s.create("Dupont", "Dupont 1");
+        s.quit();
+        QVERIFY(QFile::copy(s.folder() + "Dupont.min", s.folder() + "Dupont.zip"));
+        s.open(s.folder() + "Dupont.zip");
+        QCOMPARE(s.prompter.messageTexts(), QStringList{TexteTraduction(29)});
+        QCOMPARE(s.prompter.messages.first().title, TexteTraduction(23));
+        QVERIFY(Variables::CheminFichierClient.isEmpty());
+        QCOMPARE(s.host.menus.last(), QString("ModeTorvikFichierFerme"));
+    }
+
+    void olderFileIsUpgradedOnOpen()
+    {
+        Session s;
+        s.create("Dupont", "Dupont 1");
+        CustomerFixture::addQelModule(Variables::CheminFichierClient, 1, "Salon");
+        CustomerFixture::setVersion(Variables::CheminFichierClient, 300);
+        s.quit();
+        s.open(s.folder() + "Dupont.min");
+        QVERIFY(s.prompter.messages.isEmpty());
+        QCOMPARE(CustomerFixture::version(Variables::CheminFichierClient), Variables::VersionReference);
+        QCOMPARE(CustomerFixture::rowCount(Variables::CheminFichierClient, "QelAu_CommandeAudio"), 100);
+        QCOMPARE(CustomerFixture::markOf(Variables::CheminFichierClient), QString("Extinction 1"));
+        QVERIFY(s.host.progressCaptions.contains(TexteTraduction(554)));
+        QCOMPARE(filesIn(s.folder()), QStringList{"Dupont.mmi"});
+        // Once upgraded, the next open leaves the file alone.
+        CustomerFixture::mark(Variables::CheminFichierClient, "Dupont 2");
+        s.quit();
+        s.open(s.folder() + "Dupont.min");
+        QCOMPARE(CustomerFixture::markOf(Variables::CheminFichierClient), QString("Dupont 2"));
+    }
+
+    void ipLinkOpensWithTheFileWhenAsked_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<bool>("complete");
+        QTest::addColumn<int>("opens");
+        QTest::newRow("on, complete") << "1" << true << 1;
+        QTest::newRow("on, incomplete") << "1" << false << 0;
+        QTest::newRow("off") << "0" << true << 0;
+        QTest::newRow("missing") << "" << true << 0;
+    }
+    void ipLinkOpensWithTheFileWhenAsked()
+    {
+        QFETCH(QString, setting);
+        QFETCH(bool, complete);
+        QFETCH(int, opens);
+        Session s;
+        s.create("Dupont", "Dupont 1");
+        s.quit();
+        if (!setting.isEmpty())
+            Settings::write(Settings::Sebrin, "Communication", "IP-Enable", setting);
+        s.host.ipParametersComplete = complete;
+        s.open(s.folder() + "Dupont.min");
+        QCOMPARE(s.host.ipLinkOpens, opens); // never by the create before
+    }
+
+    void groupNamesFollowTheOpenFile()
+    {
+        Session s;
+        s.create("Dupont", "Groupe Dupont");
+        {
+            DbConnection c(Variables::CheminFichierClient);
+            c.exec("UPDATE [GroupeConfig] SET [Nom] = 'Volets' WHERE [N°] = 10");
+        }
+        s.quit();
+        s.open(s.folder() + "Dupont.min");
+        QCOMPARE(Variables::NomGroupeCondition.size(), 9);
+        QCOMPARE(Variables::NomGroupeCondition.value(1), QString("Groupe Dupont"));
+        QCOMPARE(Variables::NomGroupeCondition.value(8), QString("Condition 4"));
+        QCOMPARE(Variables::NomGroupeTelerupteur.size(), 4);
+        QCOMPARE(Variables::NomGroupeTelerupteur.value(3), QString("Volets"));
+        s.quit();
+    }
+
+    void damagedGroupTablesShowNoNamesOfTheFileBefore_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("routine");
+        QTest::addColumn<int>("kept"); // entries of the damaged file still loaded
+        QTest::newRow("no Parts table") << "DROP TABLE [Parts]" << "InitialiseNomGroupeCondition" << 0;
+        QTest::newRow("Null name") << "UPDATE [Parts] SET [Nom] = NULL WHERE [Parts] = 5"
+                                   << "InitialiseNomGroupeCondition" << 3;
+        QTest::newRow("ninth row") << "INSERT INTO [Parts] ([Parts], [Nom]) VALUES (10, 'En trop')"
+                                   << "InitialiseNomGroupeCondition" << 8;
+        QTest::newRow("fourth remote-switch group")
+            << "INSERT INTO [GroupeConfig] ([N°], [Nom]) VALUES (11, 'En trop')" << "InitialiseNomGroupeTelerupteur"
+            << 3;
+    }
+    void damagedGroupTablesShowNoNamesOfTheFileBefore()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, routine);
+        QFETCH(int, kept);
+        Session s;
+        s.create("Martin", "Martin");
+        s.create("Dupont", "Dupont");
+        DbConnection(Variables::CheminFichierClient).exec(damage);
+        s.quit();
+        s.open(s.folder() + "Martin.min"); // the lists hold Martin's names
+        s.open(s.folder() + "Dupont.min");
+        QCOMPARE(s.prompter.messages.size(), 1);
+        QVERIFY(Variables::MessageErreur.contains("Module Name : MDIPrincipale\r\nRoutine Name : " + routine));
+        QVERIFY(!Variables::NomGroupeCondition.contains("Martin"));
+        if (routine == "InitialiseNomGroupeCondition") {
+            QCOMPARE(Variables::NomGroupeCondition.count(QString()), 9 - kept);
+            QCOMPARE(Variables::NomGroupeCondition.value(1), kept ? QString("Dupont") : QString());
+        } else {
+            QCOMPARE(Variables::NomGroupeTelerupteur.count(QString()), 4 - kept);
+            QVERIFY(!Variables::NomGroupeTelerupteur.contains("En trop"));
+        }
+        QCOMPARE(Variables::NomFichierClient, QString("Dupont")); // the open goes on
+    }
+
+    void quitWithNoFileOnlyUnloads()
+    {
+        Session s;
+        QVERIFY(ProcessDeSortie(s.host));
+        QCOMPARE(s.host.allFormUnloads, 1);
+        QVERIFY(s.host.progressCaptions.isEmpty());
+        QVERIFY(filesIn(s.folder()).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestCustomerFile)
+#include "tst_customerfile.moc"
