@@ -1,0 +1,532 @@
+#include "udplink.h"
+
+#include "apperror.h"
+#include "carrier.h"
+#include "codepage.h"
+#include "conversions.h"
+#include "database.h"
+#include "errorlog.h"
+#include "errortrap.h"
+#include "ipcarrier.h"
+#include "numbers.h"
+#include "prompter.h"
+#include "securiteip.h"
+#include "translation.h"
+#include "uihooks.h"
+#include "variables.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QHostInfo>
+#include <QNetworkDatagram>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUdpSocket>
+
+#include <limits>
+
+namespace {
+
+FrmUDP::Timing &timingStore()
+{
+    static FrmUDP::Timing timing;
+    return timing;
+}
+
+QPointer<FrmUDP> &loaded()
+{
+    static QPointer<FrmUDP> instance;
+    return instance;
+}
+
+// Error numbers of the socket layer, as installers know them from reports.
+constexpr qint32 HostNotFound = 11001;
+constexpr qint32 InvalidPropertyValue = 380;
+constexpr qint32 WrongState = 40006;
+
+const QByteArray MotUser = QByteArrayLiteral("USER?");
+const QByteArray MotPwd = QByteArrayLiteral("PWD?");
+const QByteArray MotConnected = QByteArrayLiteral("CONNECTED");
+const QByteArray MotAlive = QByteArrayLiteral("ALIVE");
+const QByteArray MotBusy = QByteArrayLiteral("BUSY");
+
+bool helvan()
+{
+    return Variables::GlobalMode == QLatin1String("Helvan");
+}
+
+// "USER:" or "PWD:" and the value, padded with spaces and cut to 25 characters.
+QByteArray loginAnswer(const char *prefix, const QString &value)
+{
+    QByteArray answer = QByteArray(prefix) + Codepage::fromUnicode(value);
+    answer = answer.left(25);
+    return answer + QByteArray(25 - answer.size(), ' ');
+}
+
+// The words of status panel 3, in the language of the moment.
+void afficheEtatLiaison(const QString &typeLiaison, const QString &etat)
+{
+    if (typeLiaison == QLatin1String("USB")) {
+        UiHooks::setStatusPanel(3, TexteTraduction(1525) + QStringLiteral(" USB"));
+        return;
+    }
+    if (typeLiaison != QLatin1String("IP"))
+        return;
+    int state = 0;
+    if (etat == QLatin1String("IP-Connect"))
+        state = 1526;
+    else if (etat == QLatin1String("IP-NoConnect"))
+        state = 1527;
+    else
+        return;
+    UiHooks::setStatusPanel(3, TexteTraduction(1525) + QStringLiteral(" IP - ") + TexteTraduction(1528)
+                                   + QLatin1Char(' ') + TexteTraduction(state));
+}
+
+// The trap report of the link, logged only: its two traps show the error
+// their own way.
+void logReport(const QString &module, const QString &routine, qint32 number, const QString &description,
+               const QString &source)
+{
+    Variables::MessageErreur = ErrorTrap::buildReport({ErrorTrap::Style::Sebrin, module, routine}, number,
+                                                      description, source);
+    EcrireErrorLog(QStringLiteral("Version: ") + QLatin1String(ErrorTrap::ProgramVersion)
+                   + QStringLiteral("\r\n\r\n") + Variables::MessageErreur);
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        while (QGuiApplication::overrideCursor())
+            QGuiApplication::restoreOverrideCursor();
+    }
+}
+
+// A counter that must keep running for hours: it restarts instead of
+// overflowing.
+void increment(qint16 &counter, qint16 restart)
+{
+    counter = counter == std::numeric_limits<qint16>::max() ? restart : qint16(counter + 1);
+}
+
+QString columnText(const QSqlRecord &record, const QString &column)
+{
+    const QVariant value = record.value(column);
+    if (record.indexOf(column) < 0)
+        throw AppError(3265, QStringLiteral("Item cannot be found in the collection corresponding to the requested "
+                                            "name or ordinal."));
+    if (value.isNull())
+        throw AppError(ErrorNumber::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+    return value.toString();
+}
+
+// The one row of IPConfig with its rowid; AppError when the table is empty.
+QSqlRecord readIPConfigRow(DbConnection &db, qint64 *rowid = nullptr)
+{
+    QSqlQuery query = db.exec(QStringLiteral("SELECT rowid AS [quarnel_rowid], * FROM [IPConfig] LIMIT 1"));
+    if (!query.next())
+        throw AppError(3021, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
+                                            "Requested operation requires a current record."));
+    if (rowid)
+        *rowid = query.value(0).toLongLong();
+    return query.record();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+void FrmUDP::setTiming(const Timing &timing)
+{
+    timingStore() = timing;
+    if (FrmUDP *f = instance(); f && f->m_timer.isActive())
+        f->m_timer.start(timing.tickMs);
+}
+
+FrmUDP::Timing FrmUDP::timing()
+{
+    return timingStore();
+}
+
+FrmUDP *FrmUDP::instance()
+{
+    FrmUDP *f = loaded().data();
+    return f && !f->m_unloaded ? f : nullptr;
+}
+
+FrmUDP *FrmUDP::load()
+{
+    if (FrmUDP *f = instance())
+        return f;
+    auto *f = new FrmUDP;
+    loaded() = f;
+    f->formLoad();
+    return instance() ? f : nullptr;
+}
+
+void FrmUDP::unload()
+{
+    if (FrmUDP *f = instance())
+        f->formUnload();
+}
+
+FrmUDP::FrmUDP()
+{
+    setObjectName(QStringLiteral("FrmUDP"));
+    Conversions::markAsForm(this);
+    m_socket = new QUdpSocket(this);
+    connect(m_socket, &QUdpSocket::readyRead, this, &FrmUDP::socketReadyRead);
+    connect(m_socket, &QUdpSocket::errorOccurred, this, &FrmUDP::socketError);
+    m_timer.setSingleShot(false);
+    connect(&m_timer, &QTimer::timeout, this, &FrmUDP::Timer1_Timer);
+}
+
+FrmUDP::~FrmUDP() = default;
+
+void FrmUDP::formLoad()
+{
+    IpCarrier::install();
+    Variables::TypeCom = QStringLiteral("IP");
+    m_modeSecurite = 1;
+    SecuriteIP::SecuriteIPActive = false;
+    SecuriteIP::InitTablesSecuriteIP();
+    MiseAJourParametre = true;
+    m_statut = Connecting;
+    ReconnectUDP();
+    if (!m_unloaded)
+        m_timer.start(timingStore().tickMs);
+}
+
+void FrmUDP::formUnload()
+{
+    if (m_unloaded)
+        return;
+    if (m_statut == Connected) {
+        // The interface ends the session by itself when this is lost.
+        ErrorTrap::guard({ErrorTrap::Style::Sebrin, QStringLiteral("FrmUDP"), QStringLiteral("Form_Unload")},
+                         [&] { sendOwn(QByteArrayLiteral("DISCONNECT")); });
+    }
+    m_unloaded = true;
+    m_timer.stop();
+    m_socket->close();
+    Variables::TypeCom = QStringLiteral("USB");
+    afficheEtatLiaison(QStringLiteral("USB"), QString());
+    emit UdpLinkNotices::instance().linkUnloaded();
+    loaded() = nullptr;
+    deleteLater();
+}
+
+quint16 FrmUDP::localPort() const
+{
+    return m_socket->localPort();
+}
+
+// ---------------------------------------------------------------------------
+// Attempts
+
+void FrmUDP::ReconnectUDP()
+{
+    try {
+        reconnect();
+    } catch (const AppError &e) {
+        reportReconnectError(e);
+    } catch (const std::exception &e) {
+        reportReconnectError(AppError(ErrorNumber::InvalidProcedureCall, QString::fromLocal8Bit(e.what())));
+    }
+}
+
+void FrmUDP::reportReconnectError(const AppError &e)
+{
+    logReport(QStringLiteral("FrmUDP"), QStringLiteral("ReconnectUDP"), e.number(), e.description(), e.source());
+    UdpLinkNotices::instance().setLblMsgIP(QString::number(e.number()) + QStringLiteral(" - ") + e.description(),
+                                           true);
+}
+
+void FrmUDP::reconnect()
+{
+    QCoreApplication::processEvents();
+    if (m_unloaded)
+        return;
+    UdpLinkNotices::instance().setLblMsgIP(QString(), false);
+
+    if (m_socket->state() != QAbstractSocket::UnconnectedState) {
+        setStatut(Connecting);
+        sendOwn(QByteArrayLiteral("DISCONNECT")); // with the settings of the attempt that ends
+    }
+    if (m_socket->state() != QAbstractSocket::UnconnectedState)
+        m_socket->close();
+
+    if (MiseAJourParametre) {
+        MiseAJourParametre = false;
+        readIPConfig();
+    }
+
+    // Scrambled mode 0, plain, scrambled mode 1, plain, and again.
+    SecuriteIP::SecuriteIPActive = !SecuriteIP::SecuriteIPActive;
+    if (SecuriteIP::SecuriteIPActive)
+        m_modeSecurite = qint16((m_modeSecurite + 1) & 1);
+
+    setRemote();
+    afficheEtatLiaison(QStringLiteral("IP"), QStringLiteral("IP-NoConnect"));
+    sendOwn(QByteArrayLiteral("CONNECT"));
+    m_compteurTimer = 0;
+}
+
+void FrmUDP::readIPConfig()
+{
+    DbConnection db(Variables::CheminFichierClient);
+    qint64 rowid = 0;
+    QSqlRecord row = readIPConfigRow(db, &rowid);
+    m_lblIP = columnText(row, QStringLiteral("IP_Address"));
+
+    for (const QString &column : {QStringLiteral("IP_PortOffset_Helvan"), QStringLiteral("Ip_PortOffset")}) {
+        if (row.indexOf(column) < 0)
+            columnText(row, column); // raises the missing-column error
+        if (row.value(column).isNull()) {
+            db.exec(QStringLiteral("UPDATE [IPConfig] SET %1 = 0 WHERE rowid = ?").arg(Database::quoteName(column)),
+                    {rowid});
+            row.setValue(column, 0);
+        }
+    }
+
+    const QString offsetColumn = helvan() ? QStringLiteral("IP_PortOffset_Helvan") : QStringLiteral("Ip_PortOffset");
+    const QVariant offset = row.value(offsetColumn);
+    const QString port = columnText(row, QStringLiteral("ip_port"));
+    if (offset.toLongLong() == 0)
+        m_lblPort = port;
+    else if (offset.toLongLong() == 1)
+        m_lblPort = QString::number(qint64(Numbers::toInt32(port)) + 1);
+
+    m_lblUser = columnText(row, QStringLiteral("IP_UserName"));
+    m_lblPWD = columnText(row, QStringLiteral("IP_Password"));
+}
+
+void FrmUDP::setRemote()
+{
+    m_remoteAddress.clear();
+    m_remotePort = 0;
+    const qint32 port = m_lblPort.isEmpty() ? -1 : Numbers::toInt32(m_lblPort);
+    if (port < 0 || port > 65535)
+        throw AppError(InvalidPropertyValue, QStringLiteral("Invalid property value"));
+
+    // A host name is resolved here; an address is taken as it is.
+    QHostAddress address(m_lblIP.trimmed());
+    if (address.isNull()) {
+        const QHostInfo info = QHostInfo::fromName(m_lblIP.trimmed());
+        const QList<QHostAddress> found = info.addresses();
+        for (const QHostAddress &candidate : found) {
+            if (candidate.protocol() == QAbstractSocket::IPv4Protocol) {
+                address = candidate;
+                break;
+            }
+        }
+        if (address.isNull() && !found.isEmpty())
+            address = found.first();
+        if (address.isNull())
+            throw AppError(HostNotFound, QStringLiteral("Host not found: ") + m_lblIP);
+    }
+
+    const QHostAddress any = address.protocol() == QAbstractSocket::IPv6Protocol ? QHostAddress(QHostAddress::AnyIPv6)
+                                                                                  : QHostAddress(QHostAddress::AnyIPv4);
+    if (!m_socket->bind(any, 0))
+        throw AppError(WrongState, m_socket->errorString());
+    m_remoteAddress = address;
+    m_remotePort = quint16(port);
+}
+
+// ---------------------------------------------------------------------------
+// Sending
+
+void FrmUDP::Send(QByteArray &datagram)
+{
+    FrmUDP *f = load();
+    if (!f)
+        throw AppError(WrongState, QStringLiteral("Wrong protocol or connection state for the requested transaction "
+                                                  "or request"));
+    f->sendDatagram(datagram);
+}
+
+void FrmUDP::sendOwn(const QByteArray &text)
+{
+    QByteArray datagram = text;
+    sendDatagram(datagram);
+}
+
+void FrmUDP::sendDatagram(QByteArray &datagram)
+{
+    if (SecuriteIP::SecuriteIPActive) {
+        const quint8 mode = (m_statut == Connected || m_modeSecurite != 0) ? 1 : 0;
+        if (datagram.size() > SecuriteIP::MaxTextLength)
+            throw AppError::overflow();
+        qint16 count = qint16(datagram.size());
+        datagram = SecuriteIP::ChiffreTrameIP(datagram, count, mode);
+        m_modeSecurite = mode;
+    }
+    if (m_remoteAddress.isNull() || m_socket->state() == QAbstractSocket::UnconnectedState)
+        throw AppError(WrongState, QStringLiteral("Wrong protocol or connection state for the requested transaction "
+                                                  "or request"));
+    m_sending = true;
+    const qint64 written = m_socket->writeDatagram(datagram, m_remoteAddress, m_remotePort);
+    m_sending = false;
+    if (written != datagram.size())
+        throw AppError(WrongState, m_socket->errorString());
+}
+
+// ---------------------------------------------------------------------------
+// Receiving
+
+void FrmUDP::socketReadyRead()
+{
+    while (!m_unloaded && m_socket->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = m_socket->receiveDatagram();
+        // Only the interface we talk to may speak: a datagram from any other
+        // address or port is dropped unread.
+        if (m_remoteAddress.isNull() || datagram.senderPort() != int(m_remotePort)
+            || !datagram.senderAddress().isEqual(m_remoteAddress, QHostAddress::TolerantConversion))
+            continue;
+        dataArrival(datagram.data());
+    }
+}
+
+void FrmUDP::dataArrival(const QByteArray &data)
+{
+    try {
+        m_tamponUDP += data;
+        const QByteArray texte = m_tamponUDP.left(SecuriteIP::MaxTextLength);
+        m_tamponUDP.remove(0, texte.size());
+        m_compteurSilence = 1;
+        handleText(texte);
+    } catch (const AppError &e) {
+        reportReceiveError(e.number(), e.description());
+        return;
+    } catch (const std::exception &e) {
+        reportReceiveError(ErrorNumber::InvalidProcedureCall, QString::fromLocal8Bit(e.what()));
+        return;
+    }
+    emit datagramHandled();
+}
+
+void FrmUDP::handleText(QByteArray texte)
+{
+    const bool scrambled = SecuriteIP::SecuriteIPActive;
+    if (scrambled) {
+        const quint8 mode = (m_statut == Connected || m_modeSecurite != 0) ? 1 : 0;
+        qint16 count = qint16(texte.size());
+        texte = SecuriteIP::DechiffreTrameIP(texte, count, mode);
+    }
+
+    if (texte == MotUser) {
+        sendOwn(loginAnswer("USER:", m_lblUser));
+        setStatut(User);
+    } else if (texte == MotPwd) {
+        sendOwn(loginAnswer("PWD:", m_lblPWD));
+        setStatut(Password);
+    } else if (scrambled && texte.startsWith(MotConnected)) {
+        if (SecuriteIP::ChargeTableSession(texte.mid(MotConnected.size(), SecuriteIP::SessionLength),
+                                           SecuriteIP::SessionLength)) {
+            setStatut(Connected);
+            if (helvan())
+                sendOwn(QByteArrayLiteral("HELVANALIVE"));
+        }
+    } else if (!scrambled && texte == MotConnected) {
+        setStatut(Connected);
+        if (helvan())
+            sendOwn(QByteArrayLiteral("ALIVEHELVAN"));
+    } else if (texte == MotAlive) {
+        setStatut(Connected);
+        m_compteurTimer = 0;
+    } else if (texte == MotBusy) {
+        Prompter::show(TexteTraduction(1684), QStringLiteral("Vorlis"), QMessageBox::Ok, Prompter::Icon::Warning);
+        m_timer.stop();
+        formUnload();
+    } else {
+        Link::deliverReceived(texte);
+    }
+}
+
+void FrmUDP::reportReceiveError(qint32 number, const QString &description)
+{
+    logReport(QStringLiteral("FrmUDP"), QStringLiteral("Socket_DataArrival"), number, description,
+              QStringLiteral("Quarnel"));
+    ErreurIP = true;
+    Prompter::show(description + QStringLiteral("\r\n\r\n") + TexteTraduction(1583), QStringLiteral("Sebrin"),
+                   QMessageBox::Ok, Prompter::Icon::Information);
+    formUnload();
+}
+
+void FrmUDP::socketError()
+{
+    if (m_sending || m_unloaded)
+        return; // a failed send raises its own error to the sender
+    // What the interface cannot reach (a closed port answering with ICMP) is
+    // shown, and the link goes on: the tick reconnects when it must.
+    Prompter::show(QStringLiteral("error") + QString::number(int(m_socket->error())) + QLatin1Char(' ')
+                       + m_socket->errorString(),
+                   QString());
+}
+
+void FrmUDP::setStatut(const QString &statut)
+{
+    m_statut = statut;
+}
+
+// ---------------------------------------------------------------------------
+// Tick
+
+void FrmUDP::Timer1_Timer()
+{
+    m_timer.stop();
+    const Timing &t = timingStore();
+
+    if (m_statut == Connected)
+        afficheEtatLiaison(QStringLiteral("IP"), QStringLiteral("IP-Connect"));
+
+    if ((m_statut == Connecting || m_statut == User || m_statut == Password) && m_compteurTimer % 10 == 2) {
+        afficheEtatLiaison(QStringLiteral("IP"), QStringLiteral("IP-NoConnect"));
+        ReconnectUDP();
+    }
+    if (!m_unloaded && m_statut == Connected) {
+        if (m_compteurSilence % (t.silenceTicks + 1) == t.silenceTicks) {
+            m_compteurSilence = 0;
+            ReconnectUDP();
+        }
+        if (!m_unloaded && m_compteurTimer % (t.aliveTicks + 1) == t.aliveTicks) {
+            ErrorTrap::guard({ErrorTrap::Style::Sebrin, QStringLiteral("FrmUDP"), QStringLiteral("Timer1_Timer")},
+                             [&] { sendOwn(MotAlive); });
+            m_compteurTimer = 0;
+        }
+    }
+    if (m_unloaded)
+        return;
+    increment(m_compteurTimer, 0);
+    if (m_compteurSilence != 0)
+        increment(m_compteurSilence, 1);
+    m_timer.start(t.tickMs);
+}
+
+// ---------------------------------------------------------------------------
+
+bool TestParametreIP()
+{
+    bool complete = false;
+    ErrorTrap::guard({ErrorTrap::Style::Sebrin, QStringLiteral("Routines"), QStringLiteral("TestParametreIP")}, [&] {
+        DbConnection db(Variables::CheminFichierClient);
+        const QSqlRecord row = readIPConfigRow(db);
+        bool allThere = true;
+        for (const char *column : {"IP_Address", "ip_port", "IP_UserName", "IP_Password"}) {
+            if (columnText(row, QLatin1String(column)).isEmpty())
+                allThere = false;
+        }
+        complete = allThere;
+    });
+    return complete;
+}
+
+UdpLinkNotices &UdpLinkNotices::instance()
+{
+    static UdpLinkNotices notices;
+    return notices;
+}
+
+void UdpLinkNotices::setLblMsgIP(const QString &text, bool visible)
+{
+    m_text = text;
+    m_visible = visible;
+    emit lblMsgIPChanged(text, visible);
+}
