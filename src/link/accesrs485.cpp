@@ -10,6 +10,7 @@
 #include "variables.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QGuiApplication>
 
 namespace {

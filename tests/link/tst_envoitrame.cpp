@@ -298,6 +298,24 @@ private slots:
         QCOMPARE(seen, traces);
     }
 
+    // On the UDP link the waits run events, so a timer may call the
+    // transport while a call waits; the inner call must not take the outer
+    // call's answer or clear its flags.
+    void nestedCallDuringAnEventWaitIsRefused()
+    {
+        FakeLink link(FakeCarrier::Kind::Udp);
+        Variables::GlobalMode = QStringLiteral("Torvik");
+        QByteArray inner;
+        link.carrier.onWrite = [&](const QByteArray &, qint64 at) {
+            link.carrier.arriveAt(at + 10, frameBytes(0, 1, "outer"));
+            if (inner.isEmpty())
+                inner = EnvoiTrameRS485(1, 0, "y", 3, 1);
+        };
+        QCOMPARE(EnvoiTrameRS485(1, 0, "x", 3, 1), QByteArray("outer"));
+        QCOMPARE(inner, QByteArray("NOK"));
+        QCOMPARE(link.carrier.writes.size(), 1);
+    }
+
     // Whatever was in the buffer before a try, and whatever came between
     // the poll and the frame, is not taken for this call's answer.
     void eachTryStartsWithAnEmptyBuffer()

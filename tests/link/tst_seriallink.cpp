@@ -1,0 +1,204 @@
+// The transport over the real QSerialPort against the simulated bus on a
+// pseudo-terminal: the poll discipline, retries, faults on the wire, a
+// silent or vanished controller, and the receive event between sends.
+// Timing assertions only bound from below or with generous ceilings: the
+// machine may be loaded.
+
+#include "serialsimfixture.h"
+
+#include "apperror.h"
+#include "scriptedprompter.h"
+#include "testenvironment.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(SimFault)
+
+namespace {
+
+QByteArray hex(const char *text)
+{
+    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+}
+
+const QByteArray ReadIdentity = hex("10 01 00");
+const QByteArray Identity = QByteArray("\x02") + "CLIENT" + "V3.1" + "MAISON DUPONT   ";
+
+} // namespace
+
+class TestSerialLink : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_env = std::make_unique<TestEnvironment>();
+        m_sim = std::make_unique<SerialSimFixture>();
+        QVERIFY(m_sim->started);
+        QVERIFY(m_sim->load());
+        m_sim->bus.setHandler(1, 0x10, [](const SimFrame &f) {
+            return f.isRead() ? SimAnswer::withData(Identity) : SimAnswer::ack();
+        });
+    }
+    void cleanup()
+    {
+        m_sim.reset();
+        m_env.reset();
+    }
+
+    void everyFrameFollowsAPoll()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(EnvoiTrameRS485(1, 0, hex("02 00 00 01"), 0, 3), QByteArray("OK"));
+        QCOMPARE(EnvoiTrameRS485(1, 0, ReadIdentity, 27, 3), Identity);
+
+        const QList<SimRecord> records = m_sim->bus.records();
+        const QByteArray poll = m_sim->bus.pollBytes();
+        int fromPc = 0;
+        for (int i = 0; i < records.size(); ++i) {
+            if (records.at(i).direction != SimRecord::Direction::FromPc)
+                continue;
+            ++fromPc;
+            QVERIFY2(records.at(i).accepted, "the controller was not listening");
+            QVERIFY(i > 0);
+            QCOMPARE(records.at(i - 1).bytes, poll);
+        }
+        QCOMPARE(fromPc, 6);
+        QCOMPARE(m_sim->torvik->state().accessValue, 1);
+    }
+
+    // Faults that cost a try are played on acknowledged writes (0.5 s a
+    // try) to keep the run short; the others on a data read.
+    void faultsOnTheWire_data()
+    {
+        QTest::addColumn<SimFault>("fault");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<QByteArray>("result");
+        QTest::addColumn<int>("framesSent");
+
+        const QByteArray OK("OK");
+        QTest::newRow("no answer twice, third try answers") << SimFault::silence() << 2 << false << OK << 3;
+        QTest::newRow("no answer at all") << SimFault::silence() << 3 << false << QByteArray("NOK") << 3;
+        QTest::newRow("junk before the answer") << SimFault::junkBefore("\x01\x02zz") << 1 << true << Identity << 1;
+        QTest::newRow("answer in two writes") << SimFault::split(5, 40) << 1 << true << Identity << 1;
+        QTest::newRow("bad check byte: next try") << SimFault::badCheck() << 1 << false << OK << 2;
+        QTest::newRow("late but within the wait") << SimFault::late(400) << 1 << true << Identity << 1;
+        QTest::newRow("later than the wait: next try") << SimFault::late(800) << 1 << false << OK << 2;
+        QTest::newRow("answer cut short: next try") << SimFault::truncate(3) << 1 << false << OK << 2;
+        QTest::newRow("answer of the wrong length is handed over as is")
+            << SimFault::wrongLength(-5) << 1 << true << Identity.left(Identity.size() - 5) << 1;
+    }
+    void faultsOnTheWire()
+    {
+        QFETCH(SimFault, fault);
+        QFETCH(int, count);
+        QFETCH(bool, read);
+        QFETCH(QByteArray, result);
+        QFETCH(int, framesSent);
+
+        m_sim->bus.injectFault(fault, count);
+        const QByteArray payload = read ? ReadIdentity : hex("02 00 00 01");
+        QCOMPARE(EnvoiTrameRS485(1, 0, payload, read ? 27 : 0, 3), result);
+        QCOMPARE(m_sim->bus.framesFromPc().size(), framesSent);
+        // The next call is not disturbed by what the fault left behind.
+        QCOMPARE(EnvoiTrameRS485(1, 0, ReadIdentity, 27, 3), Identity);
+    }
+
+    void silentControllerGetsNothingSent()
+    {
+        m_sim->bus.setSilent(true);
+        QTest::qWait(100);
+        m_sim->bus.clearRecords();
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(EnvoiTrameRS485(1, 0, hex("02 00 00 01"), 0, 3), QByteArray("NOK"));
+        QVERIFY(timer.elapsed() >= 1900);
+        QVERIFY(m_sim->bus.framesFromPc().isEmpty());
+    }
+
+    // The adapter is pulled out: the port is closed and the call ends; it
+    // never goes on listening to a dead device.
+    void vanishedAdapterClosesThePort()
+    {
+        m_sim->pty.hangUp();
+        QElapsedTimer timer;
+        timer.start();
+        QByteArray result;
+        try {
+            result = EnvoiTrameRS485(1, 0, ReadIdentity, 27, 3);
+        } catch (const AppError &) {
+            result = "error";
+        }
+        QVERIFY(result == "NOK" || result == "error");
+        QVERIFY(!m_sim->comm().isOpen());
+        QVERIFY2(timer.elapsed() < 5000, "the transport kept waiting on a dead port");
+        QVERIFY(!TorvikCOMRS485::EnvoiEnCours);
+    }
+
+    void receiveEventParsesSpontaneousReports()
+    {
+        const QByteArray id = hex("11 22 33 44 55 66 77 88");
+        m_sim->bus.stopPolling();
+        m_sim->bus.sendSpontaneous({3, 24, hex("00 00 05") + id + hex("04")});
+        QTRY_COMPARE_WITH_TIMEOUT(IDBoutonRecu.ID, id, 5000);
+        QCOMPARE(IDBoutonRecu.Module, qint16(4));
+        QCOMPARE(IDBoutonRecu.NouvelAppui, qint16(255));
+    }
+
+    void receiveEventKeepsOut_data()
+    {
+        QTest::addColumn<bool>("sending");
+        QTest::addColumn<QString>("typeCom");
+        QTest::newRow("while a send waits") << true << QStringLiteral("USB");
+        QTest::newRow("on the IP link") << false << QStringLiteral("IP");
+    }
+    void receiveEventKeepsOut()
+    {
+        QFETCH(bool, sending);
+        QFETCH(QString, typeCom);
+        m_sim->bus.stopPolling();
+        QTest::qWait(100);
+        TorvikCOMRS485::EnvoiEnCours = sending;
+        Variables::TypeCom = typeCom;
+        m_sim->bus.sendSpontaneous({3, 24, hex("00 00 05 11 22 33 44 55 66 77 88 04")});
+        QTRY_VERIFY_WITH_TIMEOUT(m_sim->comm().inBufferCount() >= 17, 5000);
+        QTest::qWait(50);
+        QVERIFY(IDBoutonRecu.ID.isEmpty());
+        QVERIFY(TorvikCOMRS485::TamponReception.isEmpty());
+        TorvikCOMRS485::EnvoiEnCours = false;
+        Variables::TypeCom = QStringLiteral("USB");
+    }
+
+    void overflowEmptiesTheInput()
+    {
+        m_sim->bus.stopPolling();
+        m_sim->bus.sendRaw(QByteArray(40, 'x'));
+        TorvikCOMRS485::EnvoiEnCours = true; // keep the event out while the bytes come in
+        QTRY_VERIFY_WITH_TIMEOUT(m_sim->comm().inBufferCount() >= 40, 5000);
+        TorvikCOMRS485::EnvoiEnCours = false;
+        TorvikFComRS485::instance()->MSComm1_OnComm(SerialCarrier::EvOverflow);
+        QCOMPARE(m_sim->comm().inBufferCount(), 0);
+        QVERIFY(TorvikCOMRS485::TamponReception.isEmpty());
+    }
+
+    void helvanBusWithoutPolls()
+    {
+        m_sim.reset();
+        m_sim = std::make_unique<SerialSimFixture>(0);
+        QVERIFY(m_sim->load());
+        m_sim->bus.setHandler(1, 0x10, [](const SimFrame &) { return SimAnswer::withData(Identity); });
+        QCOMPARE(EnvoiTrameRS485(1, 0, ReadIdentity, 27, 3), Identity);
+        QCOMPARE(EnvoiTrameRS485(60, 0, hex("2D 00 00"), 0, 1), QByteArray("NOK")); // nobody at 60
+        QCOMPARE(m_sim->bus.pollCount(), 0);
+    }
+
+private:
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<SerialSimFixture> m_sim;
+};
+
+QTEST_MAIN(TestSerialLink)
+#include "tst_seriallink.moc"
