@@ -37,7 +37,8 @@ QString buildReport(const Where &where, qint32 number, const QString &descriptio
     const QStringList lines = {
         QStringLiteral("Operation aborted."),
         QString(),
-        QStringLiteral("Application error message : "),
+        where.applicatiOnWording ? QStringLiteral("Applicati'On Error message : ")
+                                 : QStringLiteral("Application error message : "),
         QStringLiteral("Error (%1) (0x%2)  : %3").arg(number).arg(hex, description),
         QStringLiteral("Error Stack Information : "),
         QString(),

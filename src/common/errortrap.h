@@ -24,6 +24,9 @@ struct Where
     QString module;
     QString routine;
     int line = 0; // statement number when known
+    // A few traps of the structure window spell their third line
+    // "Applicati'On Error message : "; installers' logs show it that way.
+    bool applicatiOnWording = false;
 };
 
 constexpr const char *ProgramVersion = "3.0-07";

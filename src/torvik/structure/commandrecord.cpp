@@ -1,0 +1,82 @@
+#include "commandrecord.h"
+
+bool TypeCommandeEnCours::hasCondition() const
+{
+    for (int k = 1; k <= 8; ++k) {
+        if (ActivePart[k] != 0)
+            return true;
+    }
+    return false;
+}
+
+int TypeCommandeEnCours::conditionIndex() const
+{
+    for (int k = 8; k >= 1; --k) {
+        if (ActivePart[k] != 0)
+            return k;
+    }
+    return 0;
+}
+
+int TypeCommandeEnCours::remoteSwitchGroup() const
+{
+    int group = 0;
+    if (JourSireneExt != 0 || NuitSireneExt != 0)
+        group = 1;
+    if (JourFlash != 0 || NuitFlash != 0)
+        group = 2;
+    if (JourSireneInt != 0 || NuitSireneInt != 0)
+        group = 3;
+    return group;
+}
+
+namespace CommandKind {
+
+QString fromNumCommande(int numCommande)
+{
+    switch (numCommande) {
+    case 1:
+    case 2: return Telerupteur1Relais;
+    case 3: return TelerupteurMultiRelais;
+    case 4:
+    case 5: return Tempo;
+    case 6: return RetourClavier;
+    case 7: return ActiveCondition;
+    case 8:
+    case 9:
+    case 10: return EteindGroupe;
+    default: return QString();
+    }
+}
+
+} // namespace CommandKind
+
+namespace TorvikState {
+
+void reset()
+{
+    CommandeEnCours = TypeCommandeEnCours();
+    NavigationLibre = true;
+    IndexNoeudEnCours = 0;
+}
+
+} // namespace TorvikState
+
+void ResetCommandeEnCours()
+{
+    TypeCommandeEnCours &c = CommandeEnCours;
+    for (int k = 1; k <= 8; ++k)
+        c.ActivePart[k] = 0;
+    c.Delai = 0;
+    c.Domotique = 0;
+    c.Fonction = 0;
+    c.JourSireneExt = c.JourFlash = c.JourSireneInt = 0;
+    c.NuitSireneExt = c.NuitFlash = c.NuitSireneInt = 0;
+    c.JourSortieQel = c.NuitSortieQel = 0;
+    c.JourSortieZoneQel = c.NuitSortieZoneQel = 0;
+    c.JourSortieDuree = c.NuitSortieDuree = 0;
+    c.Remarques.clear();
+    c.NumCommande = 0;
+    if (c.ZoneType == StepZone::Terminal || c.ZoneType == StepZone::VirtualRelay)
+        c.Nom.clear();
+}

@@ -1,0 +1,220 @@
+#include "frmtorvikstructure.h"
+
+#include "conversions.h"
+#include "nodekey.h"
+#include "structureimages.h"
+#include "structuretrap.h"
+#include "translation.h"
+#include "variables.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QTimer>
+#include <QTreeWidget>
+
+QPointer<FrmTorvikStructure> FrmTorvikStructure::s_instance;
+
+namespace {
+
+// Screen pixels of a length in twips.
+int px(int twips)
+{
+    return (twips + 7) / 15;
+}
+
+int twipsOf(int pixels)
+{
+    return pixels * 15;
+}
+
+QLabel *boldLabel(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    QFont font = label->font();
+    font.setBold(true);
+    font.setPointSizeF(9.75);
+    label->setFont(font);
+    return label;
+}
+
+void place(QWidget *w, int left, int top, int width, int height)
+{
+    w->setGeometry(px(left), px(top), px(width), px(height));
+}
+
+} // namespace
+
+FrmTorvikStructure::FrmTorvikStructure(QWidget *parent)
+    : QWidget(parent)
+    , TrvStructure(new QTreeWidget(this))
+    , Label1(boldLabel(this))
+    , ProgressBar1(new QProgressBar(this))
+    , LblPourCent(boldLabel(this))
+    , CmdStopperScanBouton(new QPushButton(this))
+    , CmdFermer(new QPushButton(this))
+    , TmrScanBouton(new QTimer(this))
+    , m_path(Variables::CheminFichierClient)
+    , m_tree(std::make_unique<StructureTree>(TrvStructure))
+    , m_builder(std::make_unique<StructureBuilder>(*m_tree, m_path))
+    , m_steps(std::make_unique<ProgramSteps>(m_path))
+{
+    setObjectName(QStringLiteral("FrmTorvikStructure"));
+    Conversions::markAsForm(this);
+    Translation::setTag(this, 71);
+    Translation::setTag(Label1, 175);
+    Translation::setTag(CmdStopperScanBouton, 57);
+    Translation::setTag(CmdFermer, 57);
+
+    TrvStructure->setObjectName(QStringLiteral("TrvStructure"));
+    Label1->setObjectName(QStringLiteral("Label1"));
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    LblPourCent->setObjectName(QStringLiteral("LblPourCent"));
+    CmdStopperScanBouton->setObjectName(QStringLiteral("CmdStopperScanBouton"));
+    CmdFermer->setObjectName(QStringLiteral("CmdFermer"));
+    TmrScanBouton->setObjectName(QStringLiteral("TmrScanBouton"));
+
+    place(TrvStructure, 120, 120, 8775, 6255);
+    place(Label1, 120, 8880, 8655, 255);
+    place(ProgressBar1, 120, 9360, 5055, 255);
+    place(LblPourCent, 5400, 9360, 1095, 255);
+    place(CmdStopperScanBouton, 5760, 9240, 1575, 375);
+    place(CmdFermer, 10920, 9240, 1575, 375);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setTextVisible(false);
+    TmrScanBouton->setInterval(500);
+    resize(px(DesignWidth), px(DesignHeight));
+
+    m_tree->setImageList(StructureImages::imageList());
+    m_steps->setAfterChange([this] { AfficheRessources(); });
+    connect(CmdFermer, &QPushButton::clicked, this, &FrmTorvikStructure::CmdFermer_Click);
+}
+
+FrmTorvikStructure::~FrmTorvikStructure() = default;
+
+FrmTorvikStructure *FrmTorvikStructure::instance()
+{
+    return s_instance.data();
+}
+
+FrmTorvikStructure *FrmTorvikStructure::ouvrir(QMdiArea *area, int height, int top)
+{
+    FrmTorvikStructure *form = s_instance.data();
+    QMdiSubWindow *window = nullptr;
+    if (!form) {
+        form = new FrmTorvikStructure;
+        s_instance = form;
+        form->Form_Load();
+        window = area->addSubWindow(form, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                              | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->resize(window->sizeHint().expandedTo(QSize(px(DesignWidth), px(DesignHeight))));
+        const QRect free = area->viewport()->rect();
+        window->move(qMax(0, (free.width() - window->width()) / 2), window->y());
+    } else {
+        window = qobject_cast<QMdiSubWindow *>(form->parentWidget());
+    }
+    if (window) {
+        // The border is fixed: only the program sizes the window.
+        window->setFixedSize(window->width(), height);
+        window->move(window->x(), top);
+        window->show();
+        area->setActiveSubWindow(window);
+        window->raise();
+    } else {
+        form->show();
+    }
+    return form;
+}
+
+void FrmTorvikStructure::Form_Load()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    setWindowTitle(TexteTraduction(71));
+    Label1->setText(TexteTraduction(175));
+    CmdStopperScanBouton->setText(TexteTraduction(57));
+    CmdFermer->setText(TexteTraduction(57));
+
+    TmrScanBouton->stop();
+    TorvikState::IndexNoeudEnCours = 0;
+    ScanEnCours = false;
+    FermetureDemandee = false;
+    CmdStopperScanBouton->hide();
+    TorvikState::NavigationLibre = true;
+
+    InitialiseBorneFromBase();
+    InitialiseRelaisFromBase();
+    m_builder->setKeyNode(Variables::KeyNode != 0);
+    m_builder->build();
+
+    // Highlighted only: no node click, so no context menu before a first click.
+    if (auto *root = m_tree->find(NodeKey::root(NodeKey::Section::Terminals)))
+        m_tree->setSelected(root);
+    // The gauge has no trap of its own; the load must not end on its error.
+    StructureTrap::guard("Form_Load", StructureTrap::Wording::Standard, [&] { AfficheRessources(); });
+    while (QGuiApplication::overrideCursor())
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void FrmTorvikStructure::InitialiseBorneFromBase()
+{
+    StructureTrap::guard("InitialiseBorneFromBase", StructureTrap::Wording::Standard, [&] {
+        StructureBuilder::readNames(m_path, QStringLiteral("BorneSurCarte"), QStringLiteral("NumBorne"),
+                                    m_builder->NomBorne);
+    });
+}
+
+void FrmTorvikStructure::InitialiseRelaisFromBase()
+{
+    StructureTrap::guard("InitialiseRelaisFromBase", StructureTrap::Wording::Standard, [&] {
+        StructureBuilder::readNames(m_path, QStringLiteral("RelaisHelvan"), QStringLiteral("NumRelais"),
+                                    m_builder->NomRelais);
+    });
+}
+
+void FrmTorvikStructure::AfficheRessources()
+{
+    PourcentRessources = ProgramSteps::percentOfSteps(m_steps->stepsInUse());
+    ProgressBar1->setValue(PourcentRessources);
+    LblPourCent->setText(QString::number(PourcentRessources) + QStringLiteral(" %"));
+    QCoreApplication::processEvents();
+}
+
+QWidget *FrmTorvikStructure::outerWindow()
+{
+    if (auto *window = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        return window;
+    return this;
+}
+
+void FrmTorvikStructure::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    QWidget *outer = outerWindow();
+    Form_Resize(twipsOf(outer->height()), twipsOf(outer->width()));
+}
+
+void FrmTorvikStructure::Form_Resize(int h, int w)
+{
+    // A window too small for the layout keeps the controls where they are,
+    // from the first step that would not fit on.
+    if (w - 400 <= 0 || h - 2000 <= 0)
+        return;
+    TrvStructure->resize(px(w - 400), px(h - 2000));
+    CmdFermer->move(CmdFermer->x(), px(h - 1110));
+    Label1->move(Label1->x(), px(h - 1470));
+    ProgressBar1->move(ProgressBar1->x(), px(h - 990));
+    LblPourCent->move(LblPourCent->x(), px(h - 990));
+    CmdStopperScanBouton->move(CmdStopperScanBouton->x(), px(h - 990));
+}
+
+void FrmTorvikStructure::CmdFermer_Click()
+{
+    outerWindow()->close();
+}

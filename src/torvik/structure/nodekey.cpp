@@ -1,0 +1,188 @@
+#include "nodekey.h"
+
+#include "apperror.h"
+#include "numbers.h"
+
+namespace NodeKey {
+
+namespace {
+
+const QString Dash = QStringLiteral("-");
+
+// Characters first..first+2 (1-based) as a number.
+int numberAt(const QString &key, int first)
+{
+    if (key.size() < first + 2)
+        throw AppError(ErrorNumber::InvalidProcedureCall,
+                       QStringLiteral("Node key too short: %1").arg(key));
+    return Numbers::toInt16(key.mid(first - 1, 3));
+}
+
+} // namespace
+
+QString field(int value)
+{
+    if (value < 0)
+        return QLatin1Char('-') + QStringLiteral("%1").arg(-qint64(value), 3, 10, QLatin1Char('0'));
+    return QStringLiteral("%1").arg(value, 3, 10, QLatin1Char('0'));
+}
+
+QString stepSuffix(const QList<qint16> &steps)
+{
+    QString out;
+    for (qint16 step : steps)
+        out += Dash + field(step);
+    return out;
+}
+
+QString root(Section section)
+{
+    return QStringLiteral("N000-") + field(int(section));
+}
+
+QString terminal(int terminalNumber)
+{
+    return root(Section::Terminals) + Dash + field(900 + terminalNumber);
+}
+
+QString relayGroup(int group)
+{
+    return root(Section::VirtualRelays) + Dash + field(900 + group);
+}
+
+QString terminalType(int type, int terminalNumber)
+{
+    return QLatin1Char('N') + field(type) + QStringLiteral("-000-") + field(terminalNumber) + QStringLiteral("-000");
+}
+
+QString virtualRelay(int relayIndex)
+{
+    return QLatin1Char('N') + field(KindVirtualRelay) + QStringLiteral("-001-") + field(relayIndex)
+           + QStringLiteral("-000");
+}
+
+QString pushButton(int button)
+{
+    return QLatin1Char('N') + field(KindPushButton) + QStringLiteral("-002-") + field(button) + QStringLiteral("-000");
+}
+
+QString inputOfStep(int zoneType, int adrEx, int zoneEx, int terminalTypeValue)
+{
+    switch (zoneType) {
+    case 9: return terminalType(terminalTypeValue, zoneEx);
+    case 11: return virtualRelay(relayIndex(adrEx, zoneEx));
+    case 12: return pushButton(zoneEx);
+    default: return {};
+    }
+}
+
+QString command(int kind, const QString &inputKey, int ordinal)
+{
+    return QLatin1Char('N') + field(kind) + inputKey.mid(4) + Dash + field(ordinal);
+}
+
+QString commandWithSteps(int kind, const QString &inputKey, int ordinal, const QString &steps)
+{
+    return command(kind, inputKey, ordinal) + QStringLiteral("-000-000") + steps;
+}
+
+QString condition(const QString &commandKey)
+{
+    return QStringLiteral("N001") + commandKey.mid(4) + QStringLiteral("-000");
+}
+
+QString module(const QString &commandKey, int moduleNumber)
+{
+    return QStringLiteral("N000") + commandKey.mid(4) + Dash + field(moduleNumber);
+}
+
+QString output(const QString &moduleKey, int outputNumber)
+{
+    return moduleKey + Dash + field(outputNumber);
+}
+
+QString withKind(const QString &key, int kind)
+{
+    return QLatin1Char('N') + field(kind) + key.mid(4);
+}
+
+QString withoutSteps(const QString &key)
+{
+    return key.left(FirstStepPosition - 2);
+}
+
+int kind(const QString &key) { return numberAt(key, 2); }
+int section(const QString &key) { return numberAt(key, 6); }
+int zone(const QString &key) { return numberAt(key, 10); }
+int terminalOrGroup(const QString &key) { return zone(key) - 900; }
+int ordinal(const QString &key) { return numberAt(key, 18); }
+int moduleNumber(const QString &key) { return numberAt(key, 22); }
+int outputNumber(const QString &key) { return numberAt(key, 26); }
+
+int relayNameIndex(const QString &key)
+{
+    return (moduleNumber(key) - 1) * 8 + outputNumber(key) - 1;
+}
+
+QString commandIdentity(const QString &key)
+{
+    return key.mid(5, 15);
+}
+
+QList<qint16> steps(const QString &key)
+{
+    QString k = key;
+    // A condition repeats the steps of its command and closes with "-000".
+    if (k.size() > 4 && k.mid(1, 3) == QLatin1String("001") && k.endsWith(QLatin1String("-000")))
+        k.chop(4);
+    QList<qint16> out;
+    for (int pos = FirstStepPosition; pos < k.size() - 1; pos += StepStride)
+        out << qint16(numberAt(k, pos));
+    return out;
+}
+
+QString stepDigits(const QString &key)
+{
+    QString out;
+    for (qint16 step : steps(key))
+        out += field(step);
+    return out;
+}
+
+QList<qint16> stepsFromDigits(const QString &digits)
+{
+    QList<qint16> out;
+    for (int pos = 0; pos < digits.size(); pos += 3)
+        out << Numbers::toInt16(digits.mid(pos, 3));
+    return out;
+}
+
+bool isCommandKind(int kind)
+{
+    return kind == KindRetourClavier || kind == KindTelerupteur || kind == KindCondGroupe;
+}
+
+NodeKind kindOf(const QString &key)
+{
+    switch (key.size()) {
+    case 8: return NodeKind::SectionRoot;
+    case 12: return NodeKind::TerminalOrGroup;
+    case 16: return NodeKind::Input;
+    case 20: return NodeKind::CommandWithoutSteps;
+    case 24: return NodeKind::ModuleOrCondition;
+    case 28: return NodeKind::OutputNotConnected;
+    default: break;
+    }
+    if (key.size() < 31)
+        return NodeKind::Other;
+    const int k = kind(key);
+    if (isCommandKind(k))
+        return NodeKind::CommandWithSteps;
+    if (k == KindPlain)
+        return NodeKind::ConnectedOutput;
+    if (k == KindCondition)
+        return NodeKind::Condition;
+    return NodeKind::Other;
+}
+
+} // namespace NodeKey

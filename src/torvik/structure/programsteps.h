@@ -1,0 +1,69 @@
+#pragma once
+
+#include "commandrecord.h"
+
+#include <QString>
+#include <functional>
+
+class DbConnection;
+
+// Allocation and release of the Torvik program steps of a customer file
+// (Boucles with its link table BoucleNumCmdTorvik), and the small queries
+// on them. The only code that moves step rows between free and used.
+//
+// Each operation opens its own connection and traps its own errors the way
+// the structure window's routines do (reported, logged, then it returns).
+class ProgramSteps
+{
+public:
+    explicit ProgramSteps(QString databasePath);
+
+    // Run after every allocation and every release of a main step, so that
+    // the resources gauge follows; errors it raises are reported by the
+    // caller's trap.
+    void setAfterChange(std::function<void()> refresh) { m_afterChange = std::move(refresh); }
+
+    // Takes the lowest free steps the command needs (two for command
+    // numbers 2, 5 and 9, else one), writes the record into them and
+    // returns "-" and the three-digit number of each step, the main step
+    // first. All or nothing: when fewer steps are free than the command
+    // needs, nothing is written, the user is told, and "" comes back.
+    // Reopens the tree's selection lock when it succeeds. A push-button
+    // command without an identifier takes the one stored on the button.
+    QString CreePasDeProgramme(TypeCommandeEnCours &record);
+    QString CreePasDeProgramme() { return CreePasDeProgramme(CommandeEnCours); }
+
+    // Frees one step, then the second steps that name it as main step.
+    void SupprimerPasDeProgramme(qint16 boucle);
+    // Frees every step whose link row names this main step.
+    void SupprimerPasDeProgrammeSecondaire(qint16 pasPrgPrincipal);
+
+    // Copies into the record the identifier already stored on the steps of
+    // its push-button (ZoneEx), when the button has one.
+    void IdButtonExist(TypeCommandeEnCours &record);
+    // Step rows (second steps included) of the push-button whose number
+    // stands in the zone field of a node key.
+    qint16 NbPasSurBouton(const QString &nodeKey);
+
+    // Steps in use and their share of the controller's 255 steps, in whole
+    // percent. No trap: errors go to the caller's.
+    qint16 stepsInUse();
+    static qint16 percentOfSteps(qint16 stepsInUse);
+
+    // Free steps that the allocation may take (those with a link row).
+    qint16 freeSteps();
+
+    static constexpr int ControllerSteps = 255;
+
+private:
+    void freeRow(DbConnection &db, qint16 boucle);
+    void releaseSecondSteps(DbConnection &db, qint16 pasPrgPrincipal);
+    void refreshAfterChange(const char *routine, bool applicatiOn);
+
+    QString m_path;
+    std::function<void()> m_afterChange;
+};
+
+// Tells the user that the installation has too few free program steps for
+// a command (the text in the interface language).
+QString messageNotEnoughSteps(int needed, int available);

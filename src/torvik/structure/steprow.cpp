@@ -1,0 +1,122 @@
+#include "steprow.h"
+
+#include "apperror.h"
+#include "numbers.h"
+
+#include <QSqlRecord>
+
+#include <cmath>
+
+namespace StepRow {
+
+qint16 toInt16(const QVariant &value)
+{
+    if (value.isNull())
+        throw AppError(ErrorNumber::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+    switch (value.typeId()) {
+    case QMetaType::QString:
+        return Numbers::toInt16(value.toString());
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double rounded = Numbers::roundHalfEven(value.toDouble());
+        if (!std::isfinite(rounded) || rounded < -32768 || rounded > 32767)
+            throw AppError::overflow();
+        return qint16(rounded);
+    }
+    default: {
+        bool ok = false;
+        const qlonglong n = value.toLongLong(&ok);
+        if (!ok)
+            throw AppError::typeMismatch();
+        if (n < -32768 || n > 32767)
+            throw AppError::overflow();
+        return qint16(n);
+    }
+    }
+}
+
+QString toText(const QVariant &value)
+{
+    if (value.isNull())
+        throw AppError(ErrorNumber::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+    return value.toString();
+}
+
+namespace {
+
+int column(const QSqlRecord &record, const char *name)
+{
+    const int at = record.indexOf(QLatin1String(name));
+    if (at < 0)
+        throw AppError(3265, QStringLiteral("Item cannot be found in the collection corresponding to the requested "
+                                            "name or ordinal. (%1)")
+                                 .arg(QLatin1String(name)),
+                       QStringLiteral("Quarnel database"));
+    return at;
+}
+
+} // namespace
+
+Reader::Reader(const QSqlQuery &query)
+{
+    const QSqlRecord r = query.record();
+    m_boucle = column(r, "Boucle");
+    m_nom = column(r, "Nom");
+    m_type = column(r, "Type");
+    m_zoneType = column(r, "ZoneType");
+    m_adrEx = column(r, "AdrEx");
+    m_zoneEx = column(r, "ZoneEx");
+    m_numCommande = column(r, "NumCommande");
+    m_fonction = column(r, "Fonction");
+    m_delai = column(r, "Delai");
+    m_domotique = column(r, "Domotique");
+    m_jse = column(r, "JourSireneExt");
+    m_jf = column(r, "JourFlash");
+    m_jsi = column(r, "JourSireneInt");
+    m_nse = column(r, "NuitSireneExt");
+    m_nf = column(r, "NuitFlash");
+    m_nsi = column(r, "NuitSireneInt");
+    m_jsd = column(r, "JourSortieDuree");
+    m_jsq = column(r, "JourSortieQel");
+    m_jszq = column(r, "JourSortieZoneQel");
+    m_nsd = column(r, "NuitSortieDuree");
+    m_nsq = column(r, "NuitSortieQel");
+    m_nszq = column(r, "NuitSortieZoneQel");
+    m_part[0] = -1;
+    for (int k = 1; k <= 8; ++k)
+        m_part[k] = column(r, QByteArray("ActivePart" + QByteArray::number(k)).constData());
+}
+
+qint16 Reader::boucle(const QSqlQuery &query) const
+{
+    return toInt16(query.value(m_boucle));
+}
+
+void Reader::read(const QSqlQuery &q, TypeCommandeEnCours &row) const
+{
+    row.Type = toInt16(q.value(m_type));
+    row.ZoneType = toInt16(q.value(m_zoneType));
+    row.Nom = toText(q.value(m_nom));
+    row.AdrEx = toInt16(q.value(m_adrEx));
+    row.ZoneEx = toInt16(q.value(m_zoneEx));
+    row.NumCommande = toInt16(q.value(m_numCommande));
+    row.Fonction = toInt16(q.value(m_fonction));
+    row.Delai = toInt16(q.value(m_delai));
+    row.Domotique = toInt16(q.value(m_domotique));
+    row.JourSireneExt = toInt16(q.value(m_jse));
+    row.JourFlash = toInt16(q.value(m_jf));
+    row.JourSireneInt = toInt16(q.value(m_jsi));
+    row.NuitSireneExt = toInt16(q.value(m_nse));
+    row.NuitFlash = toInt16(q.value(m_nf));
+    row.NuitSireneInt = toInt16(q.value(m_nsi));
+    row.JourSortieDuree = toInt16(q.value(m_jsd));
+    row.JourSortieQel = toInt16(q.value(m_jsq));
+    row.JourSortieZoneQel = toInt16(q.value(m_jszq));
+    row.NuitSortieDuree = toInt16(q.value(m_nsd));
+    row.NuitSortieQel = toInt16(q.value(m_nsq));
+    row.NuitSortieZoneQel = toInt16(q.value(m_nszq));
+    for (int k = 1; k <= 8; ++k)
+        row.ActivePart[k] = toInt16(q.value(m_part[k]));
+}
+
+} // namespace StepRow

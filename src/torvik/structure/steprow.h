@@ -1,0 +1,34 @@
+#pragma once
+
+#include "commandrecord.h"
+
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+// Values of program step rows as the Torvik code holds them: every number
+// a 16-bit signed integer, Nom a text. A Null raises AppError 94, a value
+// out of range AppError 6, a text that is no number AppError 13, as the
+// classic conversions did.
+namespace StepRow {
+
+qint16 toInt16(const QVariant &value);
+QString toText(const QVariant &value);
+
+
+// Copies one row of a query that selected the Boucles columns by name and
+// the link row's NumCommande into a record. Remarques is not read.
+class Reader
+{
+public:
+    explicit Reader(const QSqlQuery &query); // resolves column positions once
+    qint16 boucle(const QSqlQuery &query) const;
+    void read(const QSqlQuery &query, TypeCommandeEnCours &row) const;
+
+private:
+    int m_boucle, m_nom, m_type, m_zoneType, m_adrEx, m_zoneEx, m_numCommande, m_fonction, m_delai, m_domotique;
+    int m_jse, m_jf, m_jsi, m_nse, m_nf, m_nsi, m_jsd, m_jsq, m_jszq, m_nsd, m_nsq, m_nszq;
+    int m_part[9];
+};
+
+} // namespace StepRow

@@ -1,0 +1,572 @@
+#include "structurebuilder.h"
+
+#include "apperror.h"
+#include "database.h"
+#include "errortrap.h"
+#include "nodekey.h"
+#include "steprow.h"
+#include "structureimages.h"
+#include "structuretrap.h"
+#include "translation.h"
+#include "variables.h"
+
+#include <QSqlQuery>
+#include <algorithm>
+#include <climits>
+#include <tuple>
+
+using StructureTrap::Wording;
+using Relation = StructureTree::Relation;
+namespace Img = StructureImages;
+
+struct StructureBuilder::Pass
+{
+    qint16 zoneType;
+    const char *routine;
+    Wording wording;
+    bool sortsOnAdrEx;
+    QString (StructureBuilder::*input)();
+};
+
+// One step that an output node may show: its relay in the day and night
+// columns (LLONG_MIN for Null, which sorts first and matches no relay).
+struct StructureBuilder::GatherRow
+{
+    qint64 jourZone;
+    qint64 nuitZone;
+    qint16 boucle;
+    bool hasCondition;
+};
+
+namespace {
+
+AppError subscriptOutOfRange()
+{
+    return AppError(ErrorNumber::SubscriptOutOfRange, QStringLiteral("Subscript out of range"));
+}
+
+AppError objectNotSet()
+{
+    return AppError(91, QStringLiteral("Object variable or With block variable not set"));
+}
+
+// The columns on which the construction compares two steps of an input to
+// tell whether they belong to one command. The rows are sorted on all of
+// them (after the input), so that the steps of one command always arrive
+// one after another; the output columns come last.
+const QString CommandSortColumns = QStringLiteral(
+    "Boucles.Fonction, Boucles.Delai, Boucles.Domotique, "
+    "Boucles.JourSireneExt, Boucles.JourFlash, Boucles.JourSireneInt, "
+    "Boucles.NuitSireneExt, Boucles.NuitFlash, Boucles.NuitSireneInt, "
+    "Boucles.JourSortieDuree, Boucles.NuitSortieDuree, "
+    "Boucles.ActivePart1, Boucles.ActivePart2, Boucles.ActivePart3, Boucles.ActivePart4, "
+    "Boucles.ActivePart5, Boucles.ActivePart6, Boucles.ActivePart7, Boucles.ActivePart8, "
+    "Boucles.JourSortieQel, Boucles.JourSortieZoneQel, Boucles.NuitSortieQel, Boucles.NuitSortieZoneQel, "
+    "Boucles.Boucle");
+
+bool sameCommand(const TypeCommandeEnCours &a, const TypeCommandeEnCours &b)
+{
+    if (a.Fonction != b.Fonction || a.Delai != b.Delai || a.Domotique != b.Domotique
+        || a.JourSireneExt != b.JourSireneExt || a.JourFlash != b.JourFlash || a.JourSireneInt != b.JourSireneInt
+        || a.NuitSireneExt != b.NuitSireneExt || a.NuitFlash != b.NuitFlash || a.NuitSireneInt != b.NuitSireneInt
+        || a.JourSortieDuree != b.JourSortieDuree || a.NuitSortieDuree != b.NuitSortieDuree)
+        return false;
+    for (int k = 1; k <= 8; ++k) {
+        if (a.ActivePart[k] != b.ActivePart[k])
+            return false;
+    }
+    return true;
+}
+
+qint64 nullable(const QVariant &value)
+{
+    return value.isNull() ? LLONG_MIN : value.toLongLong();
+}
+
+} // namespace
+
+StructureBuilder::StructureBuilder(StructureTree &tree, QString databasePath)
+    : m_tree(tree)
+    , m_path(std::move(databasePath))
+    , m_text([](int number) { return TexteTraduction(number); })
+    , m_keyNode(Variables::KeyNode != 0)
+{
+    NomBorne.fill(QString(), NomBorneSize);
+    NomRelais.fill(QString(), NomRelaisSize);
+}
+
+StructureBuilder::~StructureBuilder() = default;
+
+// --- Names and texts -------------------------------------------------------
+
+void StructureBuilder::readNames(const QString &databasePath, const QString &table, const QString &orderColumn,
+                                 QStringList &names)
+{
+    DbConnection db(databasePath, DbConnection::Mode::ReadOnly);
+    QSqlQuery q = db.exec(QStringLiteral("SELECT Nom FROM ") + Database::quoteName(table) + QStringLiteral(" ORDER BY ")
+                          + Database::quoteName(orderColumn));
+    for (int i = 0; q.next(); ++i) {
+        if (i >= names.size())
+            throw subscriptOutOfRange();
+        names[i] = StepRow::toText(q.value(0));
+    }
+}
+
+QString StructureBuilder::withKey(const QString &text, const QString &key) const
+{
+    return m_keyNode ? text + QLatin1Char(' ') + key : text;
+}
+
+QString StructureBuilder::nomBorne(int index) const
+{
+    if (index < 0 || index >= NomBorne.size())
+        throw subscriptOutOfRange();
+    return NomBorne.at(index);
+}
+
+QString StructureBuilder::nomRelais(int index) const
+{
+    if (index < 0 || index >= NomRelais.size())
+        throw subscriptOutOfRange();
+    return NomRelais.at(index);
+}
+
+QString StructureBuilder::nomGroupeCondition(int index)
+{
+    if (index < 0 || index > 8)
+        throw subscriptOutOfRange();
+    return Variables::NomGroupeCondition.value(index);
+}
+
+QString StructureBuilder::nomGroupeTelerupteur(int index)
+{
+    if (index < 0 || index > 3)
+        throw subscriptOutOfRange();
+    return Variables::NomGroupeTelerupteur.value(index);
+}
+
+QString StructureBuilder::outputText(const QString &outputKey) const
+{
+    const int output = NodeKey::outputNumber(outputKey);
+    return m_text(34) + QLatin1Char(' ') + QString::number(output) + QStringLiteral(" (")
+           + nomRelais(NodeKey::relayNameIndex(outputKey)) + QLatin1Char(')');
+}
+
+// --- Skeleton --------------------------------------------------------------
+
+void StructureBuilder::CreeBaseTreeView()
+{
+    StructureTrap::guard("CreeBaseTreeView", Wording::ApplicatiOn, [&] {
+        const QString relayText = m_text(34);
+        const QString typeText = m_text(95);
+        const QString groupText = m_text(99);
+        const QString terminalText = m_text(103);
+        m_tree.clear();
+
+        const QString terminalsRoot = NodeKey::root(NodeKey::Section::Terminals);
+        m_tree.setBold(m_tree.add(QString(), Relation::Child, terminalsRoot,
+                                  withKey(m_text(120) + QLatin1Char(' '), terminalsRoot), Img::TerminalsRoot),
+                       true);
+        for (int t = 1; t <= 14; ++t) {
+            const QString key = NodeKey::terminal(t);
+            const QString text = terminalText + QLatin1Char(' ') + QString::number(t) + QStringLiteral(" (")
+                                 + nomBorne(t - 1) + QLatin1Char(')');
+            auto *terminal = m_tree.add(terminalsRoot, Relation::Child, key, withKey(text, key), Img::Terminal);
+            m_tree.ensureVisible(terminal);
+            const QString typeKey = NodeKey::terminalType(4, t);
+            m_tree.add(terminal, Relation::Child, typeKey, withKey(typeText, typeKey), Img::TypeNormallyClosed);
+        }
+
+        const QString buttonsRoot = NodeKey::root(NodeKey::Section::PushButtons);
+        m_tree.setBold(m_tree.add(QString(), Relation::Child, buttonsRoot, withKey(m_text(164), buttonsRoot),
+                                  Img::PushButtonsRoot),
+                       true);
+
+        const QString relaysRoot = NodeKey::root(NodeKey::Section::VirtualRelays);
+        m_tree.setBold(m_tree.add(QString(), Relation::Child, relaysRoot, withKey(m_text(121), relaysRoot),
+                                  Img::VirtualRelaysRoot),
+                       true);
+        int k = 0;
+        for (int g = 1; g <= 8; ++g) {
+            const QString groupKey = NodeKey::relayGroup(g);
+            auto *group = m_tree.add(relaysRoot, Relation::Child, groupKey,
+                                     withKey(groupText + QLatin1Char(' ') + QString::number(g), groupKey),
+                                     Img::ModuleOrGroup);
+            m_tree.ensureVisible(group);
+            for (int r = 1; r <= 8; ++r, ++k) {
+                const QString key = NodeKey::virtualRelay(k);
+                // The relay's key follows its closing parenthesis directly.
+                QString text = relayText + QLatin1Char(' ') + QString::number(r) + QStringLiteral(" (")
+                               + nomRelais(k) + QLatin1Char(')');
+                if (m_keyNode)
+                    text += key;
+                m_tree.add(group, Relation::Child, key, text, Img::VirtualRelay);
+            }
+        }
+    });
+}
+
+// --- Passes ----------------------------------------------------------------
+
+void StructureBuilder::build()
+{
+    dropCaches();
+    m_building = true;
+    CreeBaseTreeView();
+    ConstruitStructureFromBase1();
+    ConstruitStructureBoutonFromBase();
+    ConstruitStructureRelaisFromBase();
+    m_building = false;
+    dropCaches();
+}
+
+void StructureBuilder::ConstruitStructureFromBase1()
+{
+    runPass({StepZone::Terminal, "ConstruitStructureFromBase1", Wording::ApplicatiOn, true,
+             &StructureBuilder::terminalInput});
+}
+
+void StructureBuilder::ConstruitStructureBoutonFromBase()
+{
+    runPass({StepZone::PushButton, "ConstruitStructureBoutonFromBase", Wording::ApplicatiOn, false,
+             &StructureBuilder::buttonInput});
+}
+
+void StructureBuilder::ConstruitStructureRelaisFromBase()
+{
+    runPass({StepZone::VirtualRelay, "ConstruitStructureRelaisFromBase", Wording::Standard, true,
+             &StructureBuilder::relayInput});
+}
+
+void StructureBuilder::runPass(const Pass &pass)
+{
+    bool progressShown = false;
+    const auto closeProgress = [&] {
+        if (progressShown && m_progress)
+            m_progress->end();
+        progressShown = false;
+    };
+    try {
+        DbConnection db(m_path, DbConnection::Mode::ReadOnly);
+        const qint64 count =
+            db.scalar(QStringLiteral("SELECT COUNT(*) FROM [Boucles] WHERE Fonction <> 0 AND ZoneType = ?"),
+                      {pass.zoneType})
+                .toLongLong();
+        if (count != 0) {
+            QSqlQuery rows = db.exec(
+                QStringLiteral("SELECT Boucles.*, BoucleNumCmdTorvik.NumCommande FROM [Boucles] "
+                               "INNER JOIN [BoucleNumCmdTorvik] ON Boucles.Boucle = BoucleNumCmdTorvik.NumBoucle "
+                               "WHERE Boucles.Fonction <> 0 AND BoucleNumCmdTorvik.NumCommande <> 255 "
+                               "AND Boucles.ZoneType = ? ORDER BY ")
+                    + (pass.sortsOnAdrEx ? QStringLiteral("Boucles.AdrEx, ") : QString())
+                    + QStringLiteral("Boucles.ZoneEx, ") + CommandSortColumns,
+                {pass.zoneType});
+            const StepRow::Reader reader(rows);
+            if (m_progress) {
+                m_progress->begin(m_text(112));
+                progressShown = true;
+            }
+            ResetCommandePrecedente();
+            for (qint64 i = 0; rows.next(); ++i) {
+                NumPasEnCours = reader.boucle(rows);
+                reader.read(rows, PasEnCours);
+                const QString parentKey = (this->*pass.input)();
+                ConstruitNoeudFonction(parentKey);
+                const int percent = int(i * 100 / count);
+                if (percent % 2 == 0 && m_progress)
+                    m_progress->update(percent);
+            }
+        }
+    } catch (const AppError &e) {
+        closeProgress();
+        ErrorTrap::report(StructureTrap::where(pass.routine, pass.wording), e);
+    } catch (const std::exception &e) {
+        closeProgress();
+        ErrorTrap::report(StructureTrap::where(pass.routine, pass.wording), e);
+    }
+    closeProgress();
+}
+
+void StructureBuilder::ResetCommandePrecedente()
+{
+    CommandePrecedente = TypeCommandeEnCours();
+}
+
+void StructureBuilder::clearCommandFields(TypeCommandeEnCours &r)
+{
+    r.NumCommande = r.Fonction = r.Delai = r.Domotique = 0;
+    r.JourSireneExt = r.JourFlash = r.JourSireneInt = 0;
+    r.NuitSireneExt = r.NuitFlash = r.NuitSireneInt = 0;
+    r.JourSortieQel = r.NuitSortieQel = r.JourSortieZoneQel = r.NuitSortieZoneQel = 0;
+    r.JourSortieDuree = r.NuitSortieDuree = 0;
+    for (int k = 1; k <= 8; ++k)
+        r.ActivePart[k] = 0;
+}
+
+QString StructureBuilder::terminalInput()
+{
+    const qint16 zone = PasEnCours.ZoneEx;
+    if (PasEnCours.AdrEx != CommandePrecedente.AdrEx || zone != CommandePrecedente.ZoneEx) {
+        CommandePrecedente.AdrEx = PasEnCours.AdrEx;
+        CommandePrecedente.ZoneEx = zone;
+        clearCommandFields(CommandePrecedente);
+        auto *typeNode = m_tree.node(NodeKey::terminalType(4, zone));
+        static const struct { int picture; int message; } byType[] = {
+            {Img::Type5k, 100}, {Img::Type10k, 92}, {Img::Type10kParallel, 93},
+            {Img::TypeNormallyOpen, 94}, {Img::TypeNormallyClosed, 95},
+        };
+        const int type = PasEnCours.Type;
+        if (type >= 0 && type <= 4) {
+            m_tree.setPicture(typeNode, byType[type].picture);
+            m_tree.setText(typeNode, m_text(byType[type].message));
+        }
+        const QString newKey = NodeKey::withKind(m_tree.key(typeNode), type);
+        m_tree.setKey(typeNode, newKey);
+        if (m_keyNode)
+            m_tree.setText(typeNode, m_tree.text(typeNode) + QLatin1Char(' ') + newKey);
+    }
+    auto *last = m_tree.lastChild(m_tree.node(NodeKey::terminal(zone)));
+    if (!last)
+        throw objectNotSet();
+    return m_tree.key(last);
+}
+
+QString StructureBuilder::buttonInput()
+{
+    const qint16 zone = PasEnCours.ZoneEx;
+    const QString key = NodeKey::pushButton(zone);
+    if (zone != CommandePrecedente.ZoneEx) {
+        CommandePrecedente.ZoneEx = zone;
+        clearCommandFields(CommandePrecedente);
+        const QString text = m_text(166) + QLatin1Char(' ') + NodeKey::field(zone);
+        auto *button = m_tree.add(NodeKey::root(NodeKey::Section::PushButtons), Relation::Child, key,
+                                  withKey(text, key), Img::PushButton);
+        if (PasEnCours.Nom.size() == 16)
+            m_tree.setPicture(button, Img::PushButtonIdentified);
+        m_tree.ensureVisible(button);
+    }
+    return key;
+}
+
+QString StructureBuilder::relayInput()
+{
+    if (PasEnCours.AdrEx != CommandePrecedente.AdrEx || PasEnCours.ZoneEx != CommandePrecedente.ZoneEx) {
+        CommandePrecedente.AdrEx = PasEnCours.AdrEx;
+        CommandePrecedente.ZoneEx = PasEnCours.ZoneEx;
+        clearCommandFields(CommandePrecedente);
+    }
+    return NodeKey::virtualRelay(NodeKey::relayIndex(PasEnCours.AdrEx, PasEnCours.ZoneEx));
+}
+
+// --- Command nodes ---------------------------------------------------------
+
+void StructureBuilder::ConstruitNoeudFonction(const QString &parentKey)
+{
+    StructureTrap::guard("ConstruitNoeudFonction", Wording::ApplicatiOn, [&] {
+        TypeCommandeEnCours &step = PasEnCours;
+        TypeCommandeEnCours &previous = CommandePrecedente;
+        const int group = step.remoteSwitchGroup();
+        const int k = step.conditionIndex();
+        auto *input = m_tree.node(parentKey);
+
+        if (sameCommand(step, previous)) {
+            auto *last = m_tree.lastChild(input);
+            if (!last)
+                throw objectNotSet();
+            ConstruitNoeudQel(m_tree.key(last));
+            return;
+        }
+
+        previous.Fonction = step.Fonction;
+        previous.Delai = step.Delai;
+        previous.Domotique = step.Domotique;
+        previous.JourSireneExt = step.JourSireneExt;
+        previous.JourFlash = step.JourFlash;
+        previous.JourSireneInt = step.JourSireneInt;
+        previous.NuitSireneExt = step.NuitSireneExt;
+        previous.NuitFlash = step.NuitFlash;
+        previous.NuitSireneInt = step.NuitSireneInt;
+        previous.JourSortieDuree = step.JourSortieDuree;
+        previous.NuitSortieDuree = step.NuitSortieDuree;
+        // A new command always gets its first module node.
+        previous.JourSortieQel = 0;
+        previous.NuitSortieQel = 0;
+
+        const int ordinal = m_tree.childCount(input) + 1;
+        step.Remarques = CommandKind::fromNumCommande(step.NumCommande);
+        const QString &kind = step.Remarques;
+        if (kind.isEmpty())
+            return;
+
+        const bool withOutputs = kind == CommandKind::Telerupteur1Relais || kind == CommandKind::Tempo;
+        QString key;
+        QString text;
+        int picture = 0;
+        if (withOutputs) {
+            key = NodeKey::command(step.Fonction, parentKey, ordinal);
+            const bool tempo = kind == CommandKind::Tempo;
+            text = m_text(tempo ? 116 : 115);
+            picture = tempo ? Img::Tempo : Img::Telerupteur1Relais;
+        } else {
+            key = NodeKey::commandWithSteps(step.Fonction, parentKey, ordinal,
+                                            QLatin1Char('-') + NodeKey::field(NumPasEnCours)
+                                                + ListePasSecondaires(NumPasEnCours));
+            if (kind == CommandKind::TelerupteurMultiRelais) {
+                text = m_text(156) + QLatin1Char(' ') + nomGroupeTelerupteur(group);
+                picture = Img::TelerupteurMultiRelais;
+            } else if (kind == CommandKind::RetourClavier) {
+                text = m_text(61) + QLatin1Char(' ') + step.Nom;
+                picture = Img::RetourClavier;
+            } else if (kind == CommandKind::ActiveCondition) {
+                text = m_text(113) + QLatin1Char(' ') + nomGroupeCondition(k);
+                picture = Img::ActiveCondition;
+            } else {
+                text = m_text(114) + QLatin1Char(' ') + nomGroupeCondition(k);
+                picture = Img::EteindGroupe;
+            }
+        }
+        m_tree.add(input, Relation::Child, key, withKey(text, key), picture);
+
+        if (k != 0 && (withOutputs || kind == CommandKind::TelerupteurMultiRelais))
+            ConstruitNoeudCondition(key, k);
+        if (withOutputs)
+            ConstruitNoeudQel(m_tree.key(m_tree.lastChild(input)));
+    });
+}
+
+QString StructureBuilder::ListePasSecondaires(qint16 mainStep)
+{
+    if (!m_secondSteps || !m_building)
+        loadSecondSteps();
+    return m_secondSteps->value(mainStep);
+}
+
+void StructureBuilder::loadSecondSteps()
+{
+    auto seconds = std::make_unique<QHash<qint64, QString>>();
+    DbConnection db(m_path, DbConnection::Mode::ReadOnly);
+    QSqlQuery q = db.exec(QStringLiteral("SELECT NumBoucle, PasPrgPrincipal FROM [BoucleNumCmdTorvik] "
+                                         "WHERE PasPrgPrincipal IS NOT NULL ORDER BY NumBoucle"));
+    while (q.next())
+        (*seconds)[q.value(1).toLongLong()] += QLatin1Char('-') + NodeKey::field(StepRow::toInt16(q.value(0)));
+    m_secondSteps = std::move(seconds);
+}
+
+// --- Condition, module and output nodes ------------------------------------
+
+void StructureBuilder::ConstruitNoeudCondition(const QString &commandKey, int conditionIndex)
+{
+    StructureTrap::guard("ConstruitNoeudCondition", Wording::ApplicatiOn, [&] {
+        auto *command = m_tree.node(commandKey);
+        if (m_tree.childCount(command) > 0)
+            return;
+        const QString text = m_text(96) + QLatin1Char(' ') + nomGroupeCondition(conditionIndex);
+        const QString key = NodeKey::condition(commandKey);
+        m_tree.add(command, Relation::Child, key, withKey(text, key), Img::Condition);
+    });
+}
+
+void StructureBuilder::ConstruitNoeudQel(const QString &commandKey)
+{
+    StructureTrap::guard("ConstruitNoeudQel", Wording::ApplicatiOn, [&] {
+        const TypeCommandeEnCours &step = PasEnCours;
+        TypeCommandeEnCours &previous = CommandePrecedente;
+        const bool condition = step.hasCondition();
+        const bool moduleChanged = condition ? step.NuitSortieQel != previous.NuitSortieQel
+                                             : step.JourSortieQel != previous.JourSortieQel;
+        for (int k = 1; k <= 8; ++k)
+            previous.ActivePart[k] = step.ActivePart[k];
+        if (!moduleChanged)
+            return;
+        previous.JourSortieQel = step.JourSortieQel;
+        previous.NuitSortieQel = step.NuitSortieQel;
+
+        const int module = condition ? step.NuitSortieQel : step.JourSortieQel;
+        auto *command = m_tree.node(commandKey);
+        const QString key = NodeKey::module(commandKey, module);
+        m_tree.add(command, Relation::Child, key,
+                   withKey(m_text(99) + QLatin1Char(' ') + QString::number(module), key), Img::ModuleOrGroup);
+        ConstruitNoeudSortie(m_tree.key(m_tree.lastChild(command)));
+    });
+}
+
+void StructureBuilder::ConstruitNoeudSortie(const QString &moduleKey)
+{
+    StructureTrap::guard("ConstruitNoeudSortie", Wording::ApplicatiOn, [&] {
+        const QList<GatherRow> &rows = gatheredSteps();
+        auto *module = m_tree.node(moduleKey);
+        if (m_tree.childCount(module) > 0)
+            return;
+        qsizetype at = 0;
+        for (int r = 1; r <= 8; ++r) {
+            QString key = NodeKey::output(moduleKey, m_tree.childCount(module) + 1);
+            int picture = Img::OutputFree;
+            if (at < rows.size() && (rows[at].jourZone == r || rows[at].nuitZone == r)) {
+                const bool night = rows[at].hasCondition;
+                const qint64 relay = night ? rows[at].nuitZone : rows[at].jourZone;
+                key += QLatin1Char('-') + NodeKey::field(rows[at].boucle);
+                while (++at < rows.size() && (night ? rows[at].nuitZone : rows[at].jourZone) == relay)
+                    key += QLatin1Char('-') + NodeKey::field(rows[at].boucle);
+                picture = Img::OutputUsed;
+            }
+            m_tree.add(module, Relation::Child, key, withKey(outputText(key), key), picture);
+        }
+    });
+}
+
+const QList<StructureBuilder::GatherRow> &StructureBuilder::gatheredSteps()
+{
+    if (!m_gathered || !m_building)
+        loadGathered();
+    const TypeCommandeEnCours &s = PasEnCours;
+    const GatherMatch match{s.ZoneType,        s.AdrEx,           s.ZoneEx,        s.Domotique,
+                            s.JourSortieDuree, s.NuitSortieDuree, s.ActivePart[1], s.ActivePart[2],
+                            s.ActivePart[3],   s.ActivePart[4],   s.ActivePart[5], s.ActivePart[6],
+                            s.ActivePart[7],   s.ActivePart[8],   s.JourSortieQel, s.NuitSortieQel,
+                            0};
+    static const QList<GatherRow> none;
+    const auto found = m_gathered->find(match);
+    return found == m_gathered->end() ? none : found->second;
+}
+
+void StructureBuilder::loadGathered()
+{
+    auto gathered = std::make_unique<std::map<GatherMatch, QList<GatherRow>>>();
+    DbConnection db(m_path, DbConnection::Mode::ReadOnly);
+    // The kind words compare without regard to case, as the customer
+    // files' original engine did.
+    QSqlQuery q = db.exec(
+        QStringLiteral("SELECT Boucle, ZoneType, AdrEx, ZoneEx, Domotique, JourSortieDuree, NuitSortieDuree, "
+                       "ActivePart1, ActivePart2, ActivePart3, ActivePart4, ActivePart5, ActivePart6, ActivePart7, "
+                       "ActivePart8, JourSortieQel, NuitSortieQel, JourSortieZoneQel, NuitSortieZoneQel "
+                       "FROM [Boucles] WHERE Remarques = ? COLLATE NOCASE OR Remarques = ? COLLATE NOCASE"),
+        {CommandKind::Telerupteur1Relais, CommandKind::Tempo});
+    while (q.next()) {
+        GatherMatch match{};
+        bool comparable = true;
+        for (int c = 0; c < 16; ++c) {
+            const QVariant v = q.value(c + 1);
+            comparable = comparable && !v.isNull();
+            match[c] = v.toLongLong();
+        }
+        if (!comparable)
+            continue; // a Null equals nothing
+        bool condition = false;
+        for (int c = 6; c < 14; ++c)
+            condition = condition || match[c] != 0;
+        (*gathered)[match].append(GatherRow{nullable(q.value(17)), nullable(q.value(18)),
+                                            StepRow::toInt16(q.value(0)), condition});
+    }
+    for (auto &[match, rows] : *gathered) {
+        std::sort(rows.begin(), rows.end(), [](const GatherRow &a, const GatherRow &b) {
+            return std::tie(a.jourZone, a.nuitZone, a.boucle) < std::tie(b.jourZone, b.nuitZone, b.boucle);
+        });
+    }
+    m_gathered = std::move(gathered);
+}
+
+void StructureBuilder::dropCaches()
+{
+    m_secondSteps.reset();
+    m_gathered.reset();
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "commandrecord.h"
+#include "structuretree.h"
+
+#include <QHash>
+#include <array>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <memory>
+
+// Shows how far the construction of the tree is; the structure window
+// hands in its write-progress window, tests a recorder.
+class BuildProgress
+{
+public:
+    virtual ~BuildProgress() = default;
+    virtual void begin(const QString &caption) = 0;
+    virtual void update(int percent) = 0; // even percentages only
+    virtual void end() = 0;
+};
+
+// Builds the installation tree of the structure window from the program
+// steps of a customer file: the fixed skeleton of terminals, push-buttons
+// and virtual relays, then the three construction passes that hang every
+// programmed command (with its condition, QEL modules and outputs) under
+// its input.
+//
+// Rows are read in one query per pass; the second steps and the steps
+// gathered under output nodes are read once per build and looked up in
+// memory, so that a full installation builds at once.
+class StructureBuilder
+{
+public:
+    using MessageText = std::function<QString(int)>;
+
+    StructureBuilder(StructureTree &tree, QString databasePath);
+    ~StructureBuilder();
+
+    // Message texts by number (default: the translation database).
+    void setMessageText(MessageText text) { m_text = std::move(text); }
+    void setProgress(BuildProgress *progress) { m_progress = progress; }
+    // Show each node's key after its text (default: the KeyNode setting).
+    void setKeyNode(bool on) { m_keyNode = on; }
+    bool keyNode() const { return m_keyNode; }
+
+    // Terminal names (15 entries, terminal t at t - 1) and relay names (65
+    // entries, relay index k at k).
+    QStringList NomBorne;
+    QStringList NomRelais;
+
+    // Reads a name list in the order of orderColumn into names, from its
+    // first entry on, as far as the rows and the list go. Raises on a
+    // missing table, a Null name or more rows than the list holds; the
+    // names read before stay.
+    static void readNames(const QString &databasePath, const QString &table, const QString &orderColumn,
+                          QStringList &names);
+
+    // Skeleton and passes, each with its own trap.
+    void CreeBaseTreeView();
+    void ConstruitStructureFromBase1();      // board terminals
+    void ConstruitStructureBoutonFromBase(); // push-buttons
+    void ConstruitStructureRelaisFromBase(); // virtual relays
+    // The skeleton and the three passes, in that order.
+    void build();
+
+    // Node builders, used by the passes; each traps its own errors.
+    void ConstruitNoeudFonction(const QString &parentKey);
+    void ConstruitNoeudCondition(const QString &commandKey, int conditionIndex);
+    void ConstruitNoeudQel(const QString &commandKey);
+    void ConstruitNoeudSortie(const QString &moduleKey);
+    // "-" and three digits for each second step of a main step.
+    QString ListePasSecondaires(qint16 mainStep);
+
+    // The step being placed and the command whose node was built last.
+    qint16 NumPasEnCours = 0;
+    TypeCommandeEnCours PasEnCours;
+    TypeCommandeEnCours CommandePrecedente;
+    void ResetCommandePrecedente();
+
+    // Texts as the tree shows them.
+    QString message(int number) const { return m_text(number); }
+    QString withKey(const QString &text, const QString &key) const;
+    QString nomBorne(int index) const;  // AppError 9 outside the list
+    QString nomRelais(int index) const; // AppError 9 outside the list
+    static QString nomGroupeCondition(int index);   // 0..8, else AppError 9
+    static QString nomGroupeTelerupteur(int index); // 0..3, else AppError 9
+    // Text of an output node: message 34, its number and the relay name.
+    QString outputText(const QString &outputKey) const;
+
+    static constexpr int NomBorneSize = 15;
+    static constexpr int NomRelaisSize = 65;
+
+private:
+    struct Pass;
+    struct GatherRow;
+    using GatherMatch = std::array<qint64, 17>;
+
+    void runPass(const Pass &pass);
+    QString terminalInput();
+    QString buttonInput();
+    QString relayInput();
+    static void clearCommandFields(TypeCommandeEnCours &record);
+
+    const QList<GatherRow> &gatheredSteps();
+    void loadSecondSteps();
+    void loadGathered();
+    void dropCaches();
+
+    StructureTree &m_tree;
+    QString m_path;
+    MessageText m_text;
+    BuildProgress *m_progress = nullptr;
+    bool m_keyNode = false;
+
+    // Filled once per build (see build()); outside a build every call reads afresh.
+    bool m_building = false;
+    std::unique_ptr<QHash<qint64, QString>> m_secondSteps;
+    std::unique_ptr<std::map<GatherMatch, QList<GatherRow>>> m_gathered;
+};

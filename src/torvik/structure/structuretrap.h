@@ -1,0 +1,24 @@
+#pragma once
+
+#include "errortrap.h"
+
+// The traps of the structure window's routines: module FrmTorvikStructure,
+// bare names. Some of them spell the application-error line the old way.
+namespace StructureTrap {
+
+enum class Wording { Standard, ApplicatiOn };
+
+inline ErrorTrap::Where where(const char *routine, Wording wording = Wording::Standard)
+{
+    ErrorTrap::Where w{ErrorTrap::Style::Plain, QStringLiteral("FrmTorvikStructure"), QString::fromLatin1(routine)};
+    w.applicatiOnWording = wording == Wording::ApplicatiOn;
+    return w;
+}
+
+template<typename Body>
+bool guard(const char *routine, Wording wording, Body &&body)
+{
+    return ErrorTrap::guard(where(routine, wording), std::forward<Body>(body));
+}
+
+} // namespace StructureTrap
