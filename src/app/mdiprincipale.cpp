@@ -1,8 +1,11 @@
 #include "mdiprincipale.h"
 
+#include "customerfile_mainwindow.h"
+
 #include "conversions.h"
 #include "errortrap.h"
 #include "forms.h"
+#include "frmtorvikstructure.h"
 #include "frmwindebug.h"
 #include "prompter.h"
 #include "settings.h"
@@ -82,8 +85,9 @@ MDIPrincipale::~MDIPrincipale()
         current() = nullptr;
         UiHooks::setStatusSink({});
         UiHooks::setUnloadMainWindowSink({});
-        FrmWinDebug::installSink(nullptr);
         UiHooks::setDebugSink({});
+        // The running instance is this window's: another may start now.
+        StartupSequence::releaseInstanceLock();
     }
 }
 
@@ -363,8 +367,7 @@ void MDIPrincipale::changeEvent(QEvent *event)
 bool MDIPrincipale::MDIForm_Load()
 {
     StartupSequence sequence(*this);
-    sequence.run();
-    return !m_ended;
+    return sequence.run();
 }
 
 bool MDIPrincipale::MDIForm_QueryUnload(UnloadMode mode)
@@ -383,7 +386,13 @@ void MDIPrincipale::MDIForm_Unload()
         {ErrorTrap::Style::Plain, QStringLiteral("MDIPrincipale"), QStringLiteral("MDIForm_Unload")},
         [this] { Forms::unloadAll({}, this); });
     m_unloading = false;
-    if (!unloaded)
+    if (unloaded)
+        endAtOnce();
+}
+
+void MDIPrincipale::endAtOnce()
+{
+    if (m_ended)
         return;
     m_ended = true;
     m_clock->stop();
@@ -422,10 +431,10 @@ void MDIPrincipale::closeEvent(QCloseEvent *event)
 bool MDIPrincipale::ProcessDeSortie()
 {
     // Customer-file exit: archives and closes the open customer file, then
-    // unloads the other forms (Forms::unloadAll with this window kept: the
-    // caller unloads the main window itself). It always answers true.
-    // files: return ProcessDeSortie();
-    return true;
+    // unloads the other forms (this window is kept: the caller unloads the
+    // main window itself). It always answers true.
+    MainWindowFileHost host(*this);
+    return ::ProcessDeSortie(host);
 }
 
 void MDIPrincipale::MnuQuitter_Click()
@@ -447,12 +456,14 @@ void MDIPrincipale::showMdiChild(QWidget *form)
 
 void MDIPrincipale::MnuCreerFichier_Click()
 {
-    // files: creates a customer file (close of the open one, new name, copy of the template).
+    MainWindowFileHost host(*this);
+    ::MnuCreerFichier_Click(host);
 }
 
 void MDIPrincipale::MnuOuvrirFichier_Click()
 {
-    // files: opens a customer file (archive or working database, upgrade, group names).
+    MainWindowFileHost host(*this);
+    ::MnuOuvrirFichier_Click(host);
 }
 
 void MDIPrincipale::MnuEnvironnementHelvan_Click()
@@ -485,8 +496,7 @@ void MDIPrincipale::MnUQelAudio_Click()
 
 void MDIPrincipale::MnuStructure_Click()
 {
-    // structure: FrmTorvikStructure with height = height() - twips(2000) and
-    // top = y() + twips(1000), then shown, not modal.
+    FrmTorvikStructure::ouvrir(m_mdiArea, height() - twips(2000), y() + twips(1000));
 }
 
 void MDIPrincipale::MnuConfigGroupeTelerupteur_Click()

@@ -43,7 +43,9 @@ public:
     void MDIForm_Unload();
     // Closes the main window from code: no customer-file close runs.
     void unloadFromCode();
-    // Whether the program has ended (the window was unloaded).
+    // Ends the program at once, without any unload (start-up refusals).
+    void endAtOnce();
+    // Whether the program has ended.
     bool ended() const { return m_ended; }
 
     // Shows a form inside the MDI area, not modal.

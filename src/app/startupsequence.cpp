@@ -3,11 +3,13 @@
 #include "database.h"
 #include "errorlog.h"
 #include "errortrap.h"
+#include "frmevolutionbis.h"
 #include "frmlangue.h"
 #include "frmnomtech.h"
 #include "mdiprincipale.h"
 #include "programfolder.h"
 #include "prompter.h"
+#include "releasenotes.h"
 #include "settings.h"
 #include "translation.h"
 #include "variables.h"
@@ -90,6 +92,7 @@ bool StartupSequence::run()
             for (const Step &step : steps()) {
                 if (!(this->*step.run)()) {
                     running = false;
+                    m_window.endAtOnce(); // nothing when the step unloaded the window
                     return;
                 }
             }
@@ -357,6 +360,9 @@ bool StartupSequence::readComputerName()
 
 bool StartupSequence::showReleaseNotes()
 {
-    // notes: when ShowNews() answers true, shows FrmEvolutionBis, not modal.
+    // Merges the notes of a new version; the window is shown, not modal,
+    // when unseen ones remain, and deletes itself when closed.
+    if (ReleaseNotes::ShowNews())
+        (new FrmEvolutionBis(&m_window))->show();
     return true;
 }

@@ -52,15 +52,19 @@ Form *load()
     if (!widgetsAvailable())
         return nullptr;
     QPointer<Form> &form = instance<Form>();
-    if (!form) {
-        form = new Form;
-        form->setAttribute(Qt::WA_DeleteOnClose);
-        TraduitForm(form);
-        form->adjustSize();
-        centreOnScreen(form);
+    if (form) {
+        form->show();
+        return form;
     }
+    form = new Form;
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    TraduitForm(form);
+    form->layout()->activate();
+    form->adjustSize();
+    centreOnScreen(form);
     form->show();
-    form->raise();
+    // Once more with the frame the window system gave it.
+    centreOnScreen(form);
     return form;
 }
 

@@ -98,6 +98,7 @@ FrmLangue::FrmLangue(QWidget *parent)
     grid->addWidget(CmdOk, int(rows.size()), 0, 1, 2, Qt::AlignHCenter);
     grid->setSizeConstraint(QLayout::SetFixedSize);
 
+    grid->activate();
     OptE->setChecked(true);
     connect(CmdOk, &QPushButton::clicked, this, &FrmLangue::CmdOk_Click);
 }

@@ -45,6 +45,7 @@ FrmNomTech::FrmNomTech(QWidget *parent)
     buttons->addWidget(CmdAnnuler);
     layout->addLayout(buttons, 2, 0, 1, 2);
     setMinimumWidth(320);
+    layout->activate();
 
     connect(CmdOk, &QPushButton::clicked, this, &FrmNomTech::CmdOk_Click);
     connect(CmdAnnuler, &QPushButton::clicked, this, &FrmNomTech::CmdAnnuler_Click);

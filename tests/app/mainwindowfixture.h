@@ -1,0 +1,18 @@
+#pragma once
+
+#include "mdiprincipale.h"
+
+#include <QAction>
+#include <QStringList>
+
+// The top menus of the main window that are visible, in menu-bar order.
+inline QStringList visibleTopMenus(const MDIPrincipale &w)
+{
+    QStringList names;
+    for (const char *name : {"MnuFichier", "MnuEditionHelvan", "MnuEdition", "MnuOutils", "MnuTransfert",
+                             "MnuConfig", "MnuAide"}) {
+        if (w.menu(name)->isVisible())
+            names << name;
+    }
+    return names;
+}

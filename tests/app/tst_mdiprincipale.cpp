@@ -1,0 +1,321 @@
+#include "conversions.h"
+#include "forms.h"
+#include "frmwindebug.h"
+#include "mainwindowfixture.h"
+#include "mdiprincipale.h"
+#include "messagesfixture.h"
+#include "scriptedprompter.h"
+#include "settings.h"
+#include "testenvironment.h"
+#include "uihooks.h"
+#include "variables.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QSignalSpy>
+#include <QtTest>
+
+class TestMDIPrincipale : public QObject
+{
+    Q_OBJECT
+
+    static QStringList hiddenEntries(const MDIPrincipale &w)
+    {
+        QStringList names;
+        for (const QString &name : w.menuNames()) {
+            if (!w.menu(name)->isVisible())
+                names << name;
+        }
+        return names;
+    }
+
+private slots:
+    void cleanup()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void menusOfEachMode_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QStringList>("visible");
+        QTest::addColumn<QStringList>("hidden");
+        QTest::addColumn<QString>("gestionCom");
+        QTest::addColumn<QString>("ecrireTorvik");
+        QTest::newRow("Torvik, no file")
+            << "ModeTorvikFichierFerme" << QStringList{"MnuFichier", "MnuConfig", "MnuAide"}
+            << QStringList{"MnuEditionHelvan", "MnuEdition", "MnuOutils", "MnuTransfert"} << "E247" << "E89";
+        QTest::newRow("Torvik, file open")
+            << "ModeTorvikFichierOuvert"
+            << QStringList{"MnuFichier", "MnuEdition", "MnuOutils", "MnuTransfert", "MnuConfig", "MnuAide"}
+            << QStringList{"MnuEditionHelvan", "MnuLireTorvik"} << "E247" << "E79";
+        QTest::newRow("Helvan, no file")
+            << "ModeHelvanFichierFerme" << QStringList{"MnuFichier", "MnuConfig", "MnuAide"}
+            << QStringList{"MnuEditionHelvan", "MnuEdition", "MnuOutils", "MnuTransfert"} << "E248" << "E89";
+        QTest::newRow("Helvan, file open")
+            << "ModeHelvanFichierOuvert" << QStringList{"MnuFichier", "MnuEditionHelvan", "MnuConfig", "MnuAide"}
+            << QStringList{"MnuEdition", "MnuOutils", "MnuTransfert", "MnuHelvanDeconnecte"} << "E248" << "E252";
+        QTest::newRow("unknown mode shows everything")
+            << "ModeTorvik"
+            << QStringList{"MnuFichier", "MnuEditionHelvan", "MnuEdition", "MnuOutils", "MnuTransfert", "MnuConfig",
+                           "MnuAide"}
+            << QStringList{} << "E91" << "E89";
+    }
+    void menusOfEachMode()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QStringList, visible);
+        QFETCH(QStringList, hidden);
+        QFETCH(QString, gestionCom);
+        QFETCH(QString, ecrireTorvik);
+        TestEnvironment env;
+        setMessages(env, {9, 79, 89, 91, 247, 248, 252, 253, 254});
+        Variables::Langue = 2;
+        MDIPrincipale w;
+        // Whatever the previous modes hid, a new mode starts from everything.
+        w.MenuConfig("ModeHelvanFichierOuvert");
+        w.MenuConfig("ModeTorvikFichierFerme");
+        TraduitForm(&w);
+        w.MenuConfig(mode);
+        QCOMPARE(visibleTopMenus(w), visible);
+        QStringList hiddenNow = hiddenEntries(w);
+        hiddenNow.sort();
+        hidden.sort();
+        QCOMPARE(hiddenNow, hidden);
+        QCOMPARE(w.menu("MnuGestionCom")->text(), gestionCom);
+        QCOMPARE(w.menu("MnuEcrireTorvik")->text(), ecrireTorvik);
+        // No menu is ever disabled (hidden ones are by nature).
+        for (const QString &name : w.menuNames()) {
+            if (w.menu(name)->isVisible())
+                QVERIFY2(w.menu(name)->isEnabled(), qPrintable(name));
+        }
+    }
+
+    void environmentSwitch_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("fileOpen");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("typeCentrale");
+        QTest::addColumn<QStringList>("visible");
+        QTest::newRow("to Helvan with a file open")
+            << "Torvik" << "MnuEnvironnementHelvan" << true << "Helvan" << 0
+            << QStringList{"MnuFichier", "MnuEditionHelvan", "MnuConfig", "MnuAide"};
+        QTest::newRow("to Torvik with a file open")
+            << "Helvan" << "MnuEnvironnementTorvik" << true << "Torvik" << 1
+            << QStringList{"MnuFichier", "MnuEdition", "MnuOutils", "MnuTransfert", "MnuConfig", "MnuAide"};
+        QTest::newRow("to Torvik, no file")
+            << "Helvan" << "MnuEnvironnementTorvik" << false << "Torvik" << 1
+            << QStringList{"MnuFichier", "MnuConfig", "MnuAide"};
+        QTest::newRow("the environment already chosen")
+            << "Helvan" << "MnuEnvironnementHelvan" << false << "Helvan" << 0
+            << QStringList{"MnuFichier", "MnuConfig", "MnuAide"};
+    }
+    void environmentSwitch()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, entry);
+        QFETCH(bool, fileOpen);
+        QFETCH(QString, mode);
+        QFETCH(int, typeCentrale);
+        QFETCH(QStringList, visible);
+        TestEnvironment env;
+        Variables::Langue = 1;
+        MDIPrincipale w;
+        w.setEnvironment(from);
+        Variables::CheminFichierClient = fileOpen ? env.path("ApplicationFiles/Maison.mmi") : QString();
+        w.menu(entry)->trigger();
+        QCOMPARE(Variables::GlobalMode, mode);
+        QCOMPARE(int(Variables::TypeCentrale), typeCentrale);
+        QCOMPARE(Settings::read(Settings::Sebrin, "General", "GlobalMode"), mode);
+        QCOMPARE(w.menu("MnuEnvironnementTorvik")->isChecked(), mode == "Torvik");
+        QCOMPARE(w.menu("MnuEnvironnementHelvan")->isChecked(), mode == "Helvan");
+        QCOMPARE(visibleTopMenus(w), visible);
+        QCOMPARE(Variables::CheminFichierClient.isEmpty(), !fileOpen);
+    }
+
+    void loadedUdpLinkRereadsItsParameters()
+    {
+        TestEnvironment env;
+        MDIPrincipale w;
+        QObject udp;
+        udp.setObjectName("FrmUDP");
+        Conversions::markAsForm(&udp);
+        w.menu("MnuEnvironnementTorvik")->trigger();
+        QCOMPARE(udp.property("MiseAJourParametre").toBool(), true);
+    }
+
+    void languageSwitch_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("langue");
+        QTest::addColumn<bool>("fileOpen");
+        QTest::newRow("French") << "MnuF" << 1 << false;
+        QTest::newRow("English") << "MnuE" << 2 << false;
+        QTest::newRow("German") << "MnuD" << 3 << false;
+        QTest::newRow("Dutch") << "MnuNl" << 4 << false;
+        QTest::newRow("Dutch, file open") << "MnuNl" << 4 << true;
+    }
+    void languageSwitch()
+    {
+        QFETCH(QString, entry);
+        QFETCH(int, langue);
+        QFETCH(bool, fileOpen);
+        TestEnvironment env;
+        setMessages(env, {9, 10, 14, 91, 247});
+        Variables::Langue = langue == 1 ? 2 : 1;
+        MDIPrincipale w;
+        TraduitForm(&w);
+        w.MenuConfig("ModeTorvikFichierFerme");
+        if (fileOpen) {
+            Variables::CheminFichierClient = env.path("ApplicationFiles/Maison.mmi");
+            Variables::NomFichierClient = "Maison";
+        }
+        w.menu(entry)->trigger();
+        const QString letter = languageLetter(langue);
+        QCOMPARE(int(Variables::Langue), langue);
+        QCOMPARE(Settings::read(Settings::Sebrin, "General", "Language"), QString::number(langue));
+        QCOMPARE(w.windowTitle(), letter + "9" + (fileOpen ? QStringLiteral(" Maison") : QString()));
+        QCOMPARE(w.menu("MnuFichier")->text(), letter + "10");
+        QCOMPARE(w.menu("MnuLangue")->text(), letter + "14");
+        // The mode's caption gives way to the entry's own number.
+        QCOMPARE(w.menu("MnuGestionCom")->text(), letter + "91");
+        for (const char *other : {"MnuF", "MnuE", "MnuD", "MnuNl"})
+            QCOMPARE(w.menu(other)->isChecked(), entry == other);
+    }
+
+    void statusPanelOne_data()
+    {
+        QTest::addColumn<int>("langue");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("French") << 1 << "Sebrin Version 3.0-07";
+        QTest::newRow("English") << 2 << "Sebrin Version 3.0-07";
+        QTest::newRow("German") << 3 << "Sebrin Version 3.0-07";
+        QTest::newRow("Dutch") << 4 << "Sebrin Versie 3.0-07";
+    }
+    void statusPanelOne()
+    {
+        QFETCH(int, langue);
+        QFETCH(QString, text);
+        TestEnvironment env;
+        Variables::Langue = qint16(langue);
+        MDIPrincipale w;
+        w.MDIForm_Activate();
+        QCOMPARE(w.panel(1)->text(), text);
+        // Activating again does not add to the text.
+        w.MDIForm_Activate();
+        QCOMPARE(w.panel(1)->text(), text);
+    }
+
+    void otherSubsystemsWriteTheStatusPanels()
+    {
+        TestEnvironment env;
+        UiHooks::setStatusPanel(3, "written before the window");
+        MDIPrincipale w;
+        QCOMPARE(w.panel(3)->text(), QStringLiteral("written before the window"));
+        UiHooks::setStatusPanel(2, "Torvik 123456 V1.20");
+        QCOMPARE(w.panel(2)->text(), QStringLiteral("Torvik 123456 V1.20"));
+        const QString time = w.panel(4)->text();
+        UiHooks::setStatusPanel(4, "not the clock's");
+        QCOMPARE(w.panel(4)->text(), time);
+    }
+
+    void debugTracesGoToOneChildWindow()
+    {
+        TestEnvironment env;
+        MDIPrincipale w;
+        w.resize(800, 600);
+        AfficheDebug("Retry 1");
+        FrmWinDebug *form = FrmWinDebug::loaded();
+        QVERIFY(form);
+        QVERIFY(Conversions::TestFormChargee("FrmWinDebug"));
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
+        QCOMPARE(w.mdiArea()->subWindowList().first()->pos(), QPoint(0, 0));
+        QCOMPARE(form->windowTitle(), QStringLiteral("WinDebug"));
+        AfficheDebug("Retry 2");
+        QCOMPARE(FrmWinDebug::loaded(), form);
+        QCOMPARE(form->LstDebug->count(), 2);
+        const QRegularExpression line("^\\d\\d:\\d\\d:\\d\\d - Retry 2$");
+        QVERIFY2(line.match(form->LstDebug->item(1)->text()).hasMatch(), qPrintable(form->LstDebug->item(1)->text()));
+        QCOMPARE(form->LstDebug->currentRow(), 1);
+
+        w.mdiArea()->subWindowList().first()->close();
+        QVERIFY(!Conversions::TestFormChargee("FrmWinDebug"));
+        AfficheDebug("Retry 3");
+        QVERIFY(FrmWinDebug::loaded() && FrmWinDebug::loaded() != form);
+        QCOMPARE(FrmWinDebug::loaded()->LstDebug->count(), 1);
+    }
+
+    void quitUnloadsEveryFormAndEnds()
+    {
+        TestEnvironment env;
+        ScriptedPrompter prompter;
+        auto *w = new MDIPrincipale;
+        QSignalSpy ended(w, &MDIPrincipale::programEnded);
+        auto *child = new QLabel("child");
+        child->setObjectName("FrmTorvikStructure");
+        w->showMdiChild(child);
+        auto *hidden = new QWidget;
+        hidden->setObjectName("TorvikFComRS485");
+        Conversions::markAsForm(hidden);
+        QVERIFY(Conversions::TestFormChargee("FrmTorvikStructure"));
+
+        w->MnuQuitter_Click();
+
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(w->ended());
+        QVERIFY(!Conversions::TestFormChargee("FrmTorvikStructure"));
+        QVERIFY(!Conversions::TestFormChargee("TorvikFComRS485"));
+        QVERIFY(prompter.messages.isEmpty());
+        // A second close changes nothing.
+        w->close();
+        QCOMPARE(ended.count(), 1);
+        delete w;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void closingForAnyReasonEndsOnce_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("close box") << int(MDIPrincipale::UnloadMode::ControlMenu);
+        QTest::newRow("from code") << int(MDIPrincipale::UnloadMode::FromCode);
+        QTest::newRow("session end") << int(MDIPrincipale::UnloadMode::SessionEnd);
+    }
+    void closingForAnyReasonEndsOnce()
+    {
+        QFETCH(int, mode);
+        TestEnvironment env;
+        MDIPrincipale w;
+        QSignalSpy ended(&w, &MDIPrincipale::programEnded);
+        QVERIFY(!w.MDIForm_QueryUnload(MDIPrincipale::UnloadMode(mode)));
+        w.MDIForm_Unload();
+        QCOMPARE(ended.count(), 1);
+        w.MDIForm_Unload();
+        QCOMPARE(ended.count(), 1);
+    }
+
+    void unloadAllKeepsWhatIsNamed()
+    {
+        TestEnvironment env;
+        MDIPrincipale w;
+        auto *a = new QWidget;
+        a->setObjectName("FrmConfigGroupeExtinction");
+        Conversions::markAsForm(a);
+        auto *serial = new QWidget;
+        serial->setObjectName("TorvikFComRS485");
+        Conversions::markAsForm(serial);
+        Forms::unloadAll({"torvikfcomrs485"}, &w);
+        QVERIFY(!Conversions::TestFormChargee("FrmConfigGroupeExtinction"));
+        QVERIFY(Conversions::TestFormChargee("TorvikFComRS485"));
+        QVERIFY(Conversions::TestFormChargee("MDIPrincipale"));
+        QVERIFY(!w.ended());
+        delete serial;
+    }
+};
+
+QTEST_MAIN(TestMDIPrincipale)
+#include "tst_mdiprincipale.moc"
