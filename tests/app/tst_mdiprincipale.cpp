@@ -4,6 +4,7 @@
 #include "mainwindowfixture.h"
 #include "mdiprincipale.h"
 #include "messagesfixture.h"
+#include "programfolder.h"
 #include "scriptedprompter.h"
 #include "settings.h"
 #include "testenvironment.h"
@@ -296,6 +297,47 @@ private slots:
         QCOMPARE(ended.count(), 1);
         w.MDIForm_Unload();
         QCOMPARE(ended.count(), 1);
+    }
+
+    void closeReasonDecidesWhatHappensToTheOpenFile_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("archived");
+        QTest::newRow("close box") << "close box" << true;
+        QTest::newRow("quit menu") << "quit menu" << true;
+        QTest::newRow("from code") << "from code" << false;
+        QTest::newRow("close() from other code") << "close" << false;
+        QTest::newRow("session end") << "session end" << false;
+    }
+    void closeReasonDecidesWhatHappensToTheOpenFile()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, archived);
+        TestEnvironment env;
+        ScriptedPrompter prompter;
+        QDir().mkpath(ProgramFolder::customerFolder());
+        const QString working = ProgramFolder::customerFolder() + "Maison.mmi";
+        const QString archive = ProgramFolder::customerFolder() + "Maison.min";
+        QVERIFY(QFile::copy(env.path("Reference.min"), working));
+        Variables::CheminFichierClient = working;
+        Variables::NomFichierClient = "Maison";
+        MDIPrincipale w;
+        QSignalSpy ended(&w, &MDIPrincipale::programEnded);
+        if (how == "quit menu") {
+            w.MnuQuitter_Click();
+        } else if (how == "from code") {
+            w.unloadFromCode();
+        } else if (how == "close") {
+            w.close();
+        } else {
+            const auto mode = how == "close box" ? MDIPrincipale::UnloadMode::ControlMenu
+                                                 : MDIPrincipale::UnloadMode::SessionEnd;
+            QVERIFY(!w.MDIForm_QueryUnload(mode));
+            w.MDIForm_Unload();
+        }
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(QFile::exists(archive), archived);
+        QCOMPARE(QFile::exists(working), !archived);
     }
 
     void unloadAllKeepsWhatIsNamed()
