@@ -1,0 +1,106 @@
+#include "frmmessage.h"
+
+#include "conversions.h"
+#include "windowplacement.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+
+namespace {
+
+QPointer<FrmMessage> &loaded()
+{
+    static QPointer<FrmMessage> form;
+    return form;
+}
+
+bool widgetsAvailable()
+{
+    return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+}
+
+} // namespace
+
+FrmMessage::FrmMessage(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("FrmMessage"));
+    // The caption carries no message number: it is never translated.
+    setWindowTitle(QStringLiteral("Sebrin"));
+    setFixedSize(twips(8265), twips(1215));
+
+    LblMessage1 = new QLabel(this);
+    LblMessage1->setObjectName(QStringLiteral("LblMessage1"));
+    LblMessage1->setAlignment(Qt::AlignCenter);
+    LblMessage1->setGeometry(twips(120), twips(360), twips(7935), twips(375));
+
+    PrgBar = new QProgressBar(this);
+    PrgBar->setObjectName(QStringLiteral("PrgBar"));
+    PrgBar->setRange(0, 100);
+    PrgBar->setValue(0);
+    PrgBar->setTextVisible(false);
+    PrgBar->setGeometry(twips(120), twips(840), twips(8055), twips(135));
+}
+
+FrmMessage *FrmMessage::form()
+{
+    return loaded().data();
+}
+
+FrmMessage *FrmMessage::show()
+{
+    if (!widgetsAvailable())
+        return nullptr;
+    QPointer<FrmMessage> &form = loaded();
+    if (!form) {
+        form = new FrmMessage;
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        Conversions::markAsForm(form);
+        centreOnScreen(form);
+    }
+    form->QDialog::show();
+    form->raise();
+    return form;
+}
+
+void FrmMessage::setMessage(const QString &text)
+{
+    if (FrmMessage *f = form()) {
+        QFont font = f->LblMessage1->font();
+        font.setPointSize(12);
+        font.setBold(true);
+        f->LblMessage1->setFont(font);
+        f->LblMessage1->setText(text);
+    }
+}
+
+void FrmMessage::avance(int n)
+{
+    FrmMessage *f = form();
+    if (!f || n <= 0)
+        return;
+    const int step = 100 / n;
+    if (f->PrgBar->value() > 100 - step)
+        f->PrgBar->setValue(0);
+    f->PrgBar->setValue(f->PrgBar->value() + step);
+}
+
+int FrmMessage::value()
+{
+    FrmMessage *f = form();
+    return f ? f->PrgBar->value() : -1;
+}
+
+void FrmMessage::close()
+{
+    if (QPointer<FrmMessage> &form = loaded()) {
+        form->QDialog::close();
+        // Forgotten at once, so that TestFormChargee no longer finds it and
+        // the next show() starts afresh even before the deferred deletion.
+        form->setObjectName(QString());
+        form = nullptr;
+    }
+}

@@ -1,0 +1,769 @@
+#include "frmcommunicationcentrale.h"
+
+#include "accesrs485.h"
+#include "etatliaison.h"
+#include "gestionusb.h"
+#include "lienprg_ostrel.h"
+#include "lienprg_rs485.h"
+#include "pointeur.h"
+#include "testconnectionzefcent.h"
+#include "torvikfcomrs485.h"
+#include "udplink.h"
+
+#include "apperror.h"
+#include "codepage.h"
+#include "conversions.h"
+#include "database.h"
+#include "errortrap.h"
+#include "numbers.h"
+#include "prompter.h"
+#include "settings.h"
+#include "translation.h"
+#include "variables.h"
+#include "windowplacement.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QWindow>
+#include <memory>
+
+namespace {
+
+const QString NomFenetre = QStringLiteral("FrmCommunicationCentrale");
+const QString Communication = QStringLiteral("Communication");
+
+QPointer<FrmCommunicationCentrale> &charge()
+{
+    static QPointer<FrmCommunicationCentrale> fenetre;
+    return fenetre;
+}
+
+ErrorTrap::Where piege(const char *routine)
+{
+    return {ErrorTrap::Style::Sebrin, NomFenetre, QLatin1String(routine)};
+}
+
+// What the list could not select: the classic "Invalid property value".
+AppError proprieteInvalide()
+{
+    return AppError(380, QStringLiteral("Invalid property value"));
+}
+
+// The first Divers row cannot be updated when the table has none.
+AppError aucunEnregistrement()
+{
+    return AppError(3021, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
+                                         "Requested operation requires a current record."));
+}
+
+// The serial control lives on the hidden serial host, which is loaded at
+// start-up; reaching it loads the host when it is not (as reaching a
+// control of an unloaded form does).
+SerialCarrier &mscomm()
+{
+    return TorvikFComRS485::load().MSComm1();
+}
+
+qint16 portEnregistre()
+{
+    return Numbers::toInt16(Settings::read(Settings::Sebrin, Communication, QStringLiteral("Port"), QStringLiteral("15")));
+}
+
+// The access test of both controller tests: take the gate, and release it
+// when the take succeeded; both must succeed.
+bool testAcces()
+{
+    if (!AccesRS485(1))
+        return false;
+    return AccesRS485(0);
+}
+
+QString libelleVersion(const QString &version)
+{
+    return TexteTraduction(1432) + QStringLiteral(": ") + version;
+}
+
+// --- Pictures -------------------------------------------------------------
+
+constexpr int TaillePicto = 32;
+
+QPixmap nouveauPicto()
+{
+    QPixmap pixmap(TaillePicto, TaillePicto);
+    pixmap.fill(Qt::transparent);
+    return pixmap;
+}
+
+QPixmap coche()
+{
+    QPixmap pixmap = nouveauPicto();
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0, 160, 0), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainterPath path;
+    path.moveTo(6, 17);
+    path.lineTo(13, 25);
+    path.lineTo(26, 7);
+    p.drawPath(path);
+    return pixmap;
+}
+
+QPixmap croix()
+{
+    QPixmap pixmap = nouveauPicto();
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(210, 0, 0), 5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(8, 8, 24, 24);
+    p.drawLine(24, 8, 8, 24);
+    return pixmap;
+}
+
+enum class Fixe { Adaptateur, Centrale, Reseau };
+
+QPixmap pictoFixe(Fixe kind)
+{
+    QPixmap pixmap = nouveauPicto();
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(60, 60, 60), 2));
+    switch (kind) {
+    case Fixe::Adaptateur: // a plug with its cable
+        p.setBrush(QColor(200, 200, 200));
+        p.drawRect(10, 4, 12, 8);
+        p.setBrush(QColor(90, 90, 90));
+        p.drawRoundedRect(7, 12, 18, 10, 2, 2);
+        p.drawLine(16, 22, 16, 30);
+        break;
+    case Fixe::Centrale: // a box with two lights
+        p.setBrush(QColor(230, 230, 210));
+        p.drawRoundedRect(4, 6, 24, 20, 3, 3);
+        p.setBrush(QColor(0, 160, 0));
+        p.drawEllipse(QPoint(11, 16), 3, 3);
+        p.setBrush(QColor(230, 160, 0));
+        p.drawEllipse(QPoint(21, 16), 3, 3);
+        break;
+    case Fixe::Reseau: // a globe
+        p.setBrush(QColor(180, 210, 240));
+        p.drawEllipse(QPoint(16, 16), 12, 12);
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QPoint(16, 16), 5, 12);
+        p.drawLine(4, 16, 28, 16);
+        break;
+    }
+    return pixmap;
+}
+
+QLabel *image(QWidget *parent, const char *name, const QPixmap &pixmap, const QRect &where, bool visible)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setPixmap(pixmap);
+    label->setGeometry(where);
+    label->setVisible(visible);
+    return label;
+}
+
+QLabel *etiquette(QWidget *parent, const char *name, const QString &text, const QRect &where)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(where);
+    return label;
+}
+
+QPushButton *bouton(QWidget *parent, const char *name, const QString &text, const QRect &where)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(where);
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+FrmCommunicationCentrale *FrmCommunicationCentrale::instance()
+{
+    return charge().data();
+}
+
+FrmCommunicationCentrale *FrmCommunicationCentrale::load()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return nullptr;
+    QPointer<FrmCommunicationCentrale> &fenetre = charge();
+    if (!fenetre) {
+        fenetre = new FrmCommunicationCentrale;
+        fenetre->Form_Load();
+    }
+    return fenetre;
+}
+
+FrmCommunicationCentrale::FrmCommunicationCentrale()
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                           | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(NomFenetre);
+    setAttribute(Qt::WA_DeleteOnClose);
+    Conversions::markAsForm(this);
+    buildControls();
+
+    auto *echap = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    echap->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(echap, &QShortcut::activated, this, &FrmCommunicationCentrale::CmdAnnuler_Click);
+
+    connect(CmdConfigConIP, &QPushButton::clicked, this, &FrmCommunicationCentrale::CmdConfigConIP_Click);
+    connect(CmdOk, &QPushButton::clicked, this, &FrmCommunicationCentrale::CmdOk_Click);
+    connect(CmdAnnuler, &QPushButton::clicked, this, &FrmCommunicationCentrale::CmdAnnuler_Click);
+    connect(CmdTestPresenceUSB, &QPushButton::clicked, this, &FrmCommunicationCentrale::CmdTestPresenceUSB_Click);
+    connect(CmdTestComCentrale, &QPushButton::clicked, this, &FrmCommunicationCentrale::CmdTestComCentrale_Click);
+    connect(CmdTestOstrelCentrale, &QPushButton::clicked, this,
+            &FrmCommunicationCentrale::CmdTestOstrelCentrale_Click);
+
+    // The UDP link tells the window about its reconnect errors and its end.
+    UdpLinkNotices &notices = UdpLinkNotices::instance();
+    connect(&notices, &UdpLinkNotices::lblMsgIPChanged, this, &FrmCommunicationCentrale::onLblMsgIPChanged);
+    connect(&notices, &UdpLinkNotices::linkUnloaded, this, &FrmCommunicationCentrale::onLinkUnloaded);
+}
+
+FrmCommunicationCentrale::~FrmCommunicationCentrale()
+{
+    // A window deleted without its close event (the program's end) still
+    // unloads.
+    Form_Unload();
+}
+
+void FrmCommunicationCentrale::buildControls()
+{
+    setFixedSize(430, 340);
+    Translation::setTag(this, 1501);
+    setWindowTitle(QStringLiteral("Gestion de la communication"));
+
+    OptUSB = new QRadioButton(QStringLiteral("USB"), this);
+    OptUSB->setObjectName(QStringLiteral("OptUSB"));
+    OptUSB->setGeometry(12, 24, 70, 22);
+    OptIP = new QRadioButton(QStringLiteral("IP"), this);
+    OptIP->setObjectName(QStringLiteral("OptIP"));
+    OptIP->setGeometry(12, 54, 70, 22);
+
+    // Both frames sit in the same place; only the chosen kind's is visible.
+    const QRect cadre(92, 8, 326, 276);
+    FraUSB = new QGroupBox(QStringLiteral("USB"), this);
+    FraUSB->setObjectName(QStringLiteral("FraUSB"));
+    FraUSB->setGeometry(cadre);
+    FraIP = new QGroupBox(QStringLiteral("IP"), this);
+    FraIP->setObjectName(QStringLiteral("FraIP"));
+    FraIP->setGeometry(cadre);
+
+    Label1 = etiquette(FraUSB, "Label1", QStringLiteral("Port de communication :"), QRect(12, 24, 300, 18));
+    Translation::setTag(Label1, 1015);
+    CmbPort = new QComboBox(FraUSB);
+    CmbPort->setObjectName(QStringLiteral("CmbPort"));
+    CmbPort->setGeometry(12, 46, 80, 24);
+    CmdTestPresenceUSB = bouton(FraUSB, "CmdTestPresenceUSB", QStringLiteral("Tester l'adaptateur USB"),
+                                QRect(12, 84, 190, 28));
+    Translation::setTag(CmdTestPresenceUSB, 1503);
+    ImgUSB = image(FraUSB, "ImgUSB", pictoFixe(Fixe::Adaptateur), QRect(240, 46, 32, 32), true);
+    ImgUSBOk = image(FraUSB, "ImgUSBOk", coche(), QRect(240, 82, 32, 32), false);
+    ImgUSBPasOk = image(FraUSB, "ImgUSBPasOk", croix(), QRect(240, 82, 32, 32), false);
+    CmdTestComCentrale = bouton(FraUSB, "CmdTestComCentrale", QStringLiteral("Tester la centrale"),
+                                QRect(12, 162, 190, 28));
+    Translation::setTag(CmdTestComCentrale, 1504);
+    ImgComCentrale = image(FraUSB, "ImgComCentrale", pictoFixe(Fixe::Centrale), QRect(240, 124, 32, 32), true);
+    ImgComCentraleOk = image(FraUSB, "ImgComCentraleOk", coche(), QRect(240, 160, 32, 32), false);
+    ImgComCentralePasOk = image(FraUSB, "ImgComCentralePasOk", croix(), QRect(240, 160, 32, 32), true);
+    LblVersion = etiquette(FraUSB, "LblVersion", QString(), QRect(12, 206, 300, 18));
+    LblVersion->setVisible(false);
+
+    CmdConfigConIP = bouton(FraIP, "CmdConfigConIP", QStringLiteral("Configurer l'interface IP Ostrel"),
+                            QRect(12, 24, 302, 28));
+    Translation::setTag(CmdConfigConIP, 1507);
+    Label2 = etiquette(FraIP, "Label2", QStringLiteral("Etat de la liaison IP"), QRect(12, 60, 302, 18));
+    Label2->setAlignment(Qt::AlignCenter);
+    Translation::setTag(Label2, 1506);
+    ImgIP = image(FraIP, "ImgIP", pictoFixe(Fixe::Reseau), QRect(60, 80, 32, 32), true);
+    ImgIPOk = image(FraIP, "ImgIPOk", coche(), QRect(60, 114, 32, 32), false);
+    ImgIPPasOk = image(FraIP, "ImgIPPasOk", croix(), QRect(60, 114, 32, 32), true);
+    // The module's version and the text of a failed reconnect share a place.
+    LblVersionOSTRELFromIP = etiquette(FraIP, "LblVersionOSTRELFromIP", QString(), QRect(104, 114, 210, 32));
+    LblVersionOSTRELFromIP->setVisible(false);
+    LblMsgIP = etiquette(FraIP, "LblMsgIP", QString(), QRect(104, 114, 210, 32));
+    LblMsgIP->setWordWrap(true);
+    LblMsgIP->setVisible(false);
+    CmdTestOstrelCentrale = bouton(FraIP, "CmdTestOstrelCentrale", QStringLiteral("Tester la centrale"),
+                                   QRect(12, 170, 190, 28));
+    Translation::setTag(CmdTestOstrelCentrale, 1504);
+    CmdTestOstrelCentrale->setEnabled(false);
+    ImgOstrelCentrale = image(FraIP, "ImgOstrelCentrale", pictoFixe(Fixe::Centrale), QRect(240, 150, 32, 32), true);
+    ImgOstrelCentraleOk = image(FraIP, "ImgOstrelCentraleOk", coche(), QRect(240, 184, 32, 32), false);
+    ImgOstrelCentralePasOk = image(FraIP, "ImgOstrelCentralePasOk", croix(), QRect(240, 184, 32, 32), true);
+    LblVersionFromIP = etiquette(FraIP, "LblVersionFromIP", QString(), QRect(12, 206, 220, 18));
+    LblVersionFromIP->setVisible(false);
+    ChkIPParDefaut = new QCheckBox(QStringLiteral("Ouvrir la liaison IP avec chaque fiche client"), FraIP);
+    ChkIPParDefaut->setObjectName(QStringLiteral("ChkIPParDefaut"));
+    ChkIPParDefaut->setGeometry(12, 240, 302, 22);
+    Translation::setTag(ChkIPParDefaut, 1505);
+
+    CmdOk = bouton(this, "CmdOk", QStringLiteral("Ok"), QRect(222, 298, 94, 30));
+    Translation::setTag(CmdOk, 7);
+    CmdAnnuler = bouton(this, "CmdAnnuler", QStringLiteral("Annuler"), QRect(324, 298, 94, 30));
+    Translation::setTag(CmdAnnuler, 8);
+
+    for (QWidget *w : {static_cast<QWidget *>(OptUSB), static_cast<QWidget *>(OptIP),
+                       static_cast<QWidget *>(ChkIPParDefaut)})
+        w->installEventFilter(this);
+}
+
+// --- Load and unload --------------------------------------------------------
+
+void FrmCommunicationCentrale::Form_Load()
+{
+    ErrorTrap::guard(piege("Form_Load"), [&] {
+        Pointeur::sablier();
+        TraduitForm(this);
+        if (Variables::GlobalMode == QLatin1String("Helvan")) {
+            setWindowTitle(TexteTraduction(248));
+            CmdTestComCentrale->setText(TexteTraduction(249));
+            CmdTestOstrelCentrale->setText(TexteTraduction(249));
+        } else if (Variables::GlobalMode == QLatin1String("Torvik")) {
+            setWindowTitle(TexteTraduction(247));
+            CmdTestComCentrale->setText(TexteTraduction(250));
+            CmdTestOstrelCentrale->setText(TexteTraduction(250));
+        }
+        SauveParametresLiaison();
+        const bool fichierOuvert = !Variables::CheminFichierClient.isEmpty();
+        if (fichierOuvert)
+            OptIP->setEnabled(true);
+        // What the UDP link last said about its reconnects.
+        const UdpLinkNotices &notices = UdpLinkNotices::instance();
+        onLblMsgIPChanged(notices.lblMsgIP(), notices.lblMsgIPVisible());
+        if (Variables::TypeCom == QLatin1String("USB")) {
+            OptUSB->setChecked(true);
+            FraUSB->setVisible(true);
+            FraIP->setVisible(false);
+            if (!fichierOuvert)
+                OptIP->setEnabled(false);
+            InitialiseListePort();
+        } else if (Variables::TypeCom == QLatin1String("IP")) {
+            OptIP->setChecked(true);
+            FraUSB->setVisible(false);
+            FraIP->setVisible(true);
+        }
+        InitialiseEcran();
+        Pointeur::normal();
+    });
+    centreOnScreen(this);
+}
+
+void FrmCommunicationCentrale::closeEvent(QCloseEvent *event)
+{
+    Form_Unload();
+    event->accept();
+}
+
+void FrmCommunicationCentrale::Form_Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    ErrorTrap::guard(piege("Form_Unload"), [&] {
+        // The Ostrel interface settings window goes with this one.
+        for (QObject *form : Conversions::markedForms()) {
+            if (form->objectName().compare(QLatin1String("FrmIPParametreCarte"), Qt::CaseInsensitive) == 0) {
+                if (auto *w = qobject_cast<QWidget *>(form))
+                    w->close();
+            }
+        }
+        if (TorvikFComRS485 *hote = TorvikFComRS485::instance()) {
+            if (hote->MSComm1().isOpen())
+                hote->MSComm1().close();
+        }
+    });
+    // The next showing loads a fresh window.
+    setObjectName(QString());
+    if (charge() == this)
+        charge() = nullptr;
+}
+
+void FrmCommunicationCentrale::unloadWindow()
+{
+    if (auto *sous = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        sous->close();
+    else
+        close();
+}
+
+// --- The port list ----------------------------------------------------------
+
+void FrmCommunicationCentrale::InitialiseListePort()
+{
+    const QString reponse = TrouvePortAdaptateurUSB();
+    const double n = reponse.contains(QLatin1Char(';')) ? 0 : Numbers::val(reponse);
+    if (reponse.contains(QLatin1Char(';')) || n == 0) {
+        ImgUSBPasOk->setVisible(true);
+        ImgUSBOk->setVisible(false);
+        Prompter::show(TexteTraduction(1178), QString(), QMessageBox::Ok, Prompter::Icon::Warning);
+        Variables::PortCom = portEnregistre();
+    } else if (n >= 1 && n <= 16) {
+        ImgUSBPasOk->setVisible(false);
+        ImgUSBOk->setVisible(true);
+        Variables::PortCom = qint16(n);
+    } else if (n > 16) {
+        ImgUSBPasOk->setVisible(true);
+        ImgUSBOk->setVisible(false);
+        Prompter::show(TexteTraduction(1334) + QStringLiteral(" (") + reponse + QStringLiteral("). ")
+                           + TexteTraduction(1335),
+                       QString(), QMessageBox::Ok, Prompter::Icon::None);
+        Variables::PortCom = portEnregistre();
+    }
+    CmbPort->clear();
+    for (int port = 1; port <= 16; ++port)
+        CmbPort->addItem(QString::number(port));
+    // A freshly filled list has nothing selected yet.
+    CmbPort->setCurrentIndex(-1);
+    if (Variables::PortCom < 1 || Variables::PortCom > 16)
+        throw proprieteInvalide();
+    CmbPort->setCurrentIndex(Variables::PortCom - 1);
+    AfficheEtatLiaison(QStringLiteral("USB"), QString());
+}
+
+void FrmCommunicationCentrale::InitialiseEcran()
+{
+    ErrorTrap::guard(piege("InitialiseEcran"), [&] { ChkIPParDefaut->setChecked(Variables::IPEnable != 0); });
+}
+
+void FrmCommunicationCentrale::ResetSymboles()
+{
+    ErrorTrap::guard(piege("ResetSymboles"), [&] {
+        for (QLabel *ok : {ImgIPOk, ImgOstrelCentraleOk, ImgUSBOk, ImgComCentraleOk})
+            ok->setVisible(false);
+        for (QLabel *pasOk : {ImgIPPasOk, ImgOstrelCentralePasOk, ImgUSBPasOk, ImgComCentralePasOk})
+            pasOk->setVisible(true);
+        LblVersion->clear();
+        LblVersionFromIP->clear();
+        LblMsgIP->clear();
+    });
+}
+
+void FrmCommunicationCentrale::SauveParametresLiaison()
+{
+    m_portComOrigine = Variables::PortCom;
+    m_ipEnableOrigine = Variables::IPEnable;
+    m_typeComOrigine = Variables::TypeCom;
+}
+
+void FrmCommunicationCentrale::RestaureParametresLiaison()
+{
+    Variables::PortCom = m_portComOrigine;
+    Variables::IPEnable = m_ipEnableOrigine;
+    Variables::TypeCom = m_typeComOrigine;
+}
+
+void FrmCommunicationCentrale::EnregistreParametresCom()
+{
+    Settings::write(Settings::Sebrin, Communication, QStringLiteral("Port"), QString::number(Variables::PortCom));
+    Settings::write(Settings::Sebrin, Communication, QStringLiteral("IP-Enable"), QString::number(Variables::IPEnable));
+}
+
+// --- Options, check box, buttons --------------------------------------------
+
+bool FrmCommunicationCentrale::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (w && w->isEnabled()) {
+            if (watched == OptUSB)
+                OptUSB_MouseDown();
+            else if (watched == OptIP)
+                OptIP_MouseDown();
+            else if (watched == ChkIPParDefaut)
+                ChkIPParDefaut_MouseDown();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FrmCommunicationCentrale::OptUSB_MouseDown()
+{
+    ErrorTrap::guard(piege("OptUSB_MouseDown"), [&] {
+        Pointeur::sablier();
+        ResetSymboles();
+        // Closes the UDP link; its end sets the link kind back to USB.
+        if (FrmUDP::instance())
+            FrmUDP::unload();
+        Variables::TypeCom = QStringLiteral("USB");
+        if (!OptUSB->isChecked())
+            OptUSB->setChecked(true);
+        FraUSB->setVisible(true);
+        FraIP->setVisible(false);
+        QCoreApplication::processEvents();
+        mscomm().setSettings(QStringLiteral("19200,N,8,1"));
+        InitialiseListePort();
+        Pointeur::normal();
+    });
+}
+
+void FrmCommunicationCentrale::OptIP_MouseDown()
+{
+    ErrorTrap::guard(piege("OptIP_MouseDown"), [&] {
+        ResetSymboles();
+        if (!OptIP->isChecked())
+            OptIP->setChecked(true);
+        FraUSB->setVisible(false);
+        FraIP->setVisible(true);
+        // Incomplete IP settings open nothing and say nothing: they are
+        // filled in through the Ostrel interface settings.
+        if (TestParametreIP() && !ErreurIP)
+            FrmUDP::load();
+    });
+}
+
+void FrmCommunicationCentrale::ChkIPParDefaut_MouseDown()
+{
+    // Runs before the box changes: an unticked box is about to be ticked.
+    Variables::IPEnable = ChkIPParDefaut->isChecked() ? 0 : 1;
+}
+
+void FrmCommunicationCentrale::CmdConfigConIP_Click()
+{
+    ErrorTrap::guard(piege("CmdConfigConIP_Click"), [&] {
+        LblVersionOSTRELFromIP->setVisible(false);
+        LblVersionFromIP->setVisible(false);
+        QCoreApplication::processEvents();
+        // The Ostrel interface settings window (FrmIPParametreCarte) opens
+        // here, modeless, once the IP interface configuration is part of
+        // the program; until then the button only clears the version labels.
+    });
+}
+
+void FrmCommunicationCentrale::CmdOk_Click()
+{
+    const bool fait = ErrorTrap::guard(piege("CmdOk_Click"), [&] {
+        Pointeur::sablier();
+        EnregistreParametresCom();
+        Pointeur::normal();
+    });
+    if (fait)
+        unloadWindow();
+}
+
+void FrmCommunicationCentrale::CmdAnnuler_Click()
+{
+    RestaureParametresLiaison();
+    unloadWindow();
+}
+
+void FrmCommunicationCentrale::mouseMoveEvent(QMouseEvent *event)
+{
+    // Dragging the window by its own surface moves it, as its title bar does.
+    if ((event->buttons() & Qt::LeftButton) && isWindow() && !childAt(event->position().toPoint())
+        && windowHandle())
+        windowHandle()->startSystemMove();
+    QWidget::mouseMoveEvent(event);
+}
+
+void FrmCommunicationCentrale::onLinkUnloaded()
+{
+    OptUSB->setChecked(true);
+    FraUSB->setVisible(true);
+    FraIP->setVisible(false);
+}
+
+void FrmCommunicationCentrale::onLblMsgIPChanged(const QString &text, bool visible)
+{
+    LblMsgIP->setText(text);
+    LblMsgIP->setVisible(visible);
+}
+
+// --- The link tests ---------------------------------------------------------
+
+void FrmCommunicationCentrale::afficheAdaptateur(bool ok)
+{
+    ImgUSBOk->setVisible(ok);
+    ImgUSBPasOk->setVisible(!ok);
+    CmdTestComCentrale->setEnabled(ok);
+}
+
+void FrmCommunicationCentrale::afficheCentraleSerie(bool ok)
+{
+    ImgComCentraleOk->setVisible(ok);
+    ImgComCentralePasOk->setVisible(!ok);
+    if (!ok)
+        LblVersion->setVisible(false);
+}
+
+void FrmCommunicationCentrale::afficheCentraleIP(bool ok)
+{
+    ImgOstrelCentraleOk->setVisible(ok);
+    ImgOstrelCentralePasOk->setVisible(!ok);
+    if (!ok)
+        LblVersionFromIP->setVisible(false);
+}
+
+bool FrmCommunicationCentrale::testCentraleTorvik(const std::function<void(bool)> &affiche, QString &version)
+{
+    if (!testAcces()) {
+        affiche(false);
+        return false;
+    }
+    affiche(true);
+    AccesRS485(1);
+    int langue = 0;
+    QString refClient, nomCentrale;
+    Variables::RetourCom = LienPrgRS485().Lire_BlocDivers(langue, refClient, version, nomCentrale);
+    if (Variables::RetourCom == LinkResult::ComNok) {
+        // The gate stays taken on this path.
+        Prompter::show(TexteTraduction(49), TexteTraduction(401), QMessageBox::Ok, Prompter::Icon::Warning);
+        affiche(false);
+        return false;
+    }
+    AccesRS485(0);
+    return true;
+}
+
+bool FrmCommunicationCentrale::testCentraleHelvan(const std::function<void(bool)> &affiche)
+{
+    Variables::RetourCom = TestConnectionZefCent();
+    if (Variables::RetourCom == ZefCent::NotPresent) {
+        Prompter::show(TexteTraduction(232), QStringLiteral("Sebrin"), QMessageBox::Ok, Prompter::Icon::Warning);
+        affiche(false);
+        return false;
+    }
+    affiche(true);
+    return true;
+}
+
+void FrmCommunicationCentrale::CmdTestPresenceUSB_Click()
+{
+    ErrorTrap::guard(piege("CmdTestPresenceUSB_Click"), [&] {
+        const qint16 precedent = Variables::PortCom;
+        SerialCarrier &comm = mscomm();
+        if (comm.isOpen())
+            comm.close();
+        Variables::PortCom = qint16(CmbPort->currentIndex() + 1);
+        bool ouvert = false;
+        try {
+            comm.setPortNumber(Variables::PortCom);
+            ouvert = comm.open();
+        } catch (const AppError &e) {
+            if (e.number() != 8002)
+                throw;
+        }
+        if (ouvert) {
+            afficheAdaptateur(true);
+            comm.close();
+            return;
+        }
+        // The port does not exist or cannot be opened.
+        Pointeur::normal();
+        Prompter::show(TexteTraduction(472), TexteTraduction(401), QMessageBox::Ok, Prompter::Icon::Warning);
+        comm.setPortNumber(precedent);
+        Variables::PortCom = precedent;
+        CmbPort->setCurrentIndex(precedent - 1);
+        afficheAdaptateur(false);
+    });
+}
+
+void FrmCommunicationCentrale::CmdTestComCentrale_Click()
+{
+    std::unique_ptr<DbConnection> base;
+    const bool fait = ErrorTrap::guard(piege("CmdTestComCentrale_Click"), [&] {
+        Pointeur::sablier();
+        CmdTestComCentrale->setEnabled(false);
+        if (Variables::GlobalMode == QLatin1String("Helvan")) {
+            mscomm();
+            OuvrePortCom();
+            // Without a module the port stays open until the window unloads.
+            if (testCentraleHelvan([this](bool ok) { afficheCentraleSerie(ok); })) {
+                LblVersion->setVisible(false);
+                if (mscomm().isOpen())
+                    mscomm().close();
+            }
+        } else if (Variables::GlobalMode == QLatin1String("Torvik")) {
+            const bool fichierOuvert = !Variables::CheminFichierClient.isEmpty();
+            if (fichierOuvert) {
+                base = std::make_unique<DbConnection>(Variables::CheminFichierClient);
+                base->exec(QStringLiteral("SELECT * FROM [Divers]"));
+            }
+            QString version;
+            if (testCentraleTorvik([this](bool ok) { afficheCentraleSerie(ok); }, version)) {
+                LblVersion->setText(libelleVersion(version));
+                LblVersion->setVisible(true);
+                if (fichierOuvert) {
+                    // Only the version of the identity row changes; its
+                    // to-write flag stays as it was.
+                    const QVariant premiere = base->scalar(QStringLiteral("SELECT rowid FROM [Divers] LIMIT 1"));
+                    if (!premiere.isValid())
+                        throw aucunEnregistrement();
+                    base->exec(QStringLiteral("UPDATE [Divers] SET [Version] = ? WHERE rowid = ?"),
+                               {version, premiere});
+                }
+            }
+        }
+        CmdTestComCentrale->setEnabled(true);
+        Pointeur::normal();
+    });
+    base.reset();
+    if (!fait) {
+        CmdTestComCentrale->setEnabled(true);
+        Pointeur::normal();
+    }
+}
+
+void FrmCommunicationCentrale::CmdTestOstrelCentrale_Click()
+{
+    ErrorTrap::guard(piege("CmdTestOstrelCentrale_Click"), [&] {
+        Pointeur::sablier();
+        CmdTestOstrelCentrale->setEnabled(false);
+        LblVersionOSTRELFromIP->setVisible(false);
+        LblVersionFromIP->setVisible(false);
+        QCoreApplication::processEvents();
+
+        const QByteArray identification = LienPrgOstrel().Lire_IdentificationIP();
+        Variables::RetourCom = Codepage::toUnicode(identification);
+        const bool moduleRepond = Variables::RetourCom != LinkResult::OstrelNok;
+        LblVersionOSTRELFromIP->setText(
+            moduleRepond ? TexteTraduction(1690) + QLatin1Char(' ') + Codepage::toUnicode(identification.mid(7, 4))
+                         : TexteTraduction(1690) + QStringLiteral(" <31"));
+        LblVersionOSTRELFromIP->setVisible(true);
+        QCoreApplication::processEvents();
+
+        if (Variables::GlobalMode == QLatin1String("Helvan")) {
+            if (moduleRepond) {
+                if (testCentraleHelvan([this](bool ok) { afficheCentraleIP(ok); }))
+                    LblVersionFromIP->setVisible(false);
+            } else {
+                // The controller pictures keep what the last test showed.
+                Pointeur::normal();
+                Prompter::show(TexteTraduction(1691), QStringLiteral("Sebrin"), QMessageBox::Ok,
+                               Prompter::Icon::Information);
+            }
+        } else if (Variables::GlobalMode == QLatin1String("Torvik")) {
+            // The controller is asked whether or not the module answered.
+            QString version;
+            if (testCentraleTorvik([this](bool ok) { afficheCentraleIP(ok); }, version)) {
+                // Nothing is written into the customer file from here.
+                LblVersionFromIP->setText(libelleVersion(version));
+                LblVersionFromIP->setVisible(true);
+            }
+        }
+        // After an error the button waits for the link state display to
+        // enable it again on the next connected tick.
+        CmdTestOstrelCentrale->setEnabled(true);
+        Pointeur::normal();
+    });
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+
+// The window in which the installer chooses how the PC reaches the
+// installation: the serial port ("USB") or the UDP link through an Ostrel
+// interface ("IP"), whether the UDP link opens with every customer file,
+// and the link tests. Changes to the link values take effect at once; OK
+// stores the port and the IP choice, Cancel puts the three link values back
+// as they were when the window loaded, the close box leaves them as they are.
+//
+// Other code reaches its controls by their object names (the link state
+// display) or through the members below; it is found by
+// TestFormChargee("FrmCommunicationCentrale") while it is loaded.
+class FrmCommunicationCentrale : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The loaded window, or nullptr.
+    static FrmCommunicationCentrale *instance();
+    // Loads the window without showing it when it is not loaded (its load
+    // runs then); answers the loaded one. nullptr without a widget
+    // application.
+    static FrmCommunicationCentrale *load();
+
+    // Link kind.
+    QRadioButton *OptUSB;
+    QRadioButton *OptIP;
+    QGroupBox *FraUSB;
+    QGroupBox *FraIP;
+
+    // Serial side.
+    QLabel *Label1;
+    QComboBox *CmbPort;
+    QPushButton *CmdTestPresenceUSB;
+    QLabel *ImgUSB; // fixed picture
+    QLabel *ImgUSBOk;
+    QLabel *ImgUSBPasOk;
+    QPushButton *CmdTestComCentrale;
+    QLabel *ImgComCentrale; // fixed picture
+    QLabel *ImgComCentraleOk;
+    QLabel *ImgComCentralePasOk;
+    QLabel *LblVersion;
+
+    // UDP side.
+    QPushButton *CmdConfigConIP;
+    QLabel *Label2;
+    QLabel *ImgIP; // fixed picture
+    QLabel *ImgIPOk;
+    QLabel *ImgIPPasOk;
+    QLabel *LblVersionOSTRELFromIP;
+    QLabel *LblMsgIP;
+    QPushButton *CmdTestOstrelCentrale;
+    QLabel *ImgOstrelCentrale; // fixed picture
+    QLabel *ImgOstrelCentraleOk;
+    QLabel *ImgOstrelCentralePasOk;
+    QLabel *LblVersionFromIP;
+    QCheckBox *ChkIPParDefaut;
+
+    QPushButton *CmdOk;
+    QPushButton *CmdAnnuler;
+
+    // The values taken at load, which Cancel puts back.
+    qint16 portComOrigine() const { return m_portComOrigine; }
+    qint16 ipEnableOrigine() const { return m_ipEnableOrigine; }
+    QString typeComOrigine() const { return m_typeComOrigine; }
+
+public slots:
+    // Mouse presses on the options and the check box (the link follows the
+    // press, not the click).
+    void OptUSB_MouseDown();
+    void OptIP_MouseDown();
+    void ChkIPParDefaut_MouseDown();
+
+    void CmdConfigConIP_Click();
+    void CmdOk_Click();
+    void CmdAnnuler_Click();
+
+    // The link tests.
+    void CmdTestPresenceUSB_Click();
+    void CmdTestComCentrale_Click();
+    void CmdTestOstrelCentrale_Click();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    FrmCommunicationCentrale();
+    ~FrmCommunicationCentrale() override;
+
+    void buildControls();
+    void Form_Load();
+    void Form_Unload();
+    void InitialiseListePort();
+    void InitialiseEcran();
+    void ResetSymboles();
+    void SauveParametresLiaison();
+    void RestaureParametresLiaison();
+    void EnregistreParametresCom();
+    void unloadWindow();
+
+    // Outcome displays of the tests.
+    void afficheAdaptateur(bool ok);
+    void afficheCentraleSerie(bool ok);
+    void afficheCentraleIP(bool ok);
+    // The controller tests' common part. Torvik: the access test, then the
+    // identity block (message 49 when it cannot be read); true with the
+    // version. Helvan: the ZEF module search (message 232 when none
+    // answers). Both show their outcome through affiche.
+    bool testCentraleTorvik(const std::function<void(bool)> &affiche, QString &version);
+    bool testCentraleHelvan(const std::function<void(bool)> &affiche);
+
+    void onLinkUnloaded();
+    void onLblMsgIPChanged(const QString &text, bool visible);
+
+    qint16 m_portComOrigine = 0;
+    qint16 m_ipEnableOrigine = 0;
+    QString m_typeComOrigine;
+    bool m_unloaded = false;
+};

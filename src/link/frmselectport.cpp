@@ -1,0 +1,244 @@
+#include "frmselectport.h"
+
+#include "accesrs485.h"
+#include "gestionusb.h"
+#include "pointeur.h"
+#include "torvikfcomrs485.h"
+
+#include "apperror.h"
+#include "conversions.h"
+#include "errortrap.h"
+#include "numbers.h"
+#include "prompter.h"
+#include "settings.h"
+#include "translation.h"
+#include "uihooks.h"
+#include "variables.h"
+#include "windowplacement.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+const QString Communication = QStringLiteral("Communication");
+
+qint16 portEnregistre()
+{
+    return Numbers::toInt16(Settings::read(Settings::Sebrin, Communication, QStringLiteral("Port"), QStringLiteral("15")));
+}
+
+SerialCarrier &mscomm()
+{
+    return TorvikFComRS485::load().MSComm1();
+}
+
+void colore(QLabel *label, const QColor &couleur)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, couleur);
+    label->setPalette(palette);
+}
+
+} // namespace
+
+FrmSelectPort::FrmSelectPort(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                          | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("FrmSelectPort"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    Conversions::markAsForm(this);
+    buildControls();
+    connect(CmbPort, &QComboBox::activated, this, &FrmSelectPort::CmbPort_Click);
+    connect(CmdTestConnexion, &QPushButton::clicked, this, &FrmSelectPort::CmdTestConnexion_Click);
+    connect(CmdOk, &QPushButton::clicked, this, &FrmSelectPort::CmdOk_Click);
+    connect(CmdAnnuler, &QPushButton::clicked, this, &FrmSelectPort::CmdAnnuler_Click);
+    Form_Load();
+    centreOnScreen(this);
+}
+
+void FrmSelectPort::buildControls()
+{
+    setFixedSize(twips(4395), twips(2670));
+    setWindowTitle(QStringLiteral("Choix du port série"));
+    Translation::setTag(this, 41);
+
+    Label1 = new QLabel(QStringLiteral("Port sélectionné:"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(twips(240), twips(240), twips(1935), twips(255));
+    Translation::setTag(Label1, 43);
+
+    CmbPort = new QComboBox(this);
+    CmbPort->setObjectName(QStringLiteral("CmbPort"));
+    CmbPort->setGeometry(twips(240), twips(600), twips(975), twips(315));
+
+    CmdTestConnexion = new QPushButton(QStringLiteral("Tester la communication"), this);
+    CmdTestConnexion->setObjectName(QStringLiteral("CmdTestConnexion"));
+    CmdTestConnexion->setGeometry(twips(1440), twips(600), twips(2535), twips(375));
+    CmdTestConnexion->setAutoDefault(false);
+    Translation::setTag(CmdTestConnexion, 42);
+
+    LblResultatCommunication = new QLabel(QStringLiteral("LblResultatCommunication"), this);
+    LblResultatCommunication->setObjectName(QStringLiteral("LblResultatCommunication"));
+    LblResultatCommunication->setGeometry(twips(120), twips(1320), twips(3975), twips(255));
+    LblResultatCommunication->setAlignment(Qt::AlignCenter);
+    QFont police(QStringLiteral("MS Sans Serif"));
+    police.setPointSizeF(9.75);
+    police.setBold(true);
+    police.setItalic(true);
+    LblResultatCommunication->setFont(police);
+
+    CmdOk = new QPushButton(QStringLiteral("Ok"), this);
+    CmdOk->setObjectName(QStringLiteral("CmdOk"));
+    CmdOk->setGeometry(twips(1080), twips(1920), twips(1455), twips(495));
+    CmdOk->setAutoDefault(false);
+    Translation::setTag(CmdOk, 7);
+
+    CmdAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
+    CmdAnnuler->setObjectName(QStringLiteral("CmdAnnuler"));
+    CmdAnnuler->setGeometry(twips(2760), twips(1920), twips(1455), twips(495));
+    CmdAnnuler->setAutoDefault(false);
+    Translation::setTag(CmdAnnuler, 8);
+}
+
+void FrmSelectPort::Form_Load()
+{
+    ErrorTrap::guard({ErrorTrap::Style::Sebrin, QStringLiteral("FrmSelectPort"), QStringLiteral("Form_Load")}, [&] {
+        TraduitForm(this);
+        Pointeur::sablier();
+        const QString r = TrouvePortAdaptateurUSB();
+        if (r.contains(QLatin1Char(';'))) {
+            Prompter::show(TexteTraduction(46), QString(), QMessageBox::Ok, Prompter::Icon::Warning);
+            Variables::PortCom = portEnregistre();
+        } else {
+            const double n = Numbers::val(r);
+            if (n == 0) {
+                Prompter::show(TexteTraduction(46), QString(), QMessageBox::Ok, Prompter::Icon::Warning);
+                Variables::PortCom = portEnregistre();
+            } else if (n >= 1 && n <= 16) {
+                Variables::PortCom = qint16(n);
+            } else if (n > 16) {
+                Prompter::show(TexteTraduction(47) + QStringLiteral(" (") + r + QStringLiteral("). ")
+                                   + TexteTraduction(48),
+                               QString(), QMessageBox::Ok, Prompter::Icon::None);
+                Variables::PortCom = portEnregistre();
+            }
+        }
+        LblResultatCommunication->clear();
+        for (int port = 1; port <= 16; ++port)
+            CmbPort->addItem(QString::number(port));
+        // A freshly filled list has nothing selected yet.
+        CmbPort->setCurrentIndex(-1);
+        if (Variables::PortCom < 1 || Variables::PortCom > 16)
+            throw AppError(380, QStringLiteral("Invalid property value"));
+        selectionne(Variables::PortCom - 1);
+        m_portPrecedent = qint16(CmbPort->currentIndex() + 1);
+        Pointeur::normal();
+    });
+}
+
+void FrmSelectPort::selectionne(int position)
+{
+    if (CmbPort->currentIndex() == position)
+        return;
+    CmbPort->setCurrentIndex(position);
+    CmbPort_Click();
+}
+
+void FrmSelectPort::CmbPort_Click()
+{
+    SerialCarrier &comm = mscomm();
+    m_portPrecedent = qint16(comm.portNumber());
+    comm.close();
+    const int choisi = CmbPort->currentIndex() + 1;
+    bool ouvert = false;
+    try {
+        comm.setPortNumber(choisi);
+        Variables::PortCom = qint16(choisi);
+        ouvert = comm.open();
+    } catch (const AppError &) {
+        ouvert = false;
+    }
+    if (ouvert) {
+        m_portPrecedent = qint16(choisi);
+        return;
+    }
+    Prompter::show(TexteTraduction(150), TexteTraduction(23), QMessageBox::Ok, Prompter::Icon::Warning);
+    // Back to the previous port. When that one does not open either, the
+    // list is already on it and the fallback ends there.
+    try {
+        comm.close();
+        comm.setPortNumber(m_portPrecedent);
+        Variables::PortCom = m_portPrecedent;
+        comm.open();
+        selectionne(m_portPrecedent - 1);
+    } catch (const AppError &) {
+    }
+}
+
+void FrmSelectPort::CmdTestConnexion_Click()
+{
+    ErrorTrap::guard({ErrorTrap::Style::Plain, QStringLiteral("FrmSelectPort"), QStringLiteral("CmdTestConnexion_Click")},
+                         [&] {
+                             CmdTestConnexion->setEnabled(false);
+                             CmdOk->setEnabled(false);
+                             CmdAnnuler->setEnabled(false);
+                             LblResultatCommunication->clear();
+                             bool reussi = AccesRS485(1);
+                             if (reussi)
+                                 reussi = AccesRS485(0);
+                             if (reussi) {
+                                 LblResultatCommunication->setText(TexteTraduction(44));
+                                 colore(LblResultatCommunication, QColor(0, 255, 0));
+                             } else {
+                                 LblResultatCommunication->setText(TexteTraduction(45));
+                                 colore(LblResultatCommunication, QColor(255, 0, 0));
+                             }
+                         });
+    // Also after an error: with its buttons disabled and its close box
+    // refused, the dialog could never be closed again. A take that failed
+    // leaves the gate's hourglass, which goes with the test.
+    Pointeur::normal();
+    CmdTestConnexion->setEnabled(true);
+    CmdOk->setEnabled(true);
+    CmdAnnuler->setEnabled(true);
+}
+
+void FrmSelectPort::CmdOk_Click()
+{
+    Settings::write(Settings::Sebrin, Communication, QStringLiteral("Port"), QString::number(Variables::PortCom));
+    CmdOk->setEnabled(false);
+    if (!ConfigCom())
+        UiHooks::unloadMainWindow(); // no port given: the program ends
+    done(QDialog::Accepted);
+}
+
+void FrmSelectPort::CmdAnnuler_Click()
+{
+    done(QDialog::Rejected);
+}
+
+void FrmSelectPort::reject()
+{
+}
+
+void FrmSelectPort::done(int result)
+{
+    setObjectName(QString());
+    QDialog::done(result);
+}
+
+void FrmSelectPort::closeEvent(QCloseEvent *event)
+{
+    // The close box and the system menu are refused; the program's own
+    // unloading goes through.
+    if (event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    setObjectName(QString());
+    event->accept();
+}
