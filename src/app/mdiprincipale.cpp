@@ -5,6 +5,7 @@
 #include "conversions.h"
 #include "errortrap.h"
 #include "forms.h"
+#include "frmcommunicationcentrale.h"
 #include "frmtorvikstructure.h"
 #include "frmwindebug.h"
 #include "prompter.h"
@@ -541,7 +542,19 @@ void MDIPrincipale::MnuEcrireTorvik_Click()
 
 void MDIPrincipale::MnuGestionCom_Click()
 {
-    // link: shows FrmCommunicationCentrale, not modal.
+    // A window already loaded is shown as it stands: its load does not run
+    // again, so Cancel still puts back the values of that load.
+    if (FrmCommunicationCentrale *loaded = FrmCommunicationCentrale::instance()) {
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(loaded->parentWidget())) {
+            sub->show();
+            m_mdiArea->setActiveSubWindow(sub);
+        }
+        loaded->show();
+        loaded->raise();
+        return;
+    }
+    if (FrmCommunicationCentrale *form = FrmCommunicationCentrale::load())
+        showMdiChild(form);
 }
 
 void MDIPrincipale::MnuE_Click()
