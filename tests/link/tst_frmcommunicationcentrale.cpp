@@ -380,7 +380,11 @@ private slots:
     {
         f->openCustomerFile();
         QVERIFY(connectUdp());
+        // A reconnect that failed before the window was loaded still shows.
+        UdpLinkNotices::instance().setLblMsgIP(QStringLiteral("11001 - Host not found"), true);
         FrmCommunicationCentrale *w = open();
+        QVERIFY(shown(w->LblMsgIP));
+        QCOMPARE(w->LblMsgIP->text(), QStringLiteral("11001 - Host not found"));
         QVERIFY(w->OptIP->isChecked());
         QVERIFY(shown(w->FraIP));
         QVERIFY(w->CmbPort->count() == 0); // filled when USB is chosen
