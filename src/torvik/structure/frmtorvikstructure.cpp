@@ -1,6 +1,7 @@
 #include "frmtorvikstructure.h"
 
 #include "conversions.h"
+#include "frmattente.h"
 #include "nodekey.h"
 #include "structureimages.h"
 #include "structuretrap.h"
@@ -49,6 +50,24 @@ void place(QWidget *w, int left, int top, int width, int height)
     w->setGeometry(px(left), px(top), px(width), px(height));
 }
 
+// The construction shows its progress in the shared write-progress window.
+class WriteProgressWindow : public BuildProgress
+{
+public:
+    void begin(const QString &caption) override
+    {
+        AttenteEcrit::show();
+        AttenteEcrit::setCaption(caption);
+    }
+    void update(int percent) override
+    {
+        AttenteEcrit::setValue(percent);
+        // Paint events only: a click now would reach a half-built window.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    void end() override { AttenteEcrit::close(); }
+};
+
 } // namespace
 
 FrmTorvikStructure::FrmTorvikStructure(QWidget *parent)
@@ -64,6 +83,7 @@ FrmTorvikStructure::FrmTorvikStructure(QWidget *parent)
     , m_tree(std::make_unique<StructureTree>(TrvStructure))
     , m_builder(std::make_unique<StructureBuilder>(*m_tree, m_path))
     , m_steps(std::make_unique<ProgramSteps>(m_path))
+    , m_progress(std::make_unique<WriteProgressWindow>())
 {
     setObjectName(QStringLiteral("FrmTorvikStructure"));
     Conversions::markAsForm(this);
@@ -92,6 +112,7 @@ FrmTorvikStructure::FrmTorvikStructure(QWidget *parent)
     resize(px(DesignWidth), px(DesignHeight));
 
     m_tree->setImageList(StructureImages::imageList());
+    m_builder->setProgress(m_progress.get());
     m_steps->setAfterChange([this] { AfficheRessources(); });
     connect(CmdFermer, &QPushButton::clicked, this, &FrmTorvikStructure::CmdFermer_Click);
 }
@@ -106,6 +127,8 @@ FrmTorvikStructure *FrmTorvikStructure::instance()
 FrmTorvikStructure *FrmTorvikStructure::ouvrir(QMdiArea *area, int height, int top)
 {
     FrmTorvikStructure *form = s_instance.data();
+    if (form && form->objectName().isEmpty())
+        form = nullptr; // unloaded, waiting for its deletion
     QMdiSubWindow *window = nullptr;
     if (!form) {
         form = new FrmTorvikStructure;
@@ -136,10 +159,7 @@ FrmTorvikStructure *FrmTorvikStructure::ouvrir(QMdiArea *area, int height, int t
 void FrmTorvikStructure::Form_Load()
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    setWindowTitle(TexteTraduction(71));
-    Label1->setText(TexteTraduction(175));
-    CmdStopperScanBouton->setText(TexteTraduction(57));
-    CmdFermer->setText(TexteTraduction(57));
+    TraduitForm(this);
 
     TmrScanBouton->stop();
     TorvikState::IndexNoeudEnCours = 0;
@@ -183,7 +203,7 @@ void FrmTorvikStructure::AfficheRessources()
     PourcentRessources = ProgramSteps::percentOfSteps(m_steps->stepsInUse());
     ProgressBar1->setValue(PourcentRessources);
     LblPourCent->setText(QString::number(PourcentRessources) + QStringLiteral(" %"));
-    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 QWidget *FrmTorvikStructure::outerWindow()

@@ -42,7 +42,7 @@ public:
     // Places the controls for an outer size in twips.
     void Form_Resize(int heightTwips, int widthTwips);
 
-    // Progress display of the construction (default: none).
+    // Progress display of the construction (default: the write-progress window).
     void setBuildProgress(BuildProgress *progress) { m_builder->setProgress(progress); }
 
     StructureTree &tree() { return *m_tree; }
@@ -89,6 +89,7 @@ private:
     std::unique_ptr<StructureTree> m_tree;
     std::unique_ptr<StructureBuilder> m_builder;
     std::unique_ptr<ProgramSteps> m_steps;
+    std::unique_ptr<BuildProgress> m_progress;
 
     static QPointer<FrmTorvikStructure> s_instance;
 };

@@ -112,6 +112,17 @@ void StructureBuilder::readNames(const QString &databasePath, const QString &tab
     }
 }
 
+QString StructureBuilder::message(int number) const
+{
+    // A build asks for the same few texts over and over.
+    if (!m_building)
+        return m_text(number);
+    auto found = m_texts.constFind(number);
+    if (found == m_texts.cend())
+        found = m_texts.insert(number, m_text(number));
+    return *found;
+}
+
 QString StructureBuilder::withKey(const QString &text, const QString &key) const
 {
     return m_keyNode ? text + QLatin1Char(' ') + key : text;
@@ -148,7 +159,7 @@ QString StructureBuilder::nomGroupeTelerupteur(int index)
 QString StructureBuilder::outputText(const QString &outputKey) const
 {
     const int output = NodeKey::outputNumber(outputKey);
-    return m_text(34) + QLatin1Char(' ') + QString::number(output) + QStringLiteral(" (")
+    return message(34) + QLatin1Char(' ') + QString::number(output) + QStringLiteral(" (")
            + nomRelais(NodeKey::relayNameIndex(outputKey)) + QLatin1Char(')');
 }
 
@@ -157,15 +168,15 @@ QString StructureBuilder::outputText(const QString &outputKey) const
 void StructureBuilder::CreeBaseTreeView()
 {
     StructureTrap::guard("CreeBaseTreeView", Wording::ApplicatiOn, [&] {
-        const QString relayText = m_text(34);
-        const QString typeText = m_text(95);
-        const QString groupText = m_text(99);
-        const QString terminalText = m_text(103);
+        const QString relayText = message(34);
+        const QString typeText = message(95);
+        const QString groupText = message(99);
+        const QString terminalText = message(103);
         m_tree.clear();
 
         const QString terminalsRoot = NodeKey::root(NodeKey::Section::Terminals);
         m_tree.setBold(m_tree.add(QString(), Relation::Child, terminalsRoot,
-                                  withKey(m_text(120) + QLatin1Char(' '), terminalsRoot), Img::TerminalsRoot),
+                                  withKey(message(120) + QLatin1Char(' '), terminalsRoot), Img::TerminalsRoot),
                        true);
         for (int t = 1; t <= 14; ++t) {
             const QString key = NodeKey::terminal(t);
@@ -178,12 +189,12 @@ void StructureBuilder::CreeBaseTreeView()
         }
 
         const QString buttonsRoot = NodeKey::root(NodeKey::Section::PushButtons);
-        m_tree.setBold(m_tree.add(QString(), Relation::Child, buttonsRoot, withKey(m_text(164), buttonsRoot),
+        m_tree.setBold(m_tree.add(QString(), Relation::Child, buttonsRoot, withKey(message(164), buttonsRoot),
                                   Img::PushButtonsRoot),
                        true);
 
         const QString relaysRoot = NodeKey::root(NodeKey::Section::VirtualRelays);
-        m_tree.setBold(m_tree.add(QString(), Relation::Child, relaysRoot, withKey(m_text(121), relaysRoot),
+        m_tree.setBold(m_tree.add(QString(), Relation::Child, relaysRoot, withKey(message(121), relaysRoot),
                                   Img::VirtualRelaysRoot),
                        true);
         int k = 0;
@@ -263,7 +274,7 @@ void StructureBuilder::runPass(const Pass &pass)
                 {pass.zoneType});
             const StepRow::Reader reader(rows);
             if (m_progress) {
-                m_progress->begin(m_text(112));
+                m_progress->begin(message(112));
                 progressShown = true;
             }
             ResetCommandePrecedente();
@@ -318,7 +329,7 @@ QString StructureBuilder::terminalInput()
         const int type = PasEnCours.Type;
         if (type >= 0 && type <= 4) {
             m_tree.setPicture(typeNode, byType[type].picture);
-            m_tree.setText(typeNode, m_text(byType[type].message));
+            m_tree.setText(typeNode, message(byType[type].message));
         }
         const QString newKey = NodeKey::withKind(m_tree.key(typeNode), type);
         m_tree.setKey(typeNode, newKey);
@@ -338,7 +349,7 @@ QString StructureBuilder::buttonInput()
     if (zone != CommandePrecedente.ZoneEx) {
         CommandePrecedente.ZoneEx = zone;
         clearCommandFields(CommandePrecedente);
-        const QString text = m_text(166) + QLatin1Char(' ') + NodeKey::field(zone);
+        const QString text = message(166) + QLatin1Char(' ') + NodeKey::field(zone);
         auto *button = m_tree.add(NodeKey::root(NodeKey::Section::PushButtons), Relation::Child, key,
                                   withKey(text, key), Img::PushButton);
         if (PasEnCours.Nom.size() == 16)
@@ -405,23 +416,23 @@ void StructureBuilder::ConstruitNoeudFonction(const QString &parentKey)
         if (withOutputs) {
             key = NodeKey::command(step.Fonction, parentKey, ordinal);
             const bool tempo = kind == CommandKind::Tempo;
-            text = m_text(tempo ? 116 : 115);
+            text = message(tempo ? 116 : 115);
             picture = tempo ? Img::Tempo : Img::Telerupteur1Relais;
         } else {
             key = NodeKey::commandWithSteps(step.Fonction, parentKey, ordinal,
                                             QLatin1Char('-') + NodeKey::field(NumPasEnCours)
                                                 + ListePasSecondaires(NumPasEnCours));
             if (kind == CommandKind::TelerupteurMultiRelais) {
-                text = m_text(156) + QLatin1Char(' ') + nomGroupeTelerupteur(group);
+                text = message(156) + QLatin1Char(' ') + nomGroupeTelerupteur(group);
                 picture = Img::TelerupteurMultiRelais;
             } else if (kind == CommandKind::RetourClavier) {
-                text = m_text(61) + QLatin1Char(' ') + step.Nom;
+                text = message(61) + QLatin1Char(' ') + step.Nom;
                 picture = Img::RetourClavier;
             } else if (kind == CommandKind::ActiveCondition) {
-                text = m_text(113) + QLatin1Char(' ') + nomGroupeCondition(k);
+                text = message(113) + QLatin1Char(' ') + nomGroupeCondition(k);
                 picture = Img::ActiveCondition;
             } else {
-                text = m_text(114) + QLatin1Char(' ') + nomGroupeCondition(k);
+                text = message(114) + QLatin1Char(' ') + nomGroupeCondition(k);
                 picture = Img::EteindGroupe;
             }
         }
@@ -460,7 +471,7 @@ void StructureBuilder::ConstruitNoeudCondition(const QString &commandKey, int co
         auto *command = m_tree.node(commandKey);
         if (m_tree.childCount(command) > 0)
             return;
-        const QString text = m_text(96) + QLatin1Char(' ') + nomGroupeCondition(conditionIndex);
+        const QString text = message(96) + QLatin1Char(' ') + nomGroupeCondition(conditionIndex);
         const QString key = NodeKey::condition(commandKey);
         m_tree.add(command, Relation::Child, key, withKey(text, key), Img::Condition);
     });
@@ -485,7 +496,7 @@ void StructureBuilder::ConstruitNoeudQel(const QString &commandKey)
         auto *command = m_tree.node(commandKey);
         const QString key = NodeKey::module(commandKey, module);
         m_tree.add(command, Relation::Child, key,
-                   withKey(m_text(99) + QLatin1Char(' ') + QString::number(module), key), Img::ModuleOrGroup);
+                   withKey(message(99) + QLatin1Char(' ') + QString::number(module), key), Img::ModuleOrGroup);
         ConstruitNoeudSortie(m_tree.key(m_tree.lastChild(command)));
     });
 }
@@ -567,6 +578,7 @@ void StructureBuilder::loadGathered()
 
 void StructureBuilder::dropCaches()
 {
+    m_texts.clear();
     m_secondSteps.reset();
     m_gathered.reset();
 }

@@ -82,7 +82,7 @@ public:
     void ResetCommandePrecedente();
 
     // Texts as the tree shows them.
-    QString message(int number) const { return m_text(number); }
+    QString message(int number) const;
     QString withKey(const QString &text, const QString &key) const;
     QString nomBorne(int index) const;  // AppError 9 outside the list
     QString nomRelais(int index) const; // AppError 9 outside the list
@@ -120,4 +120,5 @@ private:
     bool m_building = false;
     std::unique_ptr<QHash<qint64, QString>> m_secondSteps;
     std::unique_ptr<std::map<GatherMatch, QList<GatherRow>>> m_gathered;
+    mutable QHash<int, QString> m_texts;
 };

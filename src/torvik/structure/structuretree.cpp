@@ -70,9 +70,11 @@ StructureTree::Node StructureTree::attach(Node relative, Relation relation, cons
 {
     if (m_byKey.contains(key))
         throw keyNotUnique();
+    // Filled before it joins the view, so that the view hears of it once.
     auto *item = new QTreeWidgetItem;
     item->setData(0, KeyRole, key);
     item->setText(0, text);
+    setPicture(item, picture);
     if (!relative) {
         m_view->addTopLevelItem(item);
     } else if (relation == Relation::Child) {
@@ -96,7 +98,6 @@ StructureTree::Node StructureTree::attach(Node relative, Relation relation, cons
     }
     m_byKey.insert(key, item);
     m_order << item;
-    setPicture(item, picture);
     return item;
 }
 
