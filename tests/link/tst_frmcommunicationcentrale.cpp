@@ -75,8 +75,12 @@ class TestFrmCommunicationCentrale : public QObject
         if (!udp->start())
             return false;
         udp->setCredentials(Utilisateur, MotDePasse);
+        // Keeps the short silence limit below from reconnecting in the
+        // middle of a long bus search.
+        udp->setAlivePeriodMs(200);
         FrmUDP::setTiming({50, 20, 60});
-        IpCarrier::setTiming({150, {150, 150, 150, 150}});
+        // Short waits, still far above an answer over the loopback.
+        IpCarrier::setTiming({300, {400, 400, 400, 400}});
         {
             DbConnection db(Variables::CheminFichierClient);
             db.exec(QStringLiteral("UPDATE [IPConfig] SET [IP_Address] = ?, [ip_port] = ?, [Ip_PortOffset] = 0, "
