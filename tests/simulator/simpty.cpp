@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
@@ -116,6 +117,9 @@ void SimPty::hangUp()
 
 void SimPty::run()
 {
+    // Bytes are timed to the microsecond; the default timer slack would add
+    // tens of microseconds to every paced byte.
+    prctl(PR_SET_TIMERSLACK, 1000UL, 0, 0, 0);
     using Direction = SimRecord::Direction;
     struct Pending
     {
