@@ -195,6 +195,10 @@ bool StartupSequence::refuseSecondInstance()
             instanceLock() = std::move(lock);
             return true;
         }
+        // Only another running instance refuses the start: a settings
+        // folder that cannot hold the lock does not.
+        if (lock->error() != QLockFile::LockFailedError)
+            return true;
         Prompter::show(TexteTraduction(1), TexteTraduction(24), QMessageBox::Ok, Prompter::Icon::Information);
         return false;
     }

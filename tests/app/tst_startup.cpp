@@ -217,6 +217,18 @@ private slots:
         QVERIFY(prompter.messages.isEmpty());
     }
 
+    void lockThatCannotBeWrittenDoesNotRefuse()
+    {
+        TestEnvironment env;
+        messagesOfStartUp(env);
+        seedKnownUser();
+        QVERIFY(QDir().mkpath(StartupSequence::instanceLockPath())); // a folder in its place
+        ScriptedPrompter prompter;
+        MDIPrincipale w;
+        QVERIFY(w.MDIForm_Load());
+        QVERIFY(prompter.messages.isEmpty());
+    }
+
     void missingTemplateEndsTheProgram()
     {
         TestEnvironment env;
