@@ -12,12 +12,35 @@
 #include "variables.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSignalSpy>
 #include <QtTest>
+
+// Records the order in which forms receive their close event.
+class RecordingForm : public QWidget
+{
+public:
+    RecordingForm(const QString &name, QStringList &log)
+        : m_log(log)
+    {
+        setObjectName(name);
+        Conversions::markAsForm(this);
+    }
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        m_log << objectName();
+        QWidget::closeEvent(event);
+    }
+
+private:
+    QStringList &m_log;
+};
 
 class TestMDIPrincipale : public QObject
 {
@@ -338,6 +361,23 @@ private slots:
         QCOMPARE(ended.count(), 1);
         QCOMPARE(QFile::exists(archive), archived);
         QCOMPARE(QFile::exists(working), !archived);
+    }
+
+    void formsUnloadNewestFirst()
+    {
+        TestEnvironment env;
+        QStringList log;
+        auto *w = new MDIPrincipale;
+        auto *first = new RecordingForm("FrmCommunicationCentrale", log);
+        first->show();
+        auto *second = new RecordingForm("FrmIPParametreCarte", log);
+        second->show();
+        w->showMdiChild(new RecordingForm("FrmTorvikStructure", log));
+        w->MDIForm_Unload();
+        QCOMPARE(log, (QStringList{"FrmTorvikStructure", "FrmIPParametreCarte", "FrmCommunicationCentrale"}));
+        QVERIFY(w->ended());
+        delete w;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void unloadAllKeepsWhatIsNamed()
