@@ -188,8 +188,15 @@ void FrmSelectPort::CmdTestConnexion_Click()
                              CmdAnnuler->setEnabled(false);
                              LblResultatCommunication->clear();
                              bool reussi = AccesRS485(1);
-                             if (reussi)
-                                 reussi = AccesRS485(0);
+                             if (reussi) {
+                                 // With a Helvan the gate only opens the port and its release
+                                 // always answers false: the test then tells whether the port
+                                 // opened, instead of failing every time.
+                                 const bool portOuvert = TorvikFComRS485::instance()
+                                     && TorvikFComRS485::instance()->MSComm1().isOpen();
+                                 const bool libere = AccesRS485(0);
+                                 reussi = Variables::isTorvik() ? libere : portOuvert;
+                             }
                              if (reussi) {
                                  LblResultatCommunication->setText(TexteTraduction(44));
                                  colore(LblResultatCommunication, QColor(0, 255, 0));

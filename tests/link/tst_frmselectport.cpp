@@ -221,6 +221,30 @@ private slots:
         QCOMPARE(f->prompter.messages.size(), answers ? 0 : 1);
     }
 
+    void linkTestWithAHelvan_data()
+    {
+        QTest::addColumn<bool>("portOpens");
+        QTest::newRow("port opens") << true;
+        QTest::newRow("port cannot be opened") << false;
+    }
+    void linkTestWithAHelvan()
+    {
+        // The Helvan gate opens the port and its release always answers
+        // false: the test must still pass when the port opened.
+        QFETCH(bool, portOpens);
+        Variables::GlobalMode = QStringLiteral("Helvan");
+        Variables::TypeCentrale = 0;
+        f->setAdapters({ftdiPort(5)});
+        open();
+        if (!portOpens)
+            Variables::PortCom = 7; // a number that points at no device
+        w->CmdTestConnexion->click();
+        QCOMPARE(w->LblResultatCommunication->text(), texte(portOpens ? 44 : 45));
+        QVERIFY(w->CmdOk->isEnabled());
+        Variables::GlobalMode = QStringLiteral("Torvik");
+        Variables::TypeCentrale = 1;
+    }
+
     void closing_data()
     {
         QTest::addColumn<QString>("how");
