@@ -1,6 +1,7 @@
 #include "accesrs485.h"
 
 #include "lienprg_rs485.h"
+#include "pointeur.h"
 #include "torvikfcomrs485.h"
 #include "framesender.h"
 
@@ -10,33 +11,8 @@
 #include "variables.h"
 
 #include <QCoreApplication>
-#include <QCursor>
-#include <QGuiApplication>
 
 namespace {
-
-bool avecInterface()
-{
-    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
-}
-
-void sablier()
-{
-    if (!avecInterface())
-        return;
-    if (QGuiApplication::overrideCursor())
-        QGuiApplication::changeOverrideCursor(Qt::WaitCursor);
-    else
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-void pointeurNormal()
-{
-    if (!avecInterface())
-        return;
-    while (QGuiApplication::overrideCursor())
-        QGuiApplication::restoreOverrideCursor();
-}
 
 void laissePasserEvenements()
 {
@@ -71,18 +47,18 @@ void accesTorvik(qint16 acces, bool &resultat)
 {
     LienPrgRS485 lien(TransportSender::instance());
     if (acces == 0) {
-        sablier();
+        Pointeur::sablier();
         if (!liaisonIP())
             OuvrePortCom();
         Variables::RetourCom = lien.Ecrire_AccesRS485(0);
         resultat = Variables::RetourCom == LinkResult::Ok;
         if (!liaisonIP())
             fermePortSerie();
-        pointeurNormal();
+        Pointeur::normal();
         return;
     }
     for (;;) {
-        sablier();
+        Pointeur::sablier();
         if (!liaisonIP())
             OuvrePortCom();
         for (int passe = 0; passe < 2 && !resultat; ++passe) {
@@ -92,7 +68,7 @@ void accesTorvik(qint16 acces, bool &resultat)
         }
         if (resultat)
             break;
-        pointeurNormal();
+        Pointeur::normal();
         laissePasserEvenements();
         const auto reponse = Prompter::show(TexteTraduction(49) + QLatin1Char('\r') + TexteTraduction(268),
                                             TexteTraduction(401), QMessageBox::Yes | QMessageBox::No,
@@ -103,7 +79,7 @@ void accesTorvik(qint16 acces, bool &resultat)
             break;
         }
     }
-    sablier();
+    Pointeur::sablier();
 }
 
 } // namespace

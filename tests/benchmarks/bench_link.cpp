@@ -50,7 +50,7 @@ private slots:
     void programStepsAgainstIdealTime()
     {
         TestEnvironment env;
-        SerialSimFixture sim(PollPeriodMs);
+        SerialSimFixture sim(PollPeriodMs, 40); // a controller's usual listening time
         QVERIFY(sim.started);
         QVERIFY(sim.load());
         // Let the controller settle into its poll rhythm.

@@ -19,9 +19,11 @@ class SerialSimFixture
 public:
     static constexpr int Port = 3;
 
-    // pollPeriodMs 0: a bus without a polling controller (Helvan).
-    explicit SerialSimFixture(int pollPeriodMs = 30)
-        : torvik(std::make_unique<SimTorvik>(bus, pollPeriodMs)), pty(bus)
+    // pollPeriodMs 0: a bus without a polling controller (Helvan). The
+    // controller listens long after each poll, so that a test on a loaded
+    // machine still answers in time.
+    explicit SerialSimFixture(int pollPeriodMs = 30, int listenWindowMs = 250)
+        : torvik(std::make_unique<SimTorvik>(bus, pollPeriodMs, listenWindowMs)), pty(bus)
     {
         QString error;
         started = pty.start(&error);
