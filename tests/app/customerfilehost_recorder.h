@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 // A main window stand-in that records what the file routines ask of it.
 class RecordingHost : public CustomerFileHost
 {
@@ -17,6 +19,7 @@ public:
     int linkStateCloses = 0;
     int ipLinkOpens = 0;
     bool ipParametersComplete = false;
+    std::function<void()> whileFormsUnload; // what a form does as it closes
 
     ReadProgress readProgress() override
     {
@@ -27,7 +30,12 @@ public:
     }
     void setCaption(const QString &caption) override { captions << caption; }
     void menuConfig(const QString &mode) override { menus << mode; }
-    void unloadFileForms() override { ++fileFormUnloads; }
+    void unloadFileForms() override
+    {
+        ++fileFormUnloads;
+        if (whileFormsUnload)
+            whileFormsUnload();
+    }
     void unloadAllForms() override { ++allFormUnloads; }
     void closeLinkState() override { ++linkStateCloses; }
     bool testParametreIP() override { return ipParametersComplete; }

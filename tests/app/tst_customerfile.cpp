@@ -284,6 +284,17 @@ private slots:
         QCOMPARE(s.host.menus.last(), QString("ModeTorvikFichierFerme"));
     }
 
+    void whatAFormWritesAsItUnloadsIsArchived()
+    {
+        Session s;
+        s.create("Dupont", "Dupont 1");
+        s.host.whileFormsUnload = [] { CustomerFixture::mark(Variables::CheminFichierClient, "saved on unload"); };
+        MnuCreerFichier_Click(s.host); // switch, then the name prompt is cancelled
+        QVERIFY(s.prompter.messages.isEmpty());
+        QVERIFY(!QFile::exists(s.folder() + "Dupont.mmi"));
+        QCOMPARE(archiveMark(s.folder() + "Dupont.min"), QString("saved on unload"));
+    }
+
     void otherExtensionIsRefused()
     {
         Session s;
