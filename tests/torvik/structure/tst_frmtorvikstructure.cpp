@@ -160,6 +160,11 @@ private slots:
         first->CmdFermer->click();
         QTRY_VERIFY(!FrmTorvikStructure::instance());
         QTRY_COMPARE(area.subWindowList().size(), 0);
+
+        // The next opening loads a new window and builds the tree again.
+        FrmTorvikStructure *third = FrmTorvikStructure::ouvrir(&area, 500, 60);
+        QCOMPARE(area.subWindowList().size(), 1);
+        QVERIFY(third->tree().text(third->tree().node("N000-002")) != QString("kept"));
     }
 };
 
