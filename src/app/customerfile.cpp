@@ -319,18 +319,19 @@ using namespace CustomerFile;
 
 void MnuCreerFichier_Click(CustomerFileHost &host)
 {
+    bool closed = Variables::CheminFichierClient.isEmpty();
     ErrorTrap::guard(where("MnuNouveau_Click"), [&] {
-        if (!Variables::CheminFichierClient.isEmpty())
+        if (!closed) {
             close(host, CloseKind::BeforeCreate);
+            closed = true;
+        }
 
         QString name;
         for (;;) {
             const std::optional<QString> answer =
                 Prompter::instance().input(TexteTraduction(NewNamePrompt), TexteTraduction(NewNameTitle), QString());
-            if (!answer) {
-                applyMenus(host, false);
+            if (!answer)
                 return;
-            }
             if (isAcceptableName(*answer)) {
                 name = *answer;
                 break;
@@ -342,10 +343,8 @@ void MnuCreerFichier_Click(CustomerFileHost &host)
         if (QFileInfo::exists(archivePath(name)) || QFileInfo::exists(working)) {
             if (Prompter::show(TexteTraduction(NameInUse), QString(), QMessageBox::Yes | QMessageBox::No,
                                Prompter::Icon::Warning, QMessageBox::No)
-                != QMessageBox::Yes) {
-                applyMenus(host, false);
+                != QMessageBox::Yes)
                 return;
-            }
         }
 
         host.setBusy(true);
@@ -363,8 +362,10 @@ void MnuCreerFichier_Click(CustomerFileHost &host)
         InitialiseNomGroupeCondition();
         InitialiseNomGroupeTelerupteur();
         applyMenus(host, true);
-        host.setBusy(false);
     });
+    // A create that fails after the switch leaves no file open.
+    if (closed && Variables::CheminFichierClient.isEmpty())
+        applyMenus(host, false);
     host.setBusy(false);
 }
 

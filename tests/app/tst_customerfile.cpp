@@ -295,6 +295,21 @@ private slots:
         QCOMPARE(archiveMark(s.folder() + "Dupont.min"), QString("saved on unload"));
     }
 
+    void failedCreateLeavesNoFileOpen()
+    {
+        Session s;
+        s.create("Dupont", "Dupont 1");
+        QFile::remove(s.env.path("Reference.min"));
+        s.prompter.answerInput(QString("Martin"));
+        MnuCreerFichier_Click(s.host);
+        QCOMPARE(s.prompter.messages.size(), 1);
+        QVERIFY(Variables::MessageErreur.contains("Routine Name : MnuNouveau_Click"));
+        QVERIFY(Variables::CheminFichierClient.isEmpty());
+        QCOMPARE(s.host.menus.last(), QString("ModeTorvikFichierFerme"));
+        QCOMPARE(filesIn(s.folder()), QStringList{"Dupont.min"});
+        QCOMPARE(archiveMark(s.folder() + "Dupont.min"), QString("Dupont 1"));
+    }
+
     void otherExtensionIsRefused()
     {
         Session s;
