@@ -18,6 +18,9 @@
 // The customer file's life on real files: create, quit, reopen in every
 // form the open dialog can hand over, the upgrade on open, and the group
 // names that come with each file.
+using CustomerFixture::archiveMark;
+using CustomerFixture::bytes;
+
 class TestCustomerFile : public QObject
 {
     Q_OBJECT
@@ -56,21 +59,6 @@ class TestCustomerFile : public QObject
         }
     };
 
-    static QByteArray bytes(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    static QString archiveMark(const QString &archive)
-    {
-        QTemporaryDir dir;
-        const QString out = dir.filePath("x.mmi");
-        if (!Zip::extractFirst(archive, out).ok())
-            return QString();
-        const QString mark = CustomerFixture::markOf(out);
-        Database::releaseFile(out);
-        return mark;
-    }
     static QStringList filesIn(const QString &folder)
     {
         return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);

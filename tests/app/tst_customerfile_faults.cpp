@@ -66,6 +66,9 @@ private:
 
 } // namespace
 
+using CustomerFixture::archiveMark;
+using CustomerFixture::bytes;
+
 class TestCustomerFileFaults : public QObject
 {
     Q_OBJECT
@@ -134,21 +137,6 @@ class TestCustomerFileFaults : public QObject
         }
     };
 
-    static QString archiveMark(const QString &archive)
-    {
-        QTemporaryDir dir;
-        const QString out = dir.filePath("x.mmi");
-        if (!Zip::extractFirst(archive, out).ok())
-            return QString();
-        const QString mark = CustomerFixture::markOf(out);
-        Database::releaseFile(out);
-        return mark;
-    }
-    static QByteArray bytes(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
 
     // Where the data stands after a fault, and that the next run reaches it.
     static void checkSurvives(Session &s, const QString &mark)

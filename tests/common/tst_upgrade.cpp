@@ -34,11 +34,6 @@ class TestUpgrade : public QObject
         }
     };
 
-    static QByteArray bytes(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
     static QStringList scratchFiles()
     {
         QStringList left = QDir(ProgramFolder::customerFolder()).entryList(QDir::Files | QDir::Hidden);
@@ -164,12 +159,12 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(QByteArray(8192, 'z'));
         }
-        const QByteArray before = bytes(f.customer);
+        const QByteArray before = CustomerFixture::bytes(f.customer);
         MiseAJourDb("Reference.min", f.customer);
 
         QCOMPARE(f.prompter.messages.size(), 1);
         QVERIFY(Variables::MessageErreur.contains("Module Name : (GestionDb)\r\nRoutine Name : (MiseAJourDb)"));
-        QCOMPARE(bytes(f.customer), before);
+        QCOMPARE(CustomerFixture::bytes(f.customer), before);
         QVERIFY2(scratchFiles().isEmpty(), qPrintable(scratchFiles().join(", ")));
     }
 };

@@ -2,9 +2,11 @@
 
 #include "database.h"
 #include "testenvironment.h"
+#include "zipfile.h"
 
 #include <QFile>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 namespace CustomerFixture {
 
@@ -118,6 +120,23 @@ QString markOf(const QString &database)
     } catch (...) {
         return QString();
     }
+}
+
+QString archiveMark(const QString &archive)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath("x.mmi");
+    if (!Zip::extractFirst(archive, out).ok())
+        return QString();
+    const QString marker = markOf(out);
+    Database::releaseFile(out);
+    return marker;
+}
+
+QByteArray bytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 void fillSteps(const QString &database)

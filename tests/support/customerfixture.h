@@ -26,6 +26,11 @@ int rowCount(const QString &database, const QString &table);
 void mark(const QString &database, const QString &marker);
 QString markOf(const QString &database); // "" when unreadable
 
+// The marker of the database inside an archive ("" when it does not extract).
+QString archiveMark(const QString &archive);
+// A file's bytes ("" when it cannot be read).
+QByteArray bytes(const QString &path);
+
 // Fills every program step as a full installation does.
 void fillSteps(const QString &database);
 
