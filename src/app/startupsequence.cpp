@@ -3,6 +3,7 @@
 #include "database.h"
 #include "errorlog.h"
 #include "errortrap.h"
+#include "etatliaison.h"
 #include "frmevolutionbis.h"
 #include "frmlangue.h"
 #include "frmnomtech.h"
@@ -11,6 +12,7 @@
 #include "prompter.h"
 #include "releasenotes.h"
 #include "settings.h"
+#include "torvikfcomrs485.h"
 #include "translation.h"
 #include "variables.h"
 
@@ -235,7 +237,7 @@ bool StartupSequence::copyTranslationDatabase()
 
 bool StartupSequence::loadLinkStateTexts()
 {
-    // link: ChargeTexteEtatLiaison();
+    ChargeTexteEtatLiaison();
     return true;
 }
 
@@ -253,7 +255,8 @@ bool StartupSequence::readTypeCom()
 
 bool StartupSequence::showSerialLinkState()
 {
-    // link: AfficheEtatLiaison(QStringLiteral("USB"), QString());
+    // The serial link, whatever TypeCom holds.
+    AfficheEtatLiaison(QStringLiteral("USB"), QString());
     return true;
 }
 
@@ -289,8 +292,12 @@ bool StartupSequence::readDebug()
 
 bool StartupSequence::setUpSerialPort()
 {
-    // link: ConfigCom(); it unloads the main window (UiHooks::unloadMainWindow)
-    // when the user gives no port number.
+    // No port number given for a refused one: the main window is unloaded,
+    // which ends the program.
+    if (!ConfigCom()) {
+        m_window.unloadFromCode();
+        return false;
+    }
     return !m_window.ended();
 }
 

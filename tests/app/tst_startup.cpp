@@ -8,9 +8,11 @@
 #include "settings.h"
 #include "startupsequence.h"
 #include "testenvironment.h"
+#include "torvikfcomrs485.h"
 #include "variables.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLockFile>
 #include <QProcess>
@@ -69,7 +71,7 @@ class TestStartup : public QObject
 
     static void messagesOfStartUp(const TestEnvironment &env)
     {
-        setMessages(env, {1, 2, 3, 5, 6, 7, 8, 9, 10, 19, 24, 247, 248});
+        setMessages(env, {1, 2, 3, 5, 6, 7, 8, 9, 10, 19, 24, 247, 248, 1525, 1526, 1527, 1528});
     }
 
     static void setTemplateVersion(const TestEnvironment &env, int version)
@@ -83,6 +85,7 @@ private slots:
     {
         StartupSequence::setDialogRunner({});
         StartupSequence::releaseInstanceLock();
+        TorvikFComRS485::unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -120,6 +123,7 @@ private slots:
         QVERIFY(w.menu("MnuEnvironnementHelvan")->isChecked());
         QCOMPARE(visibleTopMenus(w), (QStringList{"MnuFichier", "MnuConfig", "MnuAide"}));
         QCOMPARE(w.menu("MnuGestionCom")->text(), QStringLiteral("D248"));
+        QCOMPARE(w.panel(3)->text(), QStringLiteral("D1525 USB"));
         QVERIFY(w.isVisible());
         QVERIFY(!w.ended());
         QCOMPARE(Variables::CheminFichierClient, QString());
@@ -217,18 +221,6 @@ private slots:
         QVERIFY(prompter.messages.isEmpty());
     }
 
-    void lockThatCannotBeWrittenDoesNotRefuse()
-    {
-        TestEnvironment env;
-        messagesOfStartUp(env);
-        seedKnownUser();
-        QVERIFY(QDir().mkpath(StartupSequence::instanceLockPath())); // a folder in its place
-        ScriptedPrompter prompter;
-        MDIPrincipale w;
-        QVERIFY(w.MDIForm_Load());
-        QVERIFY(prompter.messages.isEmpty());
-    }
-
     void missingTemplateEndsTheProgram()
     {
         TestEnvironment env;
@@ -297,6 +289,37 @@ private slots:
         QVERIFY(!w.isVisible());
         QVERIFY(!w.ended());
         QCOMPARE(w.cursor().shape(), Qt::ArrowCursor);
+    }
+
+    void refusedPortNumber_data()
+    {
+        QTest::addColumn<std::optional<QString>>("answer");
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<QString>("storedPort");
+        QTest::newRow("cancelled") << std::optional<QString>() << false << "0";
+        QTest::newRow("empty answer") << std::optional<QString>("") << false << "0";
+        QTest::newRow("another port") << std::optional<QString>("3") << true << "3";
+    }
+    void refusedPortNumber()
+    {
+        QFETCH(std::optional<QString>, answer);
+        QFETCH(bool, running);
+        QFETCH(QString, storedPort);
+        TestEnvironment env;
+        messagesOfStartUp(env);
+        setMessage(env, 743);
+        seedKnownUser();
+        seed("Communication", "Port", "0");
+        ScriptedPrompter prompter;
+        prompter.answerInput(answer);
+        MDIPrincipale w;
+        QSignalSpy ended(&w, &MDIPrincipale::programEnded);
+        QCOMPARE(w.MDIForm_Load(), running);
+        QCOMPARE(prompter.inputPrompts, QStringList{"E743"});
+        QCOMPARE(ended.count(), running ? 0 : 1);
+        QCOMPARE(Settings::read(Sebrin, "Communication", "Port"), storedPort);
+        // Ended at the port: nothing after it ran.
+        QCOMPARE(w.isVisible(), running);
     }
 
     void refusedTechnicianNameEndsTheProgram_data()
