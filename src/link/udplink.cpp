@@ -7,12 +7,12 @@
 #include "database.h"
 #include "errorlog.h"
 #include "errortrap.h"
+#include "etatliaison.h"
 #include "ipcarrier.h"
 #include "numbers.h"
 #include "prompter.h"
 #include "securiteip.h"
 #include "translation.h"
-#include "uihooks.h"
 #include "variables.h"
 
 #include <QCoreApplication>
@@ -61,26 +61,6 @@ QByteArray loginAnswer(const char *prefix, const QString &value)
     QByteArray answer = QByteArray(prefix) + Codepage::fromUnicode(value);
     answer = answer.left(25);
     return answer + QByteArray(25 - answer.size(), ' ');
-}
-
-// The words of status panel 3, in the language of the moment.
-void afficheEtatLiaison(const QString &typeLiaison, const QString &etat)
-{
-    if (typeLiaison == QLatin1String("USB")) {
-        UiHooks::setStatusPanel(3, TexteTraduction(1525) + QStringLiteral(" USB"));
-        return;
-    }
-    if (typeLiaison != QLatin1String("IP"))
-        return;
-    int state = 0;
-    if (etat == QLatin1String("IP-Connect"))
-        state = 1526;
-    else if (etat == QLatin1String("IP-NoConnect"))
-        state = 1527;
-    else
-        return;
-    UiHooks::setStatusPanel(3, TexteTraduction(1525) + QStringLiteral(" IP - ") + TexteTraduction(1528)
-                                   + QLatin1Char(' ') + TexteTraduction(state));
 }
 
 // The trap report of the link, logged only: its two traps show the error
@@ -206,9 +186,12 @@ void FrmUDP::formUnload()
     m_timer.stop();
     m_socket->close();
     Variables::TypeCom = QStringLiteral("USB");
-    afficheEtatLiaison(QStringLiteral("USB"), QString());
+    AfficheEtatLiaison(QStringLiteral("USB"), QString());
     emit UdpLinkNotices::instance().linkUnloaded();
     loaded() = nullptr;
+    // Gone at once for whoever asks whether the form is loaded, even though
+    // the object itself goes only when the handler that unloaded it returns.
+    setObjectName(QString());
     deleteLater();
 }
 
@@ -263,7 +246,7 @@ void FrmUDP::reconnect()
         m_modeSecurite = qint16((m_modeSecurite + 1) & 1);
 
     setRemote();
-    afficheEtatLiaison(QStringLiteral("IP"), QStringLiteral("IP-NoConnect"));
+    AfficheEtatLiaison(QStringLiteral("IP"), QStringLiteral("IP-NoConnect"));
     sendOwn(QByteArrayLiteral("CONNECT"));
     m_compteurTimer = 0;
 }
@@ -475,10 +458,10 @@ void FrmUDP::Timer1_Timer()
     const Timing &t = timingStore();
 
     if (m_statut == Connected)
-        afficheEtatLiaison(QStringLiteral("IP"), QStringLiteral("IP-Connect"));
+        AfficheEtatLiaison(QStringLiteral("IP"), QStringLiteral("IP-Connect"));
 
     if ((m_statut == Connecting || m_statut == User || m_statut == Password) && m_compteurTimer % 10 == 2) {
-        afficheEtatLiaison(QStringLiteral("IP"), QStringLiteral("IP-NoConnect"));
+        AfficheEtatLiaison(QStringLiteral("IP"), QStringLiteral("IP-NoConnect"));
         ReconnectUDP();
     }
     if (!m_unloaded && m_statut == Connected) {

@@ -1,0 +1,136 @@
+#pragma once
+
+// What the UDP link tests share: a scratch program folder and settings, a
+// customer file holding only the IPConfig row, a simulated Ostrel interface
+// on 127.0.0.1 with a bus behind it, and short periods so that no test waits
+// for the real 30 s keep-alive.
+
+#include "database.h"
+#include "errorlog.h"
+#include "ipcarrier.h"
+#include "programfolder.h"
+#include "scriptedprompter.h"
+#include "securiteip.h"
+#include "sim_ostrel_udp.h"
+#include "simbus.h"
+#include "testenvironment.h"
+#include "torvikcomrs485.h"
+#include "udplink.h"
+#include "variables.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+struct IPConfigRow
+{
+    QVariant address;
+    QVariant port;
+    QVariant offsetTorvik = 0;
+    QVariant offsetHelvan = 0;
+    QVariant user;
+    QVariant password;
+};
+
+inline const QString SimUser = QStringLiteral("installateur");
+inline const QString SimPassword = QStringLiteral("Zx9-ligne-privee");
+
+class UdpFixture
+{
+public:
+    UdpFixture()
+        : env(TestEnvironment::Shipped::None)
+        , sim(bus)
+    {
+        customerFile = env.path(QStringLiteral("Client.mmi"));
+        QFile file(customerFile);
+        file.open(QIODevice::WriteOnly);
+        file.close();
+        {
+            DbConnection db(customerFile);
+            db.exec(QStringLiteral(
+                "CREATE TABLE [IPConfig] ([IP_Address] TEXT, [IP_LocalAddress] TEXT, [IP_LocalMask] TEXT, "
+                "[IP_LocalGateway] TEXT, [ip_port] TEXT, [IP_PortOffset_Helvan] INTEGER, [Ip_PortOffset] INTEGER, "
+                "[IP_UserName] TEXT, [IP_Password] TEXT, [DDNS_Actif] INTEGER, [DDNS_IPAdressDNSServer] TEXT, "
+                "[DDNS_User] TEXT, [DDNS_Pwd] TEXT, [DDNS_SiteName] TEXT)"));
+        }
+        Variables::CheminFichierClient = customerFile;
+        Variables::GlobalMode = QStringLiteral("Torvik");
+        Variables::TypeCentrale = 1;
+        Variables::TypeCom = QStringLiteral("USB");
+        ErreurIP = false;
+        SecuriteIP::SecuriteIPActive = false;
+        TorvikCOMRS485::reset();
+        FrmUDP::setTiming({50, 20, 60});
+        IpCarrier::setTiming({300, {800, 600, 400, 300}});
+        IpCarrier::install();
+
+        started = sim.start();
+        sim.setCredentials(SimUser, SimPassword);
+        writeRow({QStringLiteral("127.0.0.1"), QString::number(sim.port()), 0, 0, SimUser, SimPassword});
+    }
+
+    ~UdpFixture()
+    {
+        FrmUDP::unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Variables::CheminFichierClient.clear();
+        FrmUDP::setTiming({});
+        IpCarrier::setTiming({});
+        ErreurIP = false;
+        SecuriteIP::SecuriteIPActive = false;
+        TorvikCOMRS485::reset();
+    }
+
+    void writeRow(const IPConfigRow &row)
+    {
+        DbConnection db(customerFile);
+        db.exec(QStringLiteral("DELETE FROM [IPConfig]"));
+        db.exec(QStringLiteral("INSERT INTO [IPConfig] ([IP_Address], [ip_port], [Ip_PortOffset], "
+                               "[IP_PortOffset_Helvan], [IP_UserName], [IP_Password], [DDNS_Actif]) "
+                               "VALUES (?, ?, ?, ?, ?, ?, 0)"),
+                {row.address, row.port, row.offsetTorvik, row.offsetHelvan, row.user, row.password});
+    }
+
+    QVariant column(const QString &name)
+    {
+        DbConnection db(customerFile);
+        return db.scalar(QStringLiteral("SELECT %1 FROM [IPConfig]").arg(Database::quoteName(name)));
+    }
+
+    // Loads the link and waits for its login.
+    bool connect(int timeoutMs = 5000)
+    {
+        FrmUDP *link = FrmUDP::load();
+        if (!link)
+            return false;
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < timeoutMs) {
+            QTest::qWait(10);
+            if (FrmUDP::instance() && FrmUDP::instance()->statut() == FrmUDP::Connected)
+                return true;
+        }
+        return false;
+    }
+
+    // Everything written to the error log so far.
+    QString errorLog() const
+    {
+        QString all;
+        const QDir dir(QDir(env.programFolder()).filePath(QStringLiteral("ErrorLog")));
+        for (const QString &name : dir.entryList(QDir::Files)) {
+            QFile f(dir.filePath(name));
+            f.open(QIODevice::ReadOnly);
+            all += QString::fromLatin1(f.readAll());
+        }
+        return all;
+    }
+
+    TestEnvironment env;
+    ScriptedPrompter prompter;
+    SimBus bus;
+    SimOstrelUdp sim;
+    QString customerFile;
+    bool started = false;
+};
