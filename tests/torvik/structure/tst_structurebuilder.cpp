@@ -394,6 +394,28 @@ private slots:
         QVERIFY(built.tree.find("N016-001-001-000-001-000-000-010"));
     }
 
+    void skeletonErrorLeavesWhatWasBuilt()
+    {
+        TestEnvironment env;
+        ScriptedPrompter prompter;
+        StepFixture fixture(env);
+        fixture.use("5 T1 ActiveCondition c5");
+        QTreeWidget view;
+        StructureTree tree(&view);
+        StructureBuilder builder(tree, fixture.path());
+        builder.setMessageText(testMessage);
+        builder.NomRelais = QStringList(10); // a list shorter than the relays
+        builder.build();
+        QCOMPARE(prompter.messages.size(), 1);
+        const QString report = prompter.messages.first().text;
+        QVERIFY(report.contains("Routine Name : CreeBaseTreeView"));
+        QVERIFY(report.contains("Applicati'On Error message : "));
+        QVERIFY(report.contains("Error (9)"));
+        QVERIFY(tree.find("N003-001-009-000"));
+        QVERIFY(!tree.find("N003-001-010-000"));
+        QVERIFY(tree.find("N016-000-001-000-001-000-000-005")); // the passes still ran
+    }
+
     void nameLists_data()
     {
         QTest::addColumn<QString>("change");
