@@ -165,6 +165,21 @@ private slots:
         QCOMPARE(attemptTicks(link, 25), QList<int>({3, 13, 23}));
     }
 
+    void countersOutliveTheirRange()
+    {
+        // Every reconnect fails before its end, so the tick counter only
+        // grows: past 32767 ticks (4.5 hours) the link must still retry.
+        UdpFixture f;
+        slowTimer();
+        f.writeRow({QStringLiteral("127.0.0.1"), QStringLiteral("70000"), 0, 0, SimUser, SimPassword});
+        FrmUDP *link = FrmUDP::load();
+        QVERIFY(link);
+        for (int tick = 0; tick < 33000; ++tick)
+            link->Timer1_Timer();
+        QVERIFY(link->compteurTimer() >= 0);
+        QCOMPARE(attemptTicks(link, 20).size(), 2);
+    }
+
     void portFromTheRow_data()
     {
         QTest::addColumn<QString>("mode");
