@@ -51,7 +51,7 @@ int main(int argc, char **argv)
         const QList<SimRecord> records = bus.records();
         for (; shown < records.size(); ++shown) {
             const SimRecord &r = records.at(shown);
-            std::printf("%10.1f %s %s\n", r.atMs, r.direction == SimRecord::Direction::FromPc ? "PC>" : "<PC",
+            std::printf("%10.1f %s %s\n", r.atMs, r.direction == SimRecord::Direction::FromPc ? "PC->" : "->PC",
                         r.bytes.toHex(' ').constData());
         }
         std::fflush(stdout);
