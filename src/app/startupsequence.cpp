@@ -7,6 +7,7 @@
 #include "frmevolutionbis.h"
 #include "frmlangue.h"
 #include "frmnomtech.h"
+#include "ipcarrier.h"
 #include "mdiprincipale.h"
 #include "programfolder.h"
 #include "prompter.h"
@@ -298,6 +299,9 @@ bool StartupSequence::setUpSerialPort()
         m_window.unloadFromCode();
         return false;
     }
+    // Both carriers are known from the start: a link kind "IP" stored by
+    // hand must find its carrier before the UDP link was ever loaded.
+    IpCarrier::install();
     return !m_window.ended();
 }
 

@@ -1,3 +1,4 @@
+#include "carrier.h"
 #include "database.h"
 #include "frmlangue.h"
 #include "frmnomtech.h"
@@ -178,6 +179,23 @@ private slots:
         QCOMPARE(Settings::read(Sebrin, "General", "GlobalMode"), stored);
         QCOMPARE(visibleTopMenus(w), (QStringList{"MnuFichier", "MnuConfig", "MnuAide"}));
         QCOMPARE(w.menu("MnuGestionCom")->text(), gestionCom);
+    }
+
+    void ipLinkKindFindsItsCarrier()
+    {
+        // A link kind "IP" stored by hand: the transport must find the UDP
+        // carrier even though the UDP link was never loaded.
+        TestEnvironment env;
+        messagesOfStartUp(env);
+        seedKnownUser();
+        seed("Communication", "TypeCom", "IP");
+        ScriptedPrompter prompter;
+        MDIPrincipale w;
+        QVERIFY(w.MDIForm_Load());
+        QCOMPARE(Variables::TypeCom, QStringLiteral("IP"));
+        QVERIFY(Link::carrierFor("IP"));
+        QCOMPARE(Link::carrierFor("IP")->kind(), QStringLiteral("IP"));
+        QVERIFY(Link::currentCarrier());
     }
 
     void secondInstanceIsRefused()
