@@ -195,6 +195,31 @@ private slots:
         QCOMPARE(m_sim->bus.pollCount(), 0);
     }
 
+    // The host's "Send Log Off": command 0D to the typed address, five
+    // tries; the button comes back unless the result is NOK.
+    void sendLogOff_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<int>("framesSent");
+        QTest::newRow("a module that answers") << QStringLiteral("60") << true << 1;
+        QTest::newRow("nobody there") << QStringLiteral("61") << false << 5;
+    }
+    void sendLogOff()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, enabled);
+        QFETCH(int, framesSent);
+        m_sim.reset();
+        m_sim = std::make_unique<SerialSimFixture>(0);
+        QVERIFY(m_sim->load());
+        m_sim->bus.setStationHandler(60, SimBus::acknowledgeWrites());
+        QCOMPARE(TorvikFComRS485::instance()->Command5_Click(address), enabled);
+        const QList<SimFrame> frames = m_sim->bus.framesFromPc();
+        QCOMPARE(frames.size(), framesSent);
+        QCOMPARE(frames.first(), (SimFrame{quint8(address.toInt()), 0, hex("0D 00 00 00")}));
+    }
+
 private:
     std::unique_ptr<TestEnvironment> m_env;
     std::unique_ptr<SerialSimFixture> m_sim;
