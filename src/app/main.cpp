@@ -1,5 +1,6 @@
 #include "mdiprincipale.h"
 #include "programfolder.h"
+#include "quarnelapplication.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -18,7 +19,7 @@ bool quitAfterStart(const QStringList &arguments)
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    QuarnelApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quarnel"));
     // The program ends when the main window's unload says so, not when the
     // last window happens to close.

@@ -1,7 +1,10 @@
 #include "mdiprincipale.h"
 
+#include "lienprg_ostrel.h"
+
 #include "customerfile_mainwindow.h"
 
+#include "codepage.h"
 #include "conversions.h"
 #include "errortrap.h"
 #include "forms.h"
@@ -479,15 +482,20 @@ void MDIPrincipale::MnuEnvironnementTorvik_Click()
 
 void MDIPrincipale::MnuHelvanConnecte_Click()
 {
-    if (Variables::TypeCom == QLatin1String("IP")) {
-        // link: Variables::RetourCom = Lire_IdentificationIP();
-        if (Variables::RetourCom == QLatin1String("Con_OstrelNOK")) {
-            Prompter::show(TexteTraduction(1691), QStringLiteral("Sebrin"), QMessageBox::Ok,
-                           Prompter::Icon::Information);
-            return;
-        }
-    }
-    // helvan: shows FrmHelvanConnecte, not modal.
+    // An error here (the UDP link cannot read its settings, say) is reported
+    // rather than left to end the program.
+    ErrorTrap::guard({ErrorTrap::Style::Plain, QStringLiteral("MDIPrincipale"), QStringLiteral("MnuHelvanConnecte_Click")},
+                     [] {
+                         if (Variables::TypeCom == QLatin1String("IP")) {
+                             Variables::RetourCom = Codepage::toUnicode(LienPrgOstrel().Lire_IdentificationIP());
+                             if (Variables::RetourCom == QLatin1String("Con_OstrelNOK")) {
+                                 Prompter::show(TexteTraduction(1691), QStringLiteral("Sebrin"), QMessageBox::Ok,
+                                                Prompter::Icon::Information);
+                                 return;
+                             }
+                         }
+                         // helvan: shows FrmHelvanConnecte, not modal.
+                     });
 }
 
 void MDIPrincipale::MnUQelAudio_Click()

@@ -3,6 +3,8 @@
 #include "frmwindebug.h"
 #include "mainwindowfixture.h"
 #include "mdiprincipale.h"
+#include "ipcarrier.h"
+#include "translation.h"
 #include "messagesfixture.h"
 #include "programfolder.h"
 #include "scriptedprompter.h"
@@ -171,6 +173,21 @@ private slots:
         Conversions::markAsForm(&udp);
         w.menu("MnuEnvironnementTorvik")->trigger();
         QCOMPARE(udp.property("MiseAJourParametre").toBool(), true);
+    }
+
+    void connectedHelvanOverIpWithoutSettingsIsReported()
+    {
+        // The UDP link cannot read its settings without a customer file: the
+        // error is reported and the program goes on, no screen is shown.
+        TestEnvironment env;
+        ScriptedPrompter prompter;
+        IpCarrier::install();
+        Variables::TypeCom = QStringLiteral("IP");
+        MDIPrincipale w;
+        w.menu("MnuHelvanConnecte")->trigger();
+        QCOMPARE(prompter.messages.size(), 1);
+        QVERIFY(prompter.messages.first().text.contains("Routine Name : MnuHelvanConnecte_Click"));
+        Variables::TypeCom = QStringLiteral("USB");
     }
 
     void languageSwitch_data()

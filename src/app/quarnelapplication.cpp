@@ -1,0 +1,30 @@
+#include "quarnelapplication.h"
+
+#include "apperror.h"
+#include "errortrap.h"
+
+namespace {
+ErrorTrap::Where where(QObject *receiver)
+{
+    const QString name = receiver && !receiver->objectName().isEmpty() ? receiver->objectName()
+                                                                        : QStringLiteral("MDIPrincipale");
+    return {ErrorTrap::Style::Plain, name, QStringLiteral("(event)")};
+}
+} // namespace
+
+QuarnelApplication::QuarnelApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+}
+
+bool QuarnelApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const AppError &error) {
+        ErrorTrap::report(where(receiver), error);
+    } catch (const std::exception &error) {
+        ErrorTrap::report(where(receiver), error);
+    }
+    return false;
+}
