@@ -1,5 +1,7 @@
 #include "frmevolutionbis.h"
 
+#include <algorithm>
+
 #include "conversions.h"
 #include "errortrap.h"
 #include "numbers.h"
@@ -196,6 +198,12 @@ void FrmEvolutionBis::Form_Load()
 {
     WaitCursor wait;
     ErrorTrap::guard(here("Form_Load"), [this] { TraduitForm(this); });
+    // The translated captions are often wider than the buttons drawn for the
+    // original font: widen them up to the close button, never over it.
+    for (QPushButton *b : {CmdVoirToutEvolution, CmdEffacerInfo}) {
+        const int room = CmdFermer->x() - px(120) - b->x();
+        b->resize(std::max(b->width(), std::min(b->sizeHint().width(), room)), b->height());
+    }
     InitAffichage();
     RempliGrille(QStringLiteral("Initial"), QStringLiteral("New"));
     RempliGrille(QStringLiteral("Initial"), QStringLiteral("Bug"));
