@@ -7,16 +7,10 @@
 #include "lienprg_ostrel.h"
 #include "lienprg_rs485.h"
 #include "scriptedprompter.h"
-#include "settings.h"
-#include "simbus.h"
+#include "serialsimfixture.h"
 #include "simostrel.h"
-#include "simpty.h"
-#include "simtorvik.h"
 #include "simtorvikprogram.h"
 #include "testenvironment.h"
-#include "torvikcomrs485.h"
-#include "torvikfcomrs485.h"
-#include "variables.h"
 
 #include <QtTest>
 #include <memory>
@@ -27,44 +21,28 @@ class TestCommandSetEndToEnd : public QObject
 
     std::unique_ptr<TestEnvironment> m_env;
     std::unique_ptr<ScriptedPrompter> m_prompter;
-    std::unique_ptr<SimBus> m_bus;
-    std::unique_ptr<SimTorvik> m_torvik;
+    std::unique_ptr<SerialSimFixture> m_sim;
     std::unique_ptr<SimTorvikProgram> m_program;
     std::unique_ptr<SimOstrel> m_ostrel;
-    std::unique_ptr<SimPty> m_pty;
 
 private slots:
     void init()
     {
         m_env = std::make_unique<TestEnvironment>(TestEnvironment::Shipped::None);
         m_prompter = std::make_unique<ScriptedPrompter>();
-        m_bus = std::make_unique<SimBus>();
-        m_torvik = std::make_unique<SimTorvik>(*m_bus, 30);
-        m_program = std::make_unique<SimTorvikProgram>(*m_bus);
-        m_ostrel = std::make_unique<SimOstrel>(*m_bus);
-        m_pty = std::make_unique<SimPty>(*m_bus);
-        QString error;
-        QVERIFY2(m_pty->start(&error), qPrintable(error));
-
-        Settings::write(Settings::Sebrin, "Communication", "PortDevice3", m_pty->devicePath());
-        Settings::write(Settings::Sebrin, "Communication", "Port", "3");
-        Variables::TypeCom = "USB";
-        Variables::GlobalMode = "Torvik";
-        Variables::TypeCentrale = 1;
-        TorvikCOMRS485::reset();
+        m_sim = std::make_unique<SerialSimFixture>();
+        QVERIFY(m_sim->started);
+        m_program = std::make_unique<SimTorvikProgram>(m_sim->bus);
+        m_ostrel = std::make_unique<SimOstrel>(m_sim->bus);
         LienPrgRS485::TypeHorloge().clear();
-        QVERIFY(ConfigCom());
+        QVERIFY(m_sim->load());
     }
 
     void cleanup()
     {
-        TorvikFComRS485::unload();
-        m_pty->stop();
-        m_pty.reset();
         m_ostrel.reset();
         m_program.reset();
-        m_torvik.reset();
-        m_bus.reset();
+        m_sim.reset();
         m_prompter.reset();
         m_env.reset();
         LienPrgRS485::setClock({});
@@ -158,7 +136,7 @@ private slots:
     void silentControllerGivesComRS232NOK()
     {
         LienPrgRS485 link;
-        m_bus->injectFault(SimFault::silence(), 100);
+        m_sim->bus.injectFault(SimFault::silence(), 100);
         QCOMPARE(link.Ecrire_Sortie(0, 1, 1, 0, 0), QStringLiteral("ComRS232NOK"));
         int state = 7;
         QCOMPARE(link.Lire_EtatCentrale(state), QStringLiteral("ComRS232NOK"));
@@ -168,7 +146,7 @@ private slots:
     void shortAnswerIsAFailureNotAWildRead()
     {
         LienPrgRS485 link;
-        m_bus->injectFault(SimFault::wrongLength(-8)); // a 9-byte register answer arrives with 1 byte
+        m_sim->bus.injectFault(SimFault::wrongLength(-8)); // a 9-byte register answer arrives with 1 byte
         m_program->change([](SimTorvikProgram::Memory &m) { m.buttonRegister = hex("01 02 03 04 05 06 07 08 FF"); });
         int press = -1;
         QByteArray id = "keep";
