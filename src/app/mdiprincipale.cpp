@@ -454,6 +454,9 @@ void MDIPrincipale::showMdiChild(QWidget *form)
     Conversions::markAsForm(form);
     form->setAttribute(Qt::WA_DeleteOnClose);
     QMdiSubWindow *sub = m_mdiArea->addSubWindow(form);
+    // A form of fixed size has a fixed border: no minimise or maximise box.
+    if (form->minimumSize() == form->maximumSize())
+        sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     sub->show();
     form->show();
 }

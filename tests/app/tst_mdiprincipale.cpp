@@ -291,6 +291,29 @@ private slots:
         QCOMPARE(FrmWinDebug::loaded()->LstDebug->count(), 1);
     }
 
+    void fixedFormsHaveNoSizeBoxes_data()
+    {
+        QTest::addColumn<bool>("fixed");
+        QTest::newRow("fixed size") << true;
+        QTest::newRow("resizable") << false;
+    }
+    void fixedFormsHaveNoSizeBoxes()
+    {
+        QFETCH(bool, fixed);
+        TestEnvironment env;
+        MDIPrincipale w;
+        auto *form = new QWidget;
+        form->setObjectName("FrmCommunicationCentrale");
+        if (fixed)
+            form->setFixedSize(430, 340);
+        w.showMdiChild(form);
+        auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget());
+        QVERIFY(sub);
+        QCOMPARE(bool(sub->windowFlags() & Qt::WindowMaximizeButtonHint), !fixed);
+        QCOMPARE(bool(sub->windowFlags() & Qt::WindowMinimizeButtonHint), !fixed);
+        QVERIFY(sub->windowFlags() & Qt::WindowCloseButtonHint);
+    }
+
     void quitUnloadsEveryFormAndEnds()
     {
         TestEnvironment env;
