@@ -1,6 +1,7 @@
 #include "mdiprincipale.h"
 
 #include "lienprg_ostrel.h"
+#include "lienprg_rs485.h"
 
 #include "customerfile_mainwindow.h"
 
@@ -491,7 +492,7 @@ void MDIPrincipale::MnuHelvanConnecte_Click()
                      [] {
                          if (Variables::TypeCom == QLatin1String("IP")) {
                              Variables::RetourCom = Codepage::toUnicode(LienPrgOstrel().Lire_IdentificationIP());
-                             if (Variables::RetourCom == QLatin1String("Con_OstrelNOK")) {
+                             if (Variables::RetourCom == LinkResult::OstrelNok) {
                                  Prompter::show(TexteTraduction(1691), QStringLiteral("Sebrin"), QMessageBox::Ok,
                                                 Prompter::Icon::Information);
                                  return;

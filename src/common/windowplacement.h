@@ -2,10 +2,11 @@
 
 class QWidget;
 
-// Twips of the classic forms to pixels.
+// Twips of the classic forms to pixels, 15 to a pixel, to the nearest pixel
+// (a length in twips is never exactly half-way between two pixels).
 constexpr int twips(int value)
 {
-    return value / 15;
+    return value >= 0 ? (value + 7) / 15 : -((-value + 7) / 15);
 }
 
 // Moves a window to the centre of the screen it is on (the primary screen

@@ -14,7 +14,7 @@ constexpr quint8 Read = 0x01;
 constexpr quint8 FromPcNoAck = 1; // the transport reports "OK" once the frame is out
 constexpr quint8 FromPc = 0;
 
-const QByteArray OstrelNok = QByteArrayLiteral("Con_OstrelNOK");
+const QByteArray OstrelNok = LinkResult::OstrelNok.toLatin1();
 
 // A piece of an address: blanks skipped, reading stops at the first other
 // character that is not a digit, no digit gives 0.

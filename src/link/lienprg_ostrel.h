@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framesender.h"
+#include "torvikcomrs485.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,7 +13,7 @@
 class LienPrgOstrel
 {
 public:
-    static constexpr quint8 AdresseOstrel = 6;
+    static constexpr quint8 AdresseOstrel = BusAddress::AdresseOstrel;
     static constexpr int Tries = 2;
 
     explicit LienPrgOstrel(FrameSender &sender = TransportSender::instance());

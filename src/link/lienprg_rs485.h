@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framesender.h"
+#include "torvikcomrs485.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -63,7 +64,7 @@ quint8 yearByte(int twoDigitYear, const QString &typeHorloge);
 class LienPrgRS485
 {
 public:
-    static constexpr quint8 AdresseTorvik = 1;
+    static constexpr quint8 AdresseTorvik = BusAddress::AdresseTorvik;
     static constexpr int Tries = 3;
 
     explicit LienPrgRS485(FrameSender &sender = TransportSender::instance());

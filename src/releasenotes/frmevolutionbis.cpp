@@ -1,4 +1,5 @@
 #include "frmevolutionbis.h"
+#include "windowplacement.h"
 
 #include <algorithm>
 
@@ -27,14 +28,9 @@ constexpr int TwipsPerPixel = 15;
 constexpr int ColumnBox = 3;
 constexpr int ColumnNumero = 4;
 
-int px(int twips)
-{
-    return int(Numbers::roundHalfEven(double(twips) / TwipsPerPixel));
-}
-
 QRect twipRect(int left, int top, int width, int height)
 {
-    return QRect(px(left), px(top), px(width), px(height));
+    return QRect(twips(left), twips(top), twips(width), twips(height));
 }
 
 ErrorTrap::Where here(const char *routine)
@@ -79,11 +75,11 @@ QPixmap drawBox(int height, bool ticked)
 QList<int> columnWidths(int gridWidthPixels)
 {
     const float w = float(gridWidthPixels * TwipsPerPixel);
-    const double twips[] = {w * 8.0f / 100.0f, w * 14.0f / 100.0f, w * 69.0f / 100.0f,
-                            w * 8.0f / 100.0f - 100.0f, w / 100.0f - 100.0f};
+    const double lengths[] = {w * 8.0f / 100.0f, w * 14.0f / 100.0f, w * 69.0f / 100.0f,
+                              w * 8.0f / 100.0f - 100.0f, w / 100.0f - 100.0f};
     QList<int> pixels;
-    for (double t : twips)
-        pixels << px(int(Numbers::roundHalfEven(t)));
+    for (double t : lengths)
+        pixels << twips(int(Numbers::roundHalfEven(t)));
     return pixels;
 }
 
@@ -99,7 +95,7 @@ FrmEvolutionBis::FrmEvolutionBis(QWidget *parent)
     Conversions::markAsForm(this);
     setWindowTitle(QStringLiteral("Evolutions"));
     Translation::setTag(this, 1778);
-    setFixedSize(px(13800), px(10500));
+    setFixedSize(twips(13800), twips(10500));
 
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
@@ -115,7 +111,7 @@ FrmEvolutionBis::FrmEvolutionBis(QWidget *parent)
     // The tab strip sits above the page here: the grid keeps the form's
     // margins inside the page.
     for (QTableWidget *g : {MsfNew, MsfBug}) {
-        g->setGeometry(px(240), px(120), px(12855), px(7695));
+        g->setGeometry(twips(240), twips(120), twips(12855), twips(7695));
         initGrid(g);
     }
 
@@ -201,7 +197,7 @@ void FrmEvolutionBis::Form_Load()
     // The translated captions are often wider than the buttons drawn for the
     // original font: widen them up to the close button, never over it.
     for (QPushButton *b : {CmdVoirToutEvolution, CmdEffacerInfo}) {
-        const int room = CmdFermer->x() - px(120) - b->x();
+        const int room = CmdFermer->x() - twips(120) - b->x();
         b->resize(std::max(b->width(), std::min(b->sizeHint().width(), room)), b->height());
     }
     InitAffichage();

@@ -1,4 +1,5 @@
 #include "frmtorvikstructure.h"
+#include "windowplacement.h"
 
 #include "conversions.h"
 #include "frmattente.h"
@@ -24,12 +25,6 @@ QPointer<FrmTorvikStructure> FrmTorvikStructure::s_instance;
 
 namespace {
 
-// Screen pixels of a length in twips.
-int px(int twips)
-{
-    return (twips + 7) / 15;
-}
-
 int twipsOf(int pixels)
 {
     return pixels * 15;
@@ -47,7 +42,7 @@ QLabel *boldLabel(QWidget *parent)
 
 void place(QWidget *w, int left, int top, int width, int height)
 {
-    w->setGeometry(px(left), px(top), px(width), px(height));
+    w->setGeometry(twips(left), twips(top), twips(width), twips(height));
 }
 
 // The construction shows its progress in the shared write-progress window.
@@ -109,7 +104,7 @@ FrmTorvikStructure::FrmTorvikStructure(QWidget *parent)
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setTextVisible(false);
     TmrScanBouton->setInterval(500);
-    resize(px(DesignWidth), px(DesignHeight));
+    resize(twips(DesignWidth), twips(DesignHeight));
 
     m_tree->setImageList(StructureImages::imageList());
     m_builder->setProgress(m_progress.get());
@@ -137,7 +132,7 @@ FrmTorvikStructure *FrmTorvikStructure::ouvrir(QMdiArea *area, int height, int t
         window = area->addSubWindow(form, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                               | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
         window->setAttribute(Qt::WA_DeleteOnClose);
-        window->resize(window->sizeHint().expandedTo(QSize(px(DesignWidth), px(DesignHeight))));
+        window->resize(window->sizeHint().expandedTo(QSize(twips(DesignWidth), twips(DesignHeight))));
         const QRect free = area->viewport()->rect();
         window->move(qMax(0, (free.width() - window->width()) / 2), window->y());
     } else {
@@ -226,12 +221,12 @@ void FrmTorvikStructure::Form_Resize(int h, int w)
     // from the first step that would not fit on.
     if (w - 400 <= 0 || h - 2000 <= 0)
         return;
-    TrvStructure->resize(px(w - 400), px(h - 2000));
-    CmdFermer->move(CmdFermer->x(), px(h - 1110));
-    Label1->move(Label1->x(), px(h - 1470));
-    ProgressBar1->move(ProgressBar1->x(), px(h - 990));
-    LblPourCent->move(LblPourCent->x(), px(h - 990));
-    CmdStopperScanBouton->move(CmdStopperScanBouton->x(), px(h - 990));
+    TrvStructure->resize(twips(w - 400), twips(h - 2000));
+    CmdFermer->move(CmdFermer->x(), twips(h - 1110));
+    Label1->move(Label1->x(), twips(h - 1470));
+    ProgressBar1->move(ProgressBar1->x(), twips(h - 990));
+    LblPourCent->move(LblPourCent->x(), twips(h - 990));
+    CmdStopperScanBouton->move(CmdStopperScanBouton->x(), twips(h - 990));
 }
 
 void FrmTorvikStructure::CmdFermer_Click()
