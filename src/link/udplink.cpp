@@ -1,8 +1,8 @@
 #include "udplink.h"
+#include "fieldencoding.h"
 
 #include "apperror.h"
 #include "carrier.h"
-#include "codepage.h"
 #include "conversions.h"
 #include "database.h"
 #include "errorlog.h"
@@ -58,9 +58,7 @@ bool helvan()
 // "USER:" or "PWD:" and the value, padded with spaces and cut to 25 characters.
 QByteArray loginAnswer(const char *prefix, const QString &value)
 {
-    QByteArray answer = QByteArray(prefix) + Codepage::fromUnicode(value);
-    answer = answer.left(25);
-    return answer + QByteArray(25 - answer.size(), ' ');
+    return FieldEncoding::text(QString::fromLatin1(prefix) + value, 25, FieldEncoding::Space);
 }
 
 // The trap report of the link, logged only: its two traps show the error
