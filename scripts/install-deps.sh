@@ -6,8 +6,8 @@ set -euo pipefail
 PACKAGES=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
-    libqt6serialport6-dev qt6-multimedia-dev
-    libzip-dev
+    qt6-serialport-dev qt6-multimedia-dev
+    libzip-dev qt6-translations-l10n
     clang libclang-rt-14-dev   # sanitizer runtime and the fuzz harness
     xvfb xauth                 # to see the program in a virtual display
 )
