@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Quarnel and its tests twice (a normal
-# build and one with AddressSanitizer + UndefinedBehaviorSanitizer) and runs
-# every test with ctest in both.
+# Installs what is missing, checks the includes against the layout, builds
+# Quarnel and its tests twice (a normal build and one with AddressSanitizer +
+# UndefinedBehaviorSanitizer) and runs every test with ctest in both.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+scripts/check-layers.sh
 
 export QT_QPA_PLATFORM=offscreen
 JOBS=$(nproc)

@@ -336,14 +336,14 @@ void MnuCreerFichier_Click(CustomerFileHost &host)
                 name = *answer;
                 break;
             }
-            Prompter::show(TexteTraduction(NameEmpty), TexteTraduction(FileTitle), QMessageBox::Ok);
+            Prompter::show(TexteTraduction(NameEmpty), TexteTraduction(FileTitle), Prompter::Ok);
         }
 
         const QString working = workingPath(name);
         if (QFileInfo::exists(archivePath(name)) || QFileInfo::exists(working)) {
-            if (Prompter::show(TexteTraduction(NameInUse), QString(), QMessageBox::Yes | QMessageBox::No,
-                               Prompter::Icon::Warning, QMessageBox::No)
-                != QMessageBox::Yes)
+            if (Prompter::show(TexteTraduction(NameInUse), QString(), Prompter::Yes | Prompter::No,
+                               Prompter::Icon::Warning, Prompter::No)
+                != Prompter::Yes)
                 return;
         }
 
@@ -385,7 +385,7 @@ void MnuOuvrirFichier_Click(CustomerFileHost &host)
         host.unloadFileForms();
         const QString extension = chosen.right(4).toLower();
         if (extension != QLatin1String(".min") && extension != QLatin1String(".mmi")) {
-            Prompter::show(TexteTraduction(WrongExtension), TexteTraduction(FileTitle), QMessageBox::Ok,
+            Prompter::show(TexteTraduction(WrongExtension), TexteTraduction(FileTitle), Prompter::Ok,
                            Prompter::Icon::Warning);
             return;
         }

@@ -1,6 +1,7 @@
 #include "app/forms/mdiprincipale.h"
-#include "common/programfolder.h"
 #include "app/forms/quarnelapplication.h"
+#include "common/forms/widgetprompter.h"
+#include "common/programfolder.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -25,6 +26,9 @@ int main(int argc, char *argv[])
     // last window happens to close.
     QApplication::setQuitOnLastWindowClosed(false);
     ProgramFolder::applyCommandLine(QApplication::arguments());
+    // The questions of every area are asked with Qt's dialogs.
+    WidgetPrompter prompter;
+    Prompter::setInstance(&prompter);
 
     auto *window = new MDIPrincipale;
     window->setAttribute(Qt::WA_DeleteOnClose);

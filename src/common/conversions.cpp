@@ -2,11 +2,9 @@
 
 #include "common/errortrap.h"
 #include "common/numbers.h"
+#include "common/windowlookup.h"
 
-#include <QApplication>
-#include <QLineEdit>
 #include <QPointer>
-#include <QWidget>
 
 namespace Conversions {
 
@@ -88,11 +86,9 @@ bool TestFormChargee(const QString &name)
         if (matches(form))
             return true;
     }
-    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        for (const QWidget *w : QApplication::topLevelWidgets()) {
-            if (matches(w))
-                return true;
-        }
+    for (const QObject *w : WindowLookup::topLevelWindows()) {
+        if (matches(w))
+            return true;
     }
     return false;
 }
@@ -105,11 +101,6 @@ QList<QObject *> markedForms()
             forms << form.data();
     }
     return forms;
-}
-
-void SelectionneTexte(QLineEdit *box)
-{
-    box->setSelection(0, int(box->text().size()));
 }
 
 } // namespace Conversions

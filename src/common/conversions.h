@@ -4,7 +4,6 @@
 #include <QList>
 #include <QString>
 
-class QLineEdit;
 class QObject;
 
 // Conversions between raw bus bytes and the texts kept in the customer
@@ -23,14 +22,12 @@ QByteArray FncAscTxt(const QString &codes);
 QString FncTxtAscSelect(const QByteArray &bytes, qint16 position);
 
 // Whether a window of that object name is loaded (case-blind). Windows are
-// the top-level widgets and the widgets marked as forms (see markAsForm).
+// the top-level windows (see WindowLookup) and the forms marked with markAsForm.
 bool TestFormChargee(const QString &name);
 // Forms that live inside the MDI area or are hidden still count: a form
 // marks itself so that the test finds it wherever it sits.
 void markAsForm(QObject *form);
 // The marked forms that are still alive, in the order they were marked.
 QList<QObject *> markedForms();
-
-void SelectionneTexte(QLineEdit *box);
 
 } // namespace Conversions

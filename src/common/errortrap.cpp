@@ -1,11 +1,10 @@
 #include "common/errortrap.h"
 
+#include "common/waitpointer.h"
 #include "common/errorlog.h"
 #include "common/prompter.h"
 #include "common/variables.h"
 
-#include <QApplication>
-#include <QGuiApplication>
 
 namespace ErrorTrap {
 
@@ -55,11 +54,9 @@ void report(const Where &where, const AppError &error)
     Variables::MessageErreur = buildReport(where, error.number(), error.description(), error.source());
     EcrireErrorLog(QStringLiteral("Version: ") + QLatin1String(ProgramVersion) + QStringLiteral("\r\n\r\n")
                    + Variables::MessageErreur);
-    if (where.style != Style::BracketedNoCursor && qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        while (QGuiApplication::overrideCursor())
-            QGuiApplication::restoreOverrideCursor();
-    }
-    Prompter::show(Variables::MessageErreur, Prompter::programTitle(), QMessageBox::Ok, Prompter::Icon::Warning);
+    if (where.style != Style::BracketedNoCursor)
+        WaitPointer::restoreNormal();
+    Prompter::show(Variables::MessageErreur, Prompter::programTitle(), Prompter::Ok, Prompter::Icon::Warning);
 }
 
 void report(const Where &where, const std::exception &error)

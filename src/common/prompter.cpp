@@ -1,33 +1,45 @@
 #include "common/prompter.h"
 
-#include <QApplication>
-#include <QFileDialog>
-#include <QInputDialog>
+#include <QDebug>
 
 namespace {
+
+// Nobody to ask: the default answer, and a trace of the question.
+class UnattendedPrompter : public Prompter
+{
+public:
+    Button message(const Message &m) override
+    {
+        qDebug().noquote() << "Unanswered message:" << m.text;
+        if (m.defaultButton != NoButton)
+            return m.defaultButton;
+        for (Button b : {Ok, Yes, No, Cancel, Abort, Retry, Ignore}) {
+            if (m.buttons.testFlag(b))
+                return b;
+        }
+        return NoButton;
+    }
+    std::optional<QString> input(const QString &prompt, const QString &, const QString &) override
+    {
+        qDebug().noquote() << "Unanswered input box:" << prompt;
+        return std::nullopt;
+    }
+    QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
+};
+
 Prompter *&current()
 {
     static Prompter *prompter = nullptr;
     return prompter;
 }
 
-QMessageBox::Icon toQt(Prompter::Icon icon)
-{
-    switch (icon) {
-    case Prompter::Icon::Information: return QMessageBox::Information;
-    case Prompter::Icon::Warning: return QMessageBox::Warning;
-    case Prompter::Icon::Critical: return QMessageBox::Critical;
-    case Prompter::Icon::Question: return QMessageBox::Question;
-    case Prompter::Icon::None: break;
-    }
-    return QMessageBox::NoIcon;
-}
 } // namespace
 
 Prompter &Prompter::instance()
 {
-    static WidgetPrompter widgets;
-    return current() ? *current() : widgets;
+    static UnattendedPrompter unattended;
+    return current() ? *current() : unattended;
 }
 
 void Prompter::setInstance(Prompter *prompter)
@@ -35,40 +47,8 @@ void Prompter::setInstance(Prompter *prompter)
     current() = prompter;
 }
 
-QMessageBox::StandardButton Prompter::show(const QString &text, const QString &title,
-                                           QMessageBox::StandardButtons buttons, Icon icon,
-                                           QMessageBox::StandardButton defaultButton)
+Prompter::Button Prompter::show(const QString &text, const QString &title, Buttons buttons, Icon icon,
+                                Button defaultButton)
 {
     return instance().message({text, title, buttons, icon, defaultButton});
-}
-
-QMessageBox::StandardButton WidgetPrompter::message(const Message &m)
-{
-    QMessageBox box(toQt(m.icon), m.title.isEmpty() ? programTitle() : m.title, m.text, m.buttons,
-                    QApplication::activeWindow());
-    if (m.defaultButton != QMessageBox::NoButton)
-        box.setDefaultButton(m.defaultButton);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
-}
-
-std::optional<QString> WidgetPrompter::input(const QString &prompt, const QString &title,
-                                             const QString &defaultText)
-{
-    bool ok = false;
-    const QString text = QInputDialog::getText(QApplication::activeWindow(),
-                                               title.isEmpty() ? programTitle() : title, prompt,
-                                               QLineEdit::Normal, defaultText, &ok);
-    if (!ok)
-        return std::nullopt;
-    return text;
-}
-
-QString WidgetPrompter::openFileName(const QString &title, const QString &folder, const QString &filter)
-{
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, filter);
-}
-
-QString WidgetPrompter::saveFileName(const QString &title, const QString &folder, const QString &filter)
-{
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, folder, filter);
 }

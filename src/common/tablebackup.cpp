@@ -29,7 +29,7 @@ qint64 countRows(DbConnection &connection, const QString &table)
 
 void warnCountChanged()
 {
-    Prompter::show(TexteTraduction(1392), TexteTraduction(401), QMessageBox::Ok, Prompter::Icon::Warning);
+    Prompter::show(TexteTraduction(1392), TexteTraduction(401), Prompter::Ok, Prompter::Icon::Warning);
 }
 
 } // namespace

@@ -5,7 +5,6 @@
 
 class QAction;
 class QObject;
-class QWidget;
 
 // Texts of the interface are fetched by message number from the translation
 // database Sebrin.001, in the column of the current language (Variables::Langue).
@@ -42,14 +41,11 @@ void setTabToolTipTags(QObject *tabs, const QList<int> &numbers);
 void setHeaderTags(QObject *view, const QList<int> &numbers);
 
 // The text of one message number in the current language; "" when the
-// number or the database is missing (translation never reports an error).
+// number or the database is missing (translation never reports an error;
+// it only puts the pointer back to normal). Forms translate with TraduitForm
+// (common/forms/traduitform.h).
 QString TexteTraduction(int number);
 QString TexteTraduction(const QString &number);
-
-// Translates a form: its caption and every control and action it holds, in
-// their order. Windows it hosts (dialogs, children of an MDI area) are forms
-// of their own and are left alone.
-void TraduitForm(QWidget *form);
 
 // Forgets cached texts (the database file changed).
 void clearCache();
@@ -57,4 +53,3 @@ void clearCache();
 } // namespace Translation
 
 using Translation::TexteTraduction;
-using Translation::TraduitForm;

@@ -1,5 +1,6 @@
 #include "common/upgrade.h"
 
+#include "common/waitpointer.h"
 #include "common/apperror.h"
 #include "common/database.h"
 #include "common/errortrap.h"
@@ -10,7 +11,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QSqlQuery>
 
 #include <memory>
@@ -130,8 +130,5 @@ void MiseAJourDb(const QString &templateName, const QString &customerPath, const
     });
     if (shown)
         progress.end();
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        while (QGuiApplication::overrideCursor())
-            QGuiApplication::restoreOverrideCursor();
-    }
+    WaitPointer::restoreNormal();
 }

@@ -1,7 +1,7 @@
 #include "link/accesrs485.h"
 
 #include "link/lienprg_rs485.h"
-#include "link/pointeur.h"
+#include "common/waitpointer.h"
 #include "link/torvikfcomrs485.h"
 #include "link/framesender.h"
 
@@ -47,18 +47,18 @@ void accesTorvik(qint16 acces, bool &resultat)
 {
     LienPrgRS485 lien(TransportSender::instance());
     if (acces == 0) {
-        Pointeur::sablier();
+        WaitPointer::show();
         if (!liaisonIP())
             OuvrePortCom();
         Variables::RetourCom = lien.Ecrire_AccesRS485(0);
         resultat = Variables::RetourCom == LinkResult::Ok;
         if (!liaisonIP())
             fermePortSerie();
-        Pointeur::normal();
+        WaitPointer::restoreNormal();
         return;
     }
     for (;;) {
-        Pointeur::sablier();
+        WaitPointer::show();
         if (!liaisonIP())
             OuvrePortCom();
         for (int passe = 0; passe < 2 && !resultat; ++passe) {
@@ -68,18 +68,18 @@ void accesTorvik(qint16 acces, bool &resultat)
         }
         if (resultat)
             break;
-        Pointeur::normal();
+        WaitPointer::restoreNormal();
         laissePasserEvenements();
         const auto reponse = Prompter::show(TexteTraduction(49) + QLatin1Char('\r') + TexteTraduction(268),
-                                            TexteTraduction(401), QMessageBox::Yes | QMessageBox::No,
+                                            TexteTraduction(401), Prompter::Yes | Prompter::No,
                                             Prompter::Icon::Warning);
         laissePasserEvenements();
-        if (reponse != QMessageBox::Yes) {
+        if (reponse != Prompter::Yes) {
             laissePasserEvenements();
             break;
         }
     }
-    Pointeur::sablier();
+    WaitPointer::show();
 }
 
 } // namespace

@@ -90,7 +90,7 @@ QByteArray EnvoiTrameRS485(quint8 Destination, quint8 Source, const QByteArray &
     const bool ip = Variables::TypeCom == QLatin1String("IP");
 
     if (!ip && (!carrier || !carrier->isOpen()))
-        Prompter::show(QStringLiteral("Communication Port is closed"), QStringLiteral("Sebrin"), QMessageBox::Ok,
+        Prompter::show(QStringLiteral("Communication Port is closed"), QStringLiteral("Sebrin"), Prompter::Ok,
                        Prompter::Icon::Warning);
     if (!carrier)
         throw portFerme();

@@ -1,11 +1,7 @@
 #include "link/etatliaison.h"
 
-#include "common/conversions.h"
 #include "common/translation.h"
 #include "common/uihooks.h"
-
-#include <QApplication>
-#include <QWidget>
 
 namespace {
 
@@ -14,30 +10,10 @@ QString mot(int index)
     return index < TexteEtatLiaison.size() ? TexteEtatLiaison.at(index) : QString();
 }
 
-// The communication settings window, when it is loaded; its controls are
-// found by their names.
-QWidget *fenetreCommunication()
+IpLinkStateView *&installedView()
 {
-    const QString nom = QStringLiteral("FrmCommunicationCentrale");
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()) || !Conversions::TestFormChargee(nom))
-        return nullptr;
-    for (QWidget *w : QApplication::allWidgets()) {
-        if (w->objectName().compare(nom, Qt::CaseInsensitive) == 0)
-            return w;
-    }
-    return nullptr;
-}
-
-void montre(QWidget *fenetre, const char *controle, bool visible)
-{
-    if (auto *w = fenetre->findChild<QWidget *>(QLatin1String(controle)))
-        w->setVisible(visible);
-}
-
-void active(QWidget *fenetre, const char *controle, bool enabled)
-{
-    if (auto *w = fenetre->findChild<QWidget *>(QLatin1String(controle)))
-        w->setEnabled(enabled);
+    static IpLinkStateView *view = nullptr;
+    return view;
 }
 
 } // namespace
@@ -60,16 +36,16 @@ void AfficheEtatLiaison(const QString &TypeLiaison, const QString &Etat)
         return;
     UiHooks::setStatusPanel(3, mot(0) + QStringLiteral(" IP - ") + mot(3) + QLatin1Char(' ') + mot(connecte ? 1 : 2));
 
-    QWidget *fenetre = fenetreCommunication();
-    if (!fenetre)
-        return;
-    montre(fenetre, "ImgIPOk", connecte);
-    montre(fenetre, "ImgIPPasOk", !connecte);
-    active(fenetre, "CmdTestOstrelCentrale", connecte);
-    if (!connecte) {
-        // The controller test over UDP is only reset on a lost link; a
-        // regained link leaves its pictures as the last test set them.
-        montre(fenetre, "ImgOstrelCentraleOk", false);
-        montre(fenetre, "ImgOstrelCentralePasOk", true);
-    }
+    if (IpLinkStateView *view = IpLinkStateView::current())
+        view->showIpLinkState(connecte);
+}
+
+IpLinkStateView *IpLinkStateView::current()
+{
+    return installedView();
+}
+
+void IpLinkStateView::setCurrent(IpLinkStateView *view)
+{
+    installedView() = view;
 }

@@ -14,3 +14,15 @@ void ChargeTexteEtatLiaison();
 // "IP-NoConnect"; any other combination changes nothing. While the
 // communication settings window is open it also shows the UDP state there.
 void AfficheEtatLiaison(const QString &TypeLiaison, const QString &Etat);
+
+// The window that shows the UDP link's state beside the status bar (the
+// communication settings window): it installs itself while it is loaded.
+class IpLinkStateView
+{
+public:
+    virtual ~IpLinkStateView() = default;
+    virtual void showIpLinkState(bool connected) = 0;
+
+    static IpLinkStateView *current();
+    static void setCurrent(IpLinkStateView *view); // nullptr: none loaded
+};

@@ -1,4 +1,5 @@
 #include "link/frmudp.h"
+#include "common/waitpointer.h"
 #include "link/fieldencoding.h"
 
 #include "common/apperror.h"
@@ -16,7 +17,6 @@
 #include "common/variables.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QHostInfo>
 #include <QNetworkDatagram>
 #include <QSqlQuery>
@@ -70,10 +70,7 @@ void logReport(const QString &module, const QString &routine, qint32 number, con
                                                       description, source);
     EcrireErrorLog(QStringLiteral("Version: ") + QLatin1String(ErrorTrap::ProgramVersion)
                    + QStringLiteral("\r\n\r\n") + Variables::MessageErreur);
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        while (QGuiApplication::overrideCursor())
-            QGuiApplication::restoreOverrideCursor();
-    }
+    WaitPointer::restoreNormal();
 }
 
 // A counter that must keep running for hours: it restarts instead of
@@ -413,7 +410,7 @@ void FrmUDP::handleText(QByteArray texte)
         setStatut(Connected);
         m_compteurTimer = 0;
     } else if (texte == MotBusy) {
-        Prompter::show(TexteTraduction(1684), QStringLiteral("Vorlis"), QMessageBox::Ok, Prompter::Icon::Warning);
+        Prompter::show(TexteTraduction(1684), QStringLiteral("Vorlis"), Prompter::Ok, Prompter::Icon::Warning);
         m_timer.stop();
         formUnload();
     } else {
@@ -427,7 +424,7 @@ void FrmUDP::reportReceiveError(qint32 number, const QString &description)
               QStringLiteral("Quarnel"));
     ErreurIP = true;
     Prompter::show(description + QStringLiteral("\r\n\r\n") + TexteTraduction(1583), QStringLiteral("Sebrin"),
-                   QMessageBox::Ok, Prompter::Icon::Information);
+                   Prompter::Ok, Prompter::Icon::Information);
     formUnload();
 }
 

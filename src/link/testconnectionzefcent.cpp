@@ -1,10 +1,10 @@
 #include "link/testconnectionzefcent.h"
 
-#include "link/pointeur.h"
+#include "common/waitpointer.h"
 
 #include "common/errortrap.h"
-#include "common/forms/frmmessage.h"
 #include "common/translation.h"
+#include "common/waitmessage.h"
 
 #include <QCoreApplication>
 
@@ -15,7 +15,7 @@ constexpr int PasDeProgression = 8;
 
 void fermeMessage()
 {
-    FrmMessage::close();
+    WaitMessage::instance().close();
     QCoreApplication::processEvents();
 }
 
@@ -28,10 +28,10 @@ QString TestConnectionZefCent(FrameSender &sender)
         ErrorTrap::guard({ErrorTrap::Style::Bracketed, QStringLiteral("Routines"), QStringLiteral("TestConnectionZefCent")},
                          [&] {
                              try {
-                                 Pointeur::sablier();
-                                 FrmMessage::show();
+                                 WaitPointer::show();
+                                 WaitMessage::instance().show();
                                  QCoreApplication::processEvents();
-                                 FrmMessage::setMessage(TexteTraduction(251));
+                                 WaitMessage::instance().setMessage(TexteTraduction(251));
                                  QCoreApplication::processEvents();
                                  for (int adresse = ZefCent::PremiereAdresse; adresse <= ZefCent::DerniereAdresse;
                                       ++adresse) {
@@ -41,9 +41,9 @@ QString TestConnectionZefCent(FrameSender &sender)
                                          resultat = ZefCent::Present;
                                          break;
                                      }
-                                     FrmMessage::avance(PasDeProgression);
+                                     WaitMessage::instance().advance(PasDeProgression);
                                  }
-                                 Pointeur::normal();
+                                 WaitPointer::restoreNormal();
                                  fermeMessage();
                              } catch (...) {
                                  // The waiting window goes before the report.

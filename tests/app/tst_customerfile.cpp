@@ -219,13 +219,13 @@ private slots:
 
     void existingNameAsksFirst_data()
     {
-        QTest::addColumn<QMessageBox::StandardButton>("answer");
-        QTest::newRow("no keeps the file") << QMessageBox::No;
-        QTest::newRow("yes starts afresh") << QMessageBox::Yes;
+        QTest::addColumn<Prompter::Button>("answer");
+        QTest::newRow("no keeps the file") << Prompter::No;
+        QTest::newRow("yes starts afresh") << Prompter::Yes;
     }
     void existingNameAsksFirst()
     {
-        QFETCH(QMessageBox::StandardButton, answer);
+        QFETCH(Prompter::Button, answer);
         Session s;
         s.create("Dupont", "Dupont 1");
         s.quit();
@@ -235,9 +235,9 @@ private slots:
         MnuCreerFichier_Click(s.host);
         QCOMPARE(s.prompter.messages.size(), 1);
         QCOMPARE(s.prompter.messages.first().text, TexteTraduction(25));
-        QCOMPARE(s.prompter.messages.first().defaultButton, QMessageBox::No);
+        QCOMPARE(s.prompter.messages.first().defaultButton, Prompter::No);
         QCOMPARE(bytes(s.folder() + "Dupont.min"), archive); // replaced only by the next close
-        if (answer == QMessageBox::No) {
+        if (answer == Prompter::No) {
             QVERIFY(Variables::CheminFichierClient.isEmpty());
             QCOMPARE(s.host.menus.last(), QString("ModeTorvikFichierFerme"));
         } else {

@@ -1,9 +1,12 @@
+#include "../link/tst_udpfixture.h"
+
 #include "common/conversions.h"
 #include "app/forms/loadedforms.h"
 #include "common/forms/frmwindebug.h"
 #include "mainwindowfixture.h"
 #include "app/forms/mdiprincipale.h"
 #include "link/ipcarrier.h"
+#include "common/forms/traduitform.h"
 #include "common/translation.h"
 #include "messagesfixture.h"
 #include "common/programfolder.h"
@@ -166,13 +169,21 @@ private slots:
 
     void loadedUdpLinkRereadsItsParameters()
     {
-        TestEnvironment env;
+        // The real link, logged in to the simulated interface in the Torvik
+        // environment; the row then gives the Helvan port of the same place.
+        UdpFixture f;
+        QVERIFY(f.connect());
+        FrmUDP *link = FrmUDP::instance();
+        const quint16 simPort = f.sim.port();
+        f.writeRow({QStringLiteral("127.0.0.1"), QString::number(simPort - 2), 0, 2, SimUser, SimPassword});
         MDIPrincipale w;
-        QObject udp;
-        udp.setObjectName("FrmUDP");
-        Conversions::markAsForm(&udp);
-        w.menu("MnuEnvironnementTorvik")->trigger();
-        QCOMPARE(udp.property("MiseAJourParametre").toBool(), true);
+        QVERIFY(!link->MiseAJourParametre);
+        w.menu("MnuEnvironnementHelvan")->trigger();
+        QVERIFY(link->MiseAJourParametre);
+        link->ReconnectUDP();
+        QVERIFY(!link->MiseAJourParametre);
+        QCOMPARE(link->remotePort(), simPort);
+        QVERIFY(f.connect());
     }
 
     void connectedHelvanOverIpWithoutSettingsIsReported()

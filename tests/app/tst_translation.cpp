@@ -1,6 +1,8 @@
 #include "messagesfixture.h"
 #include "scriptedprompter.h"
 #include "testenvironment.h"
+#include "common/forms/traduitform.h"
+#include "common/forms/widgetui.h"
 #include "common/translation.h"
 #include "common/variables.h"
 
@@ -91,6 +93,7 @@ private slots:
 
     void failedLookupRestoresThePointer()
     {
+        WidgetUi::install(); // the wait pointer is the screen's
         TestEnvironment env;
         Variables::Langue = 1;
         removeMessage(env, 16001);

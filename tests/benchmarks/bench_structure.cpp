@@ -5,7 +5,7 @@
 
 #include "common/database.h"
 #include "scriptedprompter.h"
-#include "torvik/structure/structurebuilder.h"
+#include "torvik/structure/forms/structurebuilder.h"
 #include "testenvironment.h"
 #include "common/variables.h"
 

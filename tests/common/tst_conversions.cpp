@@ -1,6 +1,8 @@
 #include "common/apperror.h"
 #include "common/codepage.h"
 #include "common/conversions.h"
+#include "common/forms/selectionnetexte.h"
+#include "common/forms/widgetui.h"
 #include "common/numbers.h"
 #include "scriptedprompter.h"
 #include "testenvironment.h"
@@ -138,6 +140,7 @@ private slots:
 
     void formLoaded()
     {
+        WidgetUi::install(); // top-level windows are the screen's
         QCOMPARE(TestFormChargee("frmudp"), false);
         {
             QObject hidden;

@@ -1,6 +1,7 @@
 // The link gate: take and release with a Torvik (serial port opened and
 // closed, access asked, retry question) and with a Helvan (port only).
 
+#include "common/forms/widgetui.h"
 #include "link/accesrs485.h"
 #include "linktestkit.h"
 #include "serialsimfixture.h"
@@ -32,7 +33,11 @@ class TestAccesRS485 : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { m_env = std::make_unique<TestEnvironment>(); }
+    void init()
+    {
+        WidgetUi::install(); // the wait pointer is the screen's
+        m_env = std::make_unique<TestEnvironment>();
+    }
     void cleanup()
     {
         while (QGuiApplication::overrideCursor())
@@ -78,7 +83,7 @@ private slots:
         QVERIFY(sim.load());
         sim.bus.setSilent(true);
         ScriptedPrompter prompter;
-        prompter.answerMessage(QMessageBox::No);
+        prompter.answerMessage(Prompter::No);
 
         QVERIFY(!AccesRS485(1));
         QCOMPARE(prompter.messages.size(), 1);
@@ -104,9 +109,9 @@ private slots:
 
         QTest::newRow("answers at once") << QList<int>{} << 0 << true << 0;
         QTest::newRow("answers in the second pass") << QList<int>{} << 40000 << true << 0;
-        QTest::newRow("silent, No") << QList<int>{QMessageBox::No} << -1 << false << 1;
-        QTest::newRow("silent, Yes then No") << QList<int>{QMessageBox::Yes, QMessageBox::No} << -1 << false << 2;
-        QTest::newRow("Yes, then it answers") << QList<int>{QMessageBox::Yes} << 80000 << true << 1;
+        QTest::newRow("silent, No") << QList<int>{Prompter::No} << -1 << false << 1;
+        QTest::newRow("silent, Yes then No") << QList<int>{Prompter::Yes, Prompter::No} << -1 << false << 2;
+        QTest::newRow("Yes, then it answers") << QList<int>{Prompter::Yes} << 80000 << true << 1;
     }
     void retryQuestion()
     {
@@ -120,7 +125,7 @@ private slots:
         Variables::TypeCentrale = 1;
         ScriptedPrompter prompter;
         for (int a : answers)
-            prompter.answerMessage(QMessageBox::StandardButton(a));
+            prompter.answerMessage(Prompter::Button(a));
         link.carrier.onWrite = [&](const QByteArray &frame, qint64 at) {
             if (answersFromMs < 0 || at < answersFromMs)
                 return;
@@ -134,7 +139,7 @@ private slots:
         for (const Prompter::Message &m : prompter.messages) {
             QCOMPARE(m.text, TexteTraduction(49) + QLatin1Char('\r') + TexteTraduction(268));
             QCOMPARE(m.title, TexteTraduction(401));
-            QCOMPARE(m.buttons, QMessageBox::Yes | QMessageBox::No);
+            QCOMPARE(m.buttons, Prompter::Yes | Prompter::No);
             QCOMPARE(m.icon, Prompter::Icon::Warning);
         }
     }

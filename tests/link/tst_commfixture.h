@@ -60,7 +60,7 @@ inline QString adapterNoticeMismatch(const ScriptedPrompter &prompter, AdapterNo
         return QStringLiteral("text: ") + m.text;
     if (m.icon != (above ? Prompter::Icon::None : Prompter::Icon::Warning))
         return QStringLiteral("icon");
-    if (!m.title.isEmpty() || m.buttons != QMessageBox::StandardButtons(QMessageBox::Ok))
+    if (!m.title.isEmpty() || m.buttons != Prompter::Buttons(Prompter::Ok))
         return QStringLiteral("title or buttons");
     return {};
 }

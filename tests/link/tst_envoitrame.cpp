@@ -242,7 +242,7 @@ private slots:
         QCOMPARE(prompter.messages.first().text, QStringLiteral("Communication Port is closed"));
         QCOMPARE(prompter.messages.first().title, QStringLiteral("Sebrin"));
         QCOMPARE(prompter.messages.first().icon, Prompter::Icon::Warning);
-        QCOMPARE(prompter.messages.first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(prompter.messages.first().buttons, Prompter::Buttons(Prompter::Ok));
     }
 
     void ipLinkNeverWarnsAboutTheSerialPort()

@@ -9,8 +9,6 @@
 #include "common/uihooks.h"
 #include "common/variables.h"
 
-#include <QPushButton>
-#include <QLabel>
 #include <QtTest>
 
 class TestEtatLiaison : public QObject
@@ -83,33 +81,19 @@ private slots:
     {
         QFETCH(QString, etat);
         QFETCH(bool, ipOk);
-        QFETCH(bool, testEnabled);
-        QFETCH(bool, controllerOk);
-        QFETCH(bool, controllerNotOk);
 
-        QWidget window;
-        window.setObjectName(QStringLiteral("FrmCommunicationCentrale"));
-        auto child = [&](const char *name) {
-            auto *w = new QLabel(&window);
-            w->setObjectName(QLatin1String(name));
-            return w;
-        };
-        QLabel *imgIpOk = child("ImgIPOk");
-        QLabel *imgIpPasOk = child("ImgIPPasOk");
-        QLabel *imgCentraleOk = child("ImgOstrelCentraleOk");
-        QLabel *imgCentralePasOk = child("ImgOstrelCentralePasOk");
-        auto *test = new QPushButton(&window);
-        test->setObjectName(QStringLiteral("CmdTestOstrelCentrale"));
-        imgCentraleOk->setVisible(true);
-        imgCentralePasOk->setVisible(false);
-        window.show();
-
+        // The loaded communication window is told the state; the window's
+        // own test checks its pictures.
+        struct Recorder : IpLinkStateView
+        {
+            QList<bool> shown;
+            void showIpLinkState(bool connected) override { shown << connected; }
+        } view;
+        IpLinkStateView::setCurrent(&view);
         AfficheEtatLiaison(QStringLiteral("IP"), etat);
-        QCOMPARE(imgIpOk->isVisible(), ipOk);
-        QCOMPARE(imgIpPasOk->isVisible(), !ipOk);
-        QCOMPARE(test->isEnabled(), testEnabled);
-        QCOMPARE(imgCentraleOk->isVisible(), controllerOk);
-        QCOMPARE(imgCentralePasOk->isVisible(), controllerNotOk);
+        AfficheEtatLiaison(QStringLiteral("USB"), etat);
+        IpLinkStateView::setCurrent(nullptr);
+        QCOMPARE(view.shown, QList<bool>{ipOk});
     }
 
     void closedWindowIsNotLoaded()

@@ -8,6 +8,7 @@
 
 #include "common/conversions.h"
 #include "common/database.h"
+#include "common/forms/widgetui.h"
 #include "link/etatliaison.h"
 #include "sim_ostrel_udp.h"
 #include "simostrel.h"
@@ -103,6 +104,7 @@ class TestFrmCommunicationCentrale : public QObject
 private slots:
     void init()
     {
+        WidgetUi::install();
         f = std::make_unique<CommFixture>();
         QVERIFY2(f->started, qPrintable(f->error));
         QVERIFY(f->hostLoaded);
@@ -119,6 +121,44 @@ private slots:
         program.reset();
         torvik.reset();
         QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    // --- The UDP link's state ------------------------------------------------
+
+    void linkStateDisplay_data()
+    {
+        QTest::addColumn<QString>("etat");
+        QTest::addColumn<bool>("ipOk");
+        QTest::addColumn<bool>("testEnabled");
+        QTest::addColumn<bool>("controllerOk");
+        QTest::addColumn<bool>("controllerNotOk");
+        // A regained link leaves the controller test's pictures as they were.
+        QTest::newRow("connected") << "IP-Connect" << true << true << true << false;
+        QTest::newRow("lost") << "IP-NoConnect" << false << false << false << true;
+    }
+    void linkStateDisplay()
+    {
+        QFETCH(QString, etat);
+        QFETCH(bool, ipOk);
+        QFETCH(bool, testEnabled);
+        QFETCH(bool, controllerOk);
+        QFETCH(bool, controllerNotOk);
+
+        FrmCommunicationCentrale *w = open();
+        QVERIFY(w);
+        w->ImgOstrelCentraleOk->setVisible(true);
+        w->ImgOstrelCentralePasOk->setVisible(false);
+
+        AfficheEtatLiaison(QStringLiteral("IP"), etat);
+        QCOMPARE(shown(w->ImgIPOk), ipOk);
+        QCOMPARE(shown(w->ImgIPPasOk), !ipOk);
+        QCOMPARE(w->CmdTestOstrelCentrale->isEnabled(), testEnabled);
+        QCOMPARE(shown(w->ImgOstrelCentraleOk), controllerOk);
+        QCOMPARE(shown(w->ImgOstrelCentralePasOk), controllerNotOk);
+
+        // Once unloaded it is told nothing more.
+        w->close();
+        QCOMPARE(IpLinkStateView::current(), nullptr);
     }
 
     // --- Load ---------------------------------------------------------------
@@ -522,7 +562,7 @@ private slots:
         w->LblVersion->setVisible(true);
         if (fault == QLatin1String("silent")) {
             f->bus.setSilent(true);
-            f->prompter.answerMessage(QMessageBox::No);
+            f->prompter.answerMessage(Prompter::No);
         } else {
             f->bus.setHandler(1, 0x10, [](const SimFrame &) { return SimAnswer::silent(); });
         }
@@ -650,7 +690,7 @@ private slots:
         AfficheEtatLiaison(QStringLiteral("IP"), QStringLiteral("IP-Connect"));
         QVERIFY(w->CmdTestOstrelCentrale->isEnabled());
         if (mode == QLatin1String("Torvik") && !controllerAnswers)
-            f->prompter.answerMessage(QMessageBox::No);
+            f->prompter.answerMessage(Prompter::No);
         f->bus.clearRecords();
 
         w->CmdTestOstrelCentrale->click();

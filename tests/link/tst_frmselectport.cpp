@@ -3,6 +3,7 @@
 // list (and goes back when a port cannot be opened), the link test, and how
 // it closes.
 
+#include "common/forms/widgetui.h"
 #include "tst_commfixture.h"
 
 #include "link/forms/frmselectport.h"
@@ -49,6 +50,7 @@ class TestFrmSelectPort : public QObject
 private slots:
     void init()
     {
+        WidgetUi::install(); // the wait pointer is the screen's
         f = std::make_unique<CommFixture>();
         QVERIFY2(f->started, qPrintable(f->error));
         QVERIFY(f->hostLoaded);
@@ -199,7 +201,7 @@ private slots:
         open();
         if (!answers) {
             f->bus.setSilent(true);
-            f->prompter.answerMessage(QMessageBox::No); // the gate's retry box
+            f->prompter.answerMessage(Prompter::No); // the gate's retry box
         }
         f->bus.clearRecords();
 

@@ -2,6 +2,7 @@
 // sender: which addresses it asks, when it stops, its waiting window and
 // how an error ends it.
 
+#include "common/forms/widgetui.h"
 #include "common/apperror.h"
 #include "fakesender.h"
 #include "common/forms/frmmessage.h"
@@ -48,7 +49,7 @@ class WatchingPrompter : public ScriptedPrompter
 {
 public:
     QList<bool> waitingWindowUp;
-    QMessageBox::StandardButton message(const Message &m) override
+    Prompter::Button message(const Message &m) override
     {
         waitingWindowUp.append(Conversions::TestFormChargee(QStringLiteral("FrmMessage")));
         return ScriptedPrompter::message(m);
@@ -64,6 +65,7 @@ class TestConnectionZefCentTest : public QObject
 private slots:
     void init()
     {
+        WidgetUi::install(); // the wait pointer is the screen's
         m_env = std::make_unique<TestEnvironment>();
         Variables::Langue = 1;
         Variables::GlobalMode = QStringLiteral("Helvan");

@@ -10,19 +10,19 @@ ScriptedPrompter::~ScriptedPrompter()
     Prompter::setInstance(nullptr);
 }
 
-QMessageBox::StandardButton ScriptedPrompter::message(const Message &m)
+Prompter::Button ScriptedPrompter::message(const Message &m)
 {
     messages.append(m);
     if (!m_messageAnswers.isEmpty())
         return m_messageAnswers.dequeue();
-    if (m.defaultButton != QMessageBox::NoButton)
+    if (m.defaultButton != Prompter::NoButton)
         return m.defaultButton;
     for (int bit = 0; bit < 32; ++bit) {
-        const auto b = static_cast<QMessageBox::StandardButton>(1u << bit);
+        const auto b = static_cast<Prompter::Button>(1u << bit);
         if (m.buttons.testFlag(b))
             return b;
     }
-    return QMessageBox::Ok;
+    return Prompter::Ok;
 }
 
 std::optional<QString> ScriptedPrompter::input(const QString &prompt, const QString &, const QString &)

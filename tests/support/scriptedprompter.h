@@ -19,7 +19,7 @@ public:
     // Answers in the order the program asks; when the queue is empty a
     // message box answers its default (or first) button, an input box is
     // cancelled and a file dialog returns "".
-    void answerMessage(QMessageBox::StandardButton button) { m_messageAnswers.enqueue(button); }
+    void answerMessage(Prompter::Button button) { m_messageAnswers.enqueue(button); }
     void answerInput(std::optional<QString> text) { m_inputAnswers.enqueue(std::move(text)); }
     void answerFile(const QString &path) { m_fileAnswers.enqueue(path); }
 
@@ -27,7 +27,7 @@ public:
     QStringList inputPrompts; // every input box prompt
     QStringList fileDialogs;  // titles of the file dialogs opened
 
-    QMessageBox::StandardButton message(const Message &message) override;
+    Prompter::Button message(const Message &message) override;
     std::optional<QString> input(const QString &prompt, const QString &title, const QString &defaultText) override;
     QString openFileName(const QString &title, const QString &folder, const QString &filter) override;
     QString saveFileName(const QString &title, const QString &folder, const QString &filter) override;
@@ -35,7 +35,7 @@ public:
     QStringList messageTexts() const;
 
 private:
-    QQueue<QMessageBox::StandardButton> m_messageAnswers;
+    QQueue<Prompter::Button> m_messageAnswers;
     QQueue<std::optional<QString>> m_inputAnswers;
     QQueue<QString> m_fileAnswers;
 };

@@ -1,5 +1,6 @@
 #include "app/forms/mainwindowfilehost.h"
 
+#include "common/waitpointer.h"
 #include "app/forms/loadedforms.h"
 #include "common/forms/frmattente.h"
 #include "app/forms/mdiprincipale.h"
@@ -69,8 +70,7 @@ void MainWindowFileHost::openIpLink()
 void MainWindowFileHost::setBusy(bool busy)
 {
     if (busy)
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        WaitPointer::show();
     else
-        while (QGuiApplication::overrideCursor())
-            QGuiApplication::restoreOverrideCursor();
+        WaitPointer::restoreNormal();
 }

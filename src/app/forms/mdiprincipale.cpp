@@ -1,6 +1,7 @@
 #include "app/forms/mdiprincipale.h"
 
 #include "link/lienprg_ostrel.h"
+#include "link/frmudp.h"
 #include "link/lienprg_rs485.h"
 
 #include "app/forms/mainwindowfilehost.h"
@@ -15,10 +16,12 @@
 #include "common/prompter.h"
 #include "common/settings.h"
 #include "app/forms/startupsequence.h"
+#include "common/forms/traduitform.h"
 #include "common/translation.h"
 #include "common/uihooks.h"
+#include "common/forms/widgetui.h"
 #include "common/variables.h"
-#include "common/windowplacement.h"
+#include "common/forms/windowplacement.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -72,6 +75,9 @@ MDIPrincipale::MDIPrincipale(QWidget *parent)
         }
     });
     UiHooks::setUnloadMainWindowSink([this] { unloadFromCode(); });
+    // The wait pointer, the window look-up and the search window of the
+    // logic code are the screen's from now on.
+    WidgetUi::install();
     FrmWinDebug::installSink(m_mdiArea);
 
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
@@ -280,10 +286,8 @@ void MDIPrincipale::setEnvironment(const QString &mode)
                + (open ? QStringLiteral("FichierOuvert") : QStringLiteral("FichierFerme")));
     // A loaded UDP link reads its parameters again, with the port offset of
     // the new controller kind, at its next reconnection.
-    for (QObject *form : Conversions::markedForms()) {
-        if (form->objectName().compare(QLatin1String("FrmUDP"), Qt::CaseInsensitive) == 0)
-            form->setProperty("MiseAJourParametre", true);
-    }
+    if (FrmUDP *link = FrmUDP::instance())
+        link->MiseAJourParametre = true;
 }
 
 void MDIPrincipale::checkLanguageMenu()
@@ -493,7 +497,7 @@ void MDIPrincipale::MnuHelvanConnecte_Click()
                          if (Variables::TypeCom == QLatin1String("IP")) {
                              Variables::RetourCom = Codepage::toUnicode(LienPrgOstrel().Lire_IdentificationIP());
                              if (Variables::RetourCom == LinkResult::OstrelNok) {
-                                 Prompter::show(TexteTraduction(1691), QStringLiteral("Sebrin"), QMessageBox::Ok,
+                                 Prompter::show(TexteTraduction(1691), QStringLiteral("Sebrin"), Prompter::Ok,
                                                 Prompter::Icon::Information);
                                  return;
                              }

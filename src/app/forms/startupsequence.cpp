@@ -14,6 +14,7 @@
 #include "releasenotes/releasenotes.h"
 #include "common/settings.h"
 #include "link/torvikfcomrs485.h"
+#include "common/forms/traduitform.h"
 #include "common/translation.h"
 #include "common/variables.h"
 
@@ -202,7 +203,7 @@ bool StartupSequence::refuseSecondInstance()
         // folder that cannot hold the lock does not.
         if (lock->error() != QLockFile::LockFailedError)
             return true;
-        Prompter::show(TexteTraduction(1), TexteTraduction(24), QMessageBox::Ok, Prompter::Icon::Information);
+        Prompter::show(TexteTraduction(1), TexteTraduction(24), Prompter::Ok, Prompter::Icon::Information);
         return false;
     }
     return true;
@@ -219,7 +220,7 @@ bool StartupSequence::requireTemplate()
 {
     if (QFile::exists(ProgramFolder::file(QStringLiteral("Reference.min"))))
         return true;
-    Prompter::show(TexteTraduction(2), QString(), QMessageBox::Ok, Prompter::Icon::Information);
+    Prompter::show(TexteTraduction(2), QString(), Prompter::Ok, Prompter::Icon::Information);
     return false;
 }
 
@@ -320,7 +321,7 @@ bool StartupSequence::checkTemplateVersion()
 {
     Variables::VersionReference = Database::readVersionReference(ProgramFolder::file(QStringLiteral("Reference.min")));
     if (Variables::VersionReference != TemplateVersion)
-        Prompter::show(TexteTraduction(3), QString(), QMessageBox::Ok, Prompter::Icon::Warning);
+        Prompter::show(TexteTraduction(3), QString(), Prompter::Ok, Prompter::Icon::Warning);
     return true;
 }
 

@@ -1,8 +1,9 @@
 #include "common/forms/frmattente.h"
 
 #include "common/conversions.h"
+#include "common/forms/traduitform.h"
 #include "common/translation.h"
-#include "common/windowplacement.h"
+#include "common/forms/windowplacement.h"
 
 #include <QApplication>
 #include <QLabel>

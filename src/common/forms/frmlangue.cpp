@@ -3,7 +3,7 @@
 #include "common/conversions.h"
 #include "common/settings.h"
 #include "common/variables.h"
-#include "common/windowplacement.h"
+#include "common/forms/windowplacement.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "common/forms/frmmessage.h"
 
 #include "common/conversions.h"
-#include "common/windowplacement.h"
+#include "common/forms/windowplacement.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -4,6 +4,7 @@
 #include "common/errortrap.h"
 #include "common/prompter.h"
 #include "common/settings.h"
+#include "common/forms/traduitform.h"
 #include "common/translation.h"
 #include "common/variables.h"
 
@@ -61,7 +62,7 @@ void FrmNomTech::CmdOk_Click()
             Settings::write(Settings::Sebrin, QStringLiteral("Tech"), QStringLiteral("TechName"), name);
             Variables::TechName = name;
         } else {
-            Prompter::show(TexteTraduction(19), TexteTraduction(24), QMessageBox::Ok, Prompter::Icon::Information);
+            Prompter::show(TexteTraduction(19), TexteTraduction(24), Prompter::Ok, Prompter::Icon::Information);
         }
     });
     accept();

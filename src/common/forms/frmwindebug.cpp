@@ -2,7 +2,7 @@
 
 #include "common/conversions.h"
 #include "common/uihooks.h"
-#include "common/windowplacement.h"
+#include "common/forms/windowplacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -5,7 +5,7 @@
 #include "link/gestionusb.h"
 #include "link/lienprg_ostrel.h"
 #include "link/lienprg_rs485.h"
-#include "link/pointeur.h"
+#include "common/waitpointer.h"
 #include "link/testconnectionzefcent.h"
 #include "link/torvikfcomrs485.h"
 #include "link/frmudp.h"
@@ -18,9 +18,10 @@
 #include "common/numbers.h"
 #include "common/prompter.h"
 #include "common/settings.h"
+#include "common/forms/traduitform.h"
 #include "common/translation.h"
 #include "common/variables.h"
-#include "common/windowplacement.h"
+#include "common/forms/windowplacement.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -221,6 +222,7 @@ FrmCommunicationCentrale::FrmCommunicationCentrale()
     setAttribute(Qt::WA_DeleteOnClose);
     Conversions::markAsForm(this);
     buildControls();
+    IpLinkStateView::setCurrent(this);
 
     auto *echap = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     echap->setContext(Qt::WidgetWithChildrenShortcut);
@@ -333,7 +335,7 @@ void FrmCommunicationCentrale::buildControls()
 void FrmCommunicationCentrale::Form_Load()
 {
     ErrorTrap::guard(piege("Form_Load"), [&] {
-        Pointeur::sablier();
+        WaitPointer::show();
         TraduitForm(this);
         if (Variables::GlobalMode == QLatin1String("Helvan")) {
             setWindowTitle(TexteTraduction(248));
@@ -364,9 +366,22 @@ void FrmCommunicationCentrale::Form_Load()
             FraIP->setVisible(true);
         }
         InitialiseEcran();
-        Pointeur::normal();
+        WaitPointer::restoreNormal();
     });
     centreOnScreen(this);
+}
+
+void FrmCommunicationCentrale::showIpLinkState(bool connected)
+{
+    ImgIPOk->setVisible(connected);
+    ImgIPPasOk->setVisible(!connected);
+    CmdTestOstrelCentrale->setEnabled(connected);
+    if (!connected) {
+        // The controller test over UDP is only reset on a lost link; a
+        // regained link leaves its pictures as the last test set them.
+        ImgOstrelCentraleOk->setVisible(false);
+        ImgOstrelCentralePasOk->setVisible(true);
+    }
 }
 
 void FrmCommunicationCentrale::closeEvent(QCloseEvent *event)
@@ -382,18 +397,16 @@ void FrmCommunicationCentrale::Form_Unload()
     m_unloaded = true;
     ErrorTrap::guard(piege("Form_Unload"), [&] {
         // The Ostrel interface settings window goes with this one.
-        for (QObject *form : Conversions::markedForms()) {
-            if (form->objectName().compare(QLatin1String("FrmIPParametreCarte"), Qt::CaseInsensitive) == 0) {
-                if (auto *w = qobject_cast<QWidget *>(form))
-                    w->close();
-            }
-        }
+        if (m_ostrelSettings)
+            m_ostrelSettings->close();
         if (TorvikFComRS485 *hote = TorvikFComRS485::instance()) {
             if (hote->MSComm1().isOpen())
                 hote->MSComm1().close();
         }
     });
     // The next showing loads a fresh window.
+    if (IpLinkStateView::current() == this)
+        IpLinkStateView::setCurrent(nullptr);
     setObjectName(QString());
     if (charge() == this)
         charge() = nullptr;
@@ -416,7 +429,7 @@ void FrmCommunicationCentrale::InitialiseListePort()
     if (reponse.contains(QLatin1Char(';')) || n == 0) {
         ImgUSBPasOk->setVisible(true);
         ImgUSBOk->setVisible(false);
-        Prompter::show(TexteTraduction(1178), QString(), QMessageBox::Ok, Prompter::Icon::Warning);
+        Prompter::show(TexteTraduction(1178), QString(), Prompter::Ok, Prompter::Icon::Warning);
         Variables::PortCom = portEnregistre();
     } else if (n >= 1 && n <= 16) {
         ImgUSBPasOk->setVisible(false);
@@ -427,7 +440,7 @@ void FrmCommunicationCentrale::InitialiseListePort()
         ImgUSBOk->setVisible(false);
         Prompter::show(TexteTraduction(1334) + QStringLiteral(" (") + reponse + QStringLiteral("). ")
                            + TexteTraduction(1335),
-                       QString(), QMessageBox::Ok, Prompter::Icon::None);
+                       QString(), Prompter::Ok, Prompter::Icon::None);
         Variables::PortCom = portEnregistre();
     }
     CmbPort->clear();
@@ -500,7 +513,7 @@ bool FrmCommunicationCentrale::eventFilter(QObject *watched, QEvent *event)
 void FrmCommunicationCentrale::OptUSB_MouseDown()
 {
     ErrorTrap::guard(piege("OptUSB_MouseDown"), [&] {
-        Pointeur::sablier();
+        WaitPointer::show();
         ResetSymboles();
         // Closes the UDP link; its end sets the link kind back to USB.
         if (FrmUDP::instance())
@@ -513,7 +526,7 @@ void FrmCommunicationCentrale::OptUSB_MouseDown()
         QCoreApplication::processEvents();
         mscomm().setSettings(QStringLiteral("19200,N,8,1"));
         InitialiseListePort();
-        Pointeur::normal();
+        WaitPointer::restoreNormal();
     });
 }
 
@@ -553,9 +566,9 @@ void FrmCommunicationCentrale::CmdConfigConIP_Click()
 void FrmCommunicationCentrale::CmdOk_Click()
 {
     const bool fait = ErrorTrap::guard(piege("CmdOk_Click"), [&] {
-        Pointeur::sablier();
+        WaitPointer::show();
         EnregistreParametresCom();
-        Pointeur::normal();
+        WaitPointer::restoreNormal();
     });
     if (fait)
         unloadWindow();
@@ -627,7 +640,7 @@ bool FrmCommunicationCentrale::testCentraleTorvik(const std::function<void(bool)
     Variables::RetourCom = LienPrgRS485().Lire_BlocDivers(langue, refClient, version, nomCentrale);
     if (Variables::RetourCom == LinkResult::ComNok) {
         // The gate stays taken on this path.
-        Prompter::show(TexteTraduction(49), TexteTraduction(401), QMessageBox::Ok, Prompter::Icon::Warning);
+        Prompter::show(TexteTraduction(49), TexteTraduction(401), Prompter::Ok, Prompter::Icon::Warning);
         affiche(false);
         return false;
     }
@@ -639,7 +652,7 @@ bool FrmCommunicationCentrale::testCentraleHelvan(const std::function<void(bool)
 {
     Variables::RetourCom = TestConnectionZefCent();
     if (Variables::RetourCom == ZefCent::NotPresent) {
-        Prompter::show(TexteTraduction(232), QStringLiteral("Sebrin"), QMessageBox::Ok, Prompter::Icon::Warning);
+        Prompter::show(TexteTraduction(232), QStringLiteral("Sebrin"), Prompter::Ok, Prompter::Icon::Warning);
         affiche(false);
         return false;
     }
@@ -669,8 +682,8 @@ void FrmCommunicationCentrale::CmdTestPresenceUSB_Click()
             return;
         }
         // The port does not exist or cannot be opened.
-        Pointeur::normal();
-        Prompter::show(TexteTraduction(472), TexteTraduction(401), QMessageBox::Ok, Prompter::Icon::Warning);
+        WaitPointer::restoreNormal();
+        Prompter::show(TexteTraduction(472), TexteTraduction(401), Prompter::Ok, Prompter::Icon::Warning);
         comm.setPortNumber(precedent);
         Variables::PortCom = precedent;
         CmbPort->setCurrentIndex(precedent - 1);
@@ -682,7 +695,7 @@ void FrmCommunicationCentrale::CmdTestComCentrale_Click()
 {
     std::unique_ptr<DbConnection> base;
     const bool fait = ErrorTrap::guard(piege("CmdTestComCentrale_Click"), [&] {
-        Pointeur::sablier();
+        WaitPointer::show();
         CmdTestComCentrale->setEnabled(false);
         if (Variables::GlobalMode == QLatin1String("Helvan")) {
             mscomm();
@@ -715,19 +728,19 @@ void FrmCommunicationCentrale::CmdTestComCentrale_Click()
             }
         }
         CmdTestComCentrale->setEnabled(true);
-        Pointeur::normal();
+        WaitPointer::restoreNormal();
     });
     base.reset();
     if (!fait) {
         CmdTestComCentrale->setEnabled(true);
-        Pointeur::normal();
+        WaitPointer::restoreNormal();
     }
 }
 
 void FrmCommunicationCentrale::CmdTestOstrelCentrale_Click()
 {
     ErrorTrap::guard(piege("CmdTestOstrelCentrale_Click"), [&] {
-        Pointeur::sablier();
+        WaitPointer::show();
         CmdTestOstrelCentrale->setEnabled(false);
         LblVersionOSTRELFromIP->setVisible(false);
         LblVersionFromIP->setVisible(false);
@@ -748,8 +761,8 @@ void FrmCommunicationCentrale::CmdTestOstrelCentrale_Click()
                     LblVersionFromIP->setVisible(false);
             } else {
                 // The controller pictures keep what the last test showed.
-                Pointeur::normal();
-                Prompter::show(TexteTraduction(1691), QStringLiteral("Sebrin"), QMessageBox::Ok,
+                WaitPointer::restoreNormal();
+                Prompter::show(TexteTraduction(1691), QStringLiteral("Sebrin"), Prompter::Ok,
                                Prompter::Icon::Information);
             }
         } else if (Variables::GlobalMode == QLatin1String("Torvik")) {
@@ -764,6 +777,6 @@ void FrmCommunicationCentrale::CmdTestOstrelCentrale_Click()
         // After an error the button waits for the link state display to
         // enable it again on the next connected tick.
         CmdTestOstrelCentrale->setEnabled(true);
-        Pointeur::normal();
+        WaitPointer::restoreNormal();
     });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/etatliaison.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -19,10 +21,10 @@ class QRadioButton;
 // stores the port and the IP choice, Cancel puts the three link values back
 // as they were when the window loaded, the close box leaves them as they are.
 //
-// Other code reaches its controls by their object names (the link state
-// display) or through the members below; it is found by
-// TestFormChargee("FrmCommunicationCentrale") while it is loaded.
-class FrmCommunicationCentrale : public QWidget
+// While it is loaded it shows the UDP link's state (IpLinkStateView) and is
+// found by TestFormChargee("FrmCommunicationCentrale"); other code reaches
+// it through instance() and the members below.
+class FrmCommunicationCentrale : public QWidget, public IpLinkStateView
 {
     Q_OBJECT
 
@@ -75,6 +77,14 @@ public:
     qint16 portComOrigine() const { return m_portComOrigine; }
     qint16 ipEnableOrigine() const { return m_ipEnableOrigine; }
     QString typeComOrigine() const { return m_typeComOrigine; }
+
+    // The UDP link's state: the link pictures and the controller test over
+    // UDP, which a lost link also resets.
+    void showIpLinkState(bool connected) override;
+
+    // The Ostrel interface settings window opened from this one: it closes
+    // when this one unloads.
+    void attachOstrelSettings(QWidget *window) { m_ostrelSettings = window; }
 
 public slots:
     // Mouse presses on the options and the check box (the link follows the
@@ -130,4 +140,5 @@ private:
     qint16 m_ipEnableOrigine = 0;
     QString m_typeComOrigine;
     bool m_unloaded = false;
+    QPointer<QWidget> m_ostrelSettings;
 };

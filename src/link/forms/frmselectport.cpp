@@ -2,7 +2,7 @@
 
 #include "link/accesrs485.h"
 #include "link/gestionusb.h"
-#include "link/pointeur.h"
+#include "common/waitpointer.h"
 #include "link/torvikfcomrs485.h"
 
 #include "common/apperror.h"
@@ -11,10 +11,11 @@
 #include "common/numbers.h"
 #include "common/prompter.h"
 #include "common/settings.h"
+#include "common/forms/traduitform.h"
 #include "common/translation.h"
 #include "common/uihooks.h"
 #include "common/variables.h"
-#include "common/windowplacement.h"
+#include "common/forms/windowplacement.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -108,22 +109,22 @@ void FrmSelectPort::Form_Load()
 {
     ErrorTrap::guard({ErrorTrap::Style::Sebrin, QStringLiteral("FrmSelectPort"), QStringLiteral("Form_Load")}, [&] {
         TraduitForm(this);
-        Pointeur::sablier();
+        WaitPointer::show();
         const QString r = TrouvePortAdaptateurUSB();
         if (r.contains(QLatin1Char(';'))) {
-            Prompter::show(TexteTraduction(46), QString(), QMessageBox::Ok, Prompter::Icon::Warning);
+            Prompter::show(TexteTraduction(46), QString(), Prompter::Ok, Prompter::Icon::Warning);
             Variables::PortCom = portEnregistre();
         } else {
             const double n = Numbers::val(r);
             if (n == 0) {
-                Prompter::show(TexteTraduction(46), QString(), QMessageBox::Ok, Prompter::Icon::Warning);
+                Prompter::show(TexteTraduction(46), QString(), Prompter::Ok, Prompter::Icon::Warning);
                 Variables::PortCom = portEnregistre();
             } else if (n >= 1 && n <= 16) {
                 Variables::PortCom = qint16(n);
             } else if (n > 16) {
                 Prompter::show(TexteTraduction(47) + QStringLiteral(" (") + r + QStringLiteral("). ")
                                    + TexteTraduction(48),
-                               QString(), QMessageBox::Ok, Prompter::Icon::None);
+                               QString(), Prompter::Ok, Prompter::Icon::None);
                 Variables::PortCom = portEnregistre();
             }
         }
@@ -136,7 +137,7 @@ void FrmSelectPort::Form_Load()
             throw AppError(380, QStringLiteral("Invalid property value"));
         selectionne(Variables::PortCom - 1);
         m_portPrecedent = qint16(CmbPort->currentIndex() + 1);
-        Pointeur::normal();
+        WaitPointer::restoreNormal();
     });
 }
 
@@ -166,7 +167,7 @@ void FrmSelectPort::CmbPort_Click()
         m_portPrecedent = qint16(choisi);
         return;
     }
-    Prompter::show(TexteTraduction(150), TexteTraduction(23), QMessageBox::Ok, Prompter::Icon::Warning);
+    Prompter::show(TexteTraduction(150), TexteTraduction(23), Prompter::Ok, Prompter::Icon::Warning);
     // Back to the previous port. When that one does not open either, the
     // list is already on it and the fallback ends there.
     try {
@@ -208,7 +209,7 @@ void FrmSelectPort::CmdTestConnexion_Click()
     // Also after an error: with its buttons disabled and its close box
     // refused, the dialog could never be closed again. A take that failed
     // leaves the gate's hourglass, which goes with the test.
-    Pointeur::normal();
+    WaitPointer::restoreNormal();
     CmdTestConnexion->setEnabled(true);
     CmdOk->setEnabled(true);
     CmdAnnuler->setEnabled(true);

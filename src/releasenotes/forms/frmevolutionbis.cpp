@@ -1,11 +1,13 @@
 #include "releasenotes/forms/frmevolutionbis.h"
-#include "common/windowplacement.h"
+#include "common/waitpointer.h"
+#include "common/forms/windowplacement.h"
 
 #include <algorithm>
 
 #include "common/conversions.h"
 #include "common/errortrap.h"
 #include "common/numbers.h"
+#include "common/forms/traduitform.h"
 #include "common/translation.h"
 #include "common/variables.h"
 
@@ -42,14 +44,6 @@ QString kindText(Kind kind)
 {
     return kind == Kind::New ? QStringLiteral("New") : QStringLiteral("Bug");
 }
-
-// Hourglass for the length of a scope. The error report may already have
-// put the pointer back, and restoring an empty stack does nothing.
-struct WaitCursor
-{
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-};
 
 QPixmap drawBox(int height, bool ticked)
 {
@@ -192,7 +186,7 @@ QTableWidget *FrmEvolutionBis::grid(const QString &kind) const
 
 void FrmEvolutionBis::Form_Load()
 {
-    WaitCursor wait;
+    WaitPointer wait;
     ErrorTrap::guard(here("Form_Load"), [this] { TraduitForm(this); });
     // The translated captions are often wider than the buttons drawn for the
     // original font: widen them up to the close button, never over it.
@@ -233,7 +227,7 @@ void FrmEvolutionBis::RempliGrille(const QString &mode, const QString &kind)
         Kind k;
         if (!ReleaseNotes::parseMode(mode, &m) || !ReleaseNotes::parseKind(kind, &k))
             return;
-        WaitCursor wait;
+        WaitPointer wait;
         QString search = TxtRecherche->text();
         while (search.startsWith(QLatin1Char(' ')))
             search.remove(0, 1);

@@ -161,7 +161,7 @@ QString ProgramSteps::CreePasDeProgramme(TypeCommandeEnCours &record)
         // Count first: a command must never be stored with only part of its steps.
         const int available = StepRow::toInt16(db.scalar(QStringLiteral("SELECT COUNT(*) ") + FreeStepsJoin));
         if (available < needed) {
-            Prompter::show(messageNotEnoughSteps(needed, available), QStringLiteral("Sebrin"), QMessageBox::Ok,
+            Prompter::show(messageNotEnoughSteps(needed, available), QStringLiteral("Sebrin"), Prompter::Ok,
                            Prompter::Icon::Warning);
             return;
         }

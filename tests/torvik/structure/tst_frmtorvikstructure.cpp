@@ -1,6 +1,7 @@
 #include "torvik/structure/typecommandeencours.h"
 #include "torvik/structure/torvikstate.h"
 #include "common/forms/frmattente.h"
+#include "common/forms/widgetui.h"
 #include "torvik/structure/forms/frmtorvikstructure.h"
 #include "torvik/structure/nodekey.h"
 #include "scriptedprompter.h"
@@ -9,6 +10,7 @@
 #include "common/variables.h"
 
 #include <QLabel>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressBar>
@@ -57,6 +59,28 @@ private slots:
         QVERIFY(!AttenteEcrit::form()); // the progress window went away with the construction
         QCOMPARE(tree.text(tree.node("N000-000-901")).endsWith("(Borne 1)"), true);
         QCOMPARE(prompter.messageTexts(), QStringList());
+    }
+
+    // The load shows the wait pointer while it builds and takes away only
+    // that one: a pointer its caller set stays.
+    void loadKeepsTheCallersPointer()
+    {
+        WidgetUi::install();
+        TestEnvironment env;
+        ScriptedPrompter prompter;
+        StepFixture fixture(env);
+        fixture.use({"1 T1 ActiveCondition c5", "2 B4 ActiveCondition c6"});
+        Variables::Langue = 1; // every text found: no failed look-up puts the pointer back
+
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+        {
+            FrmTorvikStructure form;
+            form.Form_Load();
+        }
+        QVERIFY(QGuiApplication::overrideCursor());
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BusyCursor);
+        QGuiApplication::restoreOverrideCursor();
+        QVERIFY(!QGuiApplication::overrideCursor());
     }
 
     void keyDisplayFollowsTheSetting()

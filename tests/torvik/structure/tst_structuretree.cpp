@@ -1,5 +1,5 @@
 #include "common/apperror.h"
-#include "torvik/structure/structuretree.h"
+#include "torvik/structure/forms/structuretree.h"
 
 #include <QTreeWidget>
 #include <QtTest>

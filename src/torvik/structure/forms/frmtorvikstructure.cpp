@@ -1,11 +1,13 @@
 #include "torvik/structure/forms/frmtorvikstructure.h"
-#include "common/windowplacement.h"
+#include "common/waitpointer.h"
+#include "common/forms/windowplacement.h"
 
 #include "common/conversions.h"
 #include "common/forms/frmattente.h"
 #include "torvik/structure/nodekey.h"
 #include "torvik/structure/structureimages.h"
 #include "torvik/structure/structuretrap.h"
+#include "common/forms/traduitform.h"
 #include "common/translation.h"
 #include "common/variables.h"
 
@@ -153,7 +155,7 @@ FrmTorvikStructure *FrmTorvikStructure::ouvrir(QMdiArea *area, int height, int t
 
 void FrmTorvikStructure::Form_Load()
 {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitPointer wait;
     TraduitForm(this);
 
     TmrScanBouton->stop();
@@ -173,8 +175,6 @@ void FrmTorvikStructure::Form_Load()
         m_tree->setSelected(root);
     // The gauge has no trap of its own; the load must not end on its error.
     StructureTrap::guard("Form_Load", StructureTrap::Wording::Standard, [&] { AfficheRessources(); });
-    while (QGuiApplication::overrideCursor())
-        QGuiApplication::restoreOverrideCursor();
 }
 
 void FrmTorvikStructure::InitialiseBorneFromBase()

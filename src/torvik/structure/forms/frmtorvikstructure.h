@@ -1,8 +1,8 @@
 #pragma once
 
 #include "torvik/structure/programsteps.h"
-#include "torvik/structure/structurebuilder.h"
-#include "torvik/structure/structuretree.h"
+#include "torvik/structure/forms/structurebuilder.h"
+#include "torvik/structure/forms/structuretree.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "torvik/structure/typecommandeencours.h"
-#include "torvik/structure/structuretree.h"
+#include "torvik/structure/forms/structuretree.h"
 
 #include <QHash>
 #include <array>

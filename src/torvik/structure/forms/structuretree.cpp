@@ -1,4 +1,4 @@
-#include "torvik/structure/structuretree.h"
+#include "torvik/structure/forms/structuretree.h"
 
 #include "common/apperror.h"
 

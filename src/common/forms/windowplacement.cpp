@@ -1,4 +1,4 @@
-#include "common/windowplacement.h"
+#include "common/forms/windowplacement.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "common/translation.h"
+
+class QWidget;
+
+namespace Translation {
+
+// Translates a form: its caption and every control and action it holds, in
+// their order, from the numbers they carry (see common/translation.h).
+// Windows it hosts (dialogs, children of an MDI area) are forms of their own
+// and are left alone.
+void TraduitForm(QWidget *form);
+
+} // namespace Translation
+
+using Translation::TraduitForm;
