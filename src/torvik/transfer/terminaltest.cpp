@@ -7,7 +7,7 @@
 #include "common/variables.h"
 #include "link/accesrs485.h"
 #include "link/lienprg_rs485.h"
-#include "link/torvikcomrs485.h"
+#include "link/receiveparser.h"
 #include "torvik/transfer/bustestmessages.h"
 
 namespace {

@@ -38,7 +38,7 @@ public:
 };
 
 #include "common/variables.h"
-#include "link/torvikcomrs485.h"
+#include "link/receiveparser.h"
 #include "scriptedprompter.h"
 #include "testenvironment.h"
 

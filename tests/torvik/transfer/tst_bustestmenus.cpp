@@ -4,7 +4,7 @@
 #include "serialsimfixture.h"
 #include "simtorvikprogram.h"
 
-#include "app/mdiprincipale.h"
+#include "app/forms/mdiprincipale.h"
 #include "common/variables.h"
 #include "scriptedprompter.h"
 #include "testenvironment.h"

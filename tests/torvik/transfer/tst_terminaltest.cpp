@@ -8,7 +8,7 @@
 
 #include "common/apperror.h"
 #include "common/variables.h"
-#include "link/torvikcomrs485.h"
+#include "link/receiveparser.h"
 #include "scriptedprompter.h"
 #include "testenvironment.h"
 #include "torvik/transfer/forms/frmetatzonesurpcb.h"
