@@ -77,7 +77,7 @@ void BusScan::linkFailure(int titleNumber)
 {
     m_display.scanEnded();
     Prompter::show(TexteTraduction(BusTestMessages::ControllerSilent), TexteTraduction(titleNumber),
-                   QMessageBox::Ok, Prompter::Icon::Warning);
+                   Prompter::Ok, Prompter::Icon::Warning);
 }
 
 BusScan::Outcome BusScan::run()

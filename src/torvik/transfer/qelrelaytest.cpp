@@ -26,7 +26,7 @@ QString QelRelayTest::read(int moduleIndex)
     // Fewer than eight relay bytes is a failed read too: no relay is shown
     // from bytes that did not come.
     if (Variables::RetourCom == LinkResult::ComNok || states.size() < Relays) {
-        Prompter::show(TexteTraduction(BusTestMessages::RelayReadFailed), QString(), QMessageBox::Ok,
+        Prompter::show(TexteTraduction(BusTestMessages::RelayReadFailed), QString(), Prompter::Ok,
                        Prompter::Icon::Warning);
         return QString();
     }
@@ -38,7 +38,7 @@ bool QelRelayTest::write(int moduleIndex, const QString &states)
     Variables::RetourCom = LienPrgRS485(m_sender).Ecrire_RelaisQel(moduleIndex, SwitchMode, states);
     if (Variables::RetourCom == LinkResult::ComNok) {
         Prompter::show(TexteTraduction(BusTestMessages::CommunicationFailed),
-                       TexteTraduction(BusTestMessages::Attention), QMessageBox::Ok, Prompter::Icon::Warning);
+                       TexteTraduction(BusTestMessages::Attention), Prompter::Ok, Prompter::Icon::Warning);
         return false;
     }
     return true;

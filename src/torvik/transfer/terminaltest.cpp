@@ -147,8 +147,8 @@ void TerminalTest::poll()
                                                    + QStringLiteral("\r\n")
                                                    + TexteTraduction(BusTestMessages::ContinueTest),
                                                TexteTraduction(BusTestMessages::Attention),
-                                               QMessageBox::Yes | QMessageBox::No, Prompter::Icon::None);
-            if (answer == QMessageBox::No)
+                                               Prompter::Yes | Prompter::No, Prompter::Icon::None);
+            if (answer == Prompter::No)
                 m_demandeFermeture = true;
             return;
         }

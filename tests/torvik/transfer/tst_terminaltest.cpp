@@ -171,9 +171,9 @@ private slots:
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<int>("button");
         QTest::addColumn<bool>("closes");
-        QTest::newRow("silent, yes") << QByteArray("NOK") << int(QMessageBox::Yes) << false;
-        QTest::newRow("silent, no") << QByteArray("NOK") << int(QMessageBox::No) << true;
-        QTest::newRow("short answer, yes") << statesAnswer({4, 4}).left(30) << int(QMessageBox::Yes) << false;
+        QTest::newRow("silent, yes") << QByteArray("NOK") << int(Prompter::Yes) << false;
+        QTest::newRow("silent, no") << QByteArray("NOK") << int(Prompter::No) << true;
+        QTest::newRow("short answer, yes") << statesAnswer({4, 4}).left(30) << int(Prompter::Yes) << false;
     }
     void failedPollAsksWhetherToGoOn()
     {
@@ -186,7 +186,7 @@ private slots:
         QPointer<FrmEtatZoneSurPCB> form = openStill(sender, gate).release();
         form->setAttribute(Qt::WA_DeleteOnClose);
         form->TimerActualise_Timer();
-        m_prompter->answerMessage(QMessageBox::StandardButton(button));
+        m_prompter->answerMessage(Prompter::Button(button));
         form->TimerActualise_Timer();
         QCOMPARE(m_prompter->messages.size(), 1);
         QCOMPARE(m_prompter->messages.first().text,

@@ -2,9 +2,10 @@
 
 #include "common/conversions.h"
 #include "common/errortrap.h"
+#include "common/forms/traduitform.h"
 #include "common/translation.h"
-#include "common/windowplacement.h"
-#include "link/pointeur.h"
+#include "common/forms/windowplacement.h"
+#include "common/waitpointer.h"
 #include "torvik/transfer/bustestmessages.h"
 
 #include <QCloseEvent>
@@ -85,11 +86,11 @@ FrmDevices::FrmDevices(FrameSender &sender, BusScan::Gate gate, QWidget *parent)
     connect(CmdFermer, &QPushButton::clicked, this, &FrmDevices::CmdFermer_Click);
 
     ErrorTrap::guard({ErrorTrap::Style::Plain, Module, QStringLiteral("Form_Load")}, [this] {
-        Pointeur::sablier();
+        WaitPointer::show();
         TraduitForm(this);
         LstDevices->clear();
         AnalyseBar->setValue(0);
-        Pointeur::normal();
+        WaitPointer::restoreNormal();
     });
     resize(twips(7200), twips(5400));
     setFixedSize(size());
@@ -108,7 +109,7 @@ void FrmDevices::CmdActualiser_Click()
     QPointer<FrmDevices> self(this);
     m_scanning = true;
     CmdActualiser->setEnabled(false);
-    Pointeur::sablier();
+    WaitPointer::show();
     m_scan.run();
     if (!self)
         return;
@@ -156,6 +157,6 @@ void FrmDevices::letEventsRun()
 
 void FrmDevices::scanEnded()
 {
-    Pointeur::normal();
+    WaitPointer::restoreNormal();
     CmdActualiser->setEnabled(true);
 }

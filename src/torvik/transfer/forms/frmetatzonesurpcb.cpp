@@ -2,8 +2,9 @@
 
 #include "common/conversions.h"
 #include "common/errortrap.h"
+#include "common/forms/traduitform.h"
 #include "common/translation.h"
-#include "common/windowplacement.h"
+#include "common/forms/windowplacement.h"
 #include "torvik/transfer/bustestmessages.h"
 
 #include <QCloseEvent>
