@@ -12,6 +12,7 @@
 #include "frmcommunicationcentrale.h"
 #include "frmtorvikstructure.h"
 #include "frmwindebug.h"
+#include "helvan/forms/frmhelvanconnecte.h"
 #include "prompter.h"
 #include "settings.h"
 #include "startupsequence.h"
@@ -489,7 +490,7 @@ void MDIPrincipale::MnuHelvanConnecte_Click()
     // An error here (the UDP link cannot read its settings, say) is reported
     // rather than left to end the program.
     ErrorTrap::guard({ErrorTrap::Style::Plain, QStringLiteral("MDIPrincipale"), QStringLiteral("MnuHelvanConnecte_Click")},
-                     [] {
+                     [this] {
                          if (Variables::TypeCom == QLatin1String("IP")) {
                              Variables::RetourCom = Codepage::toUnicode(LienPrgOstrel().Lire_IdentificationIP());
                              if (Variables::RetourCom == LinkResult::OstrelNok) {
@@ -498,7 +499,7 @@ void MDIPrincipale::MnuHelvanConnecte_Click()
                                  return;
                              }
                          }
-                         // helvan: shows FrmHelvanConnecte, not modal.
+                         FrmHelvanConnecte::ouvrir(m_mdiArea);
                      });
 }
 

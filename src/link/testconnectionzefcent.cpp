@@ -1,6 +1,7 @@
 #include "testconnectionzefcent.h"
 
 #include "pointeur.h"
+#include "retourtrame.h"
 
 #include "errortrap.h"
 #include "frmmessage.h"
@@ -37,6 +38,7 @@ QString TestConnectionZefCent(FrameSender &sender)
                                       ++adresse) {
                                      const QByteArray reponse =
                                          sender.send(quint8(adresse), 0, QByteArrayLiteral("9"), 7, 1);
+                                     Link::RetourTrame = reponse;
                                      if (!FrameSender::isNok(reponse)) {
                                          resultat = ZefCent::Present;
                                          break;
