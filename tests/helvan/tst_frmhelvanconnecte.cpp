@@ -7,16 +7,21 @@
 #include "helvan/forms/frmhelvanconnecte.h"
 #include "helvan/modulestrouves.h"
 #include "helvanfixture.h"
+#include "link/gestionusb.h"
 #include "link/torvikcomrs485.h"
+#include "mdiprincipale.h"
 #include "scriptedprompter.h"
 #include "simhelvan.h"
 #include "simsender.h"
 #include "testenvironment.h"
+#include "settings.h"
 #include "translation.h"
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QAction>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -340,6 +345,39 @@ private slots:
         m_sender->pendantEnvoi = nullptr;
         QTRY_VERIFY(!p);
         QVERIFY(!Link::helvanScreen());
+    }
+
+    // The Helvan menu opens the window; with no adapter plugged in it waits
+    // for one and sends nothing.
+    void menuWithoutAdapter()
+    {
+        Variables::TypeCom = QStringLiteral("USB");
+        SerialPortDeviceTree aucun({}, [](const SerialPortDeviceTree::Port &) { return 0; });
+        setDeviceTreeForTests(&aucun);
+        {
+            MDIPrincipale principale;
+            principale.menu(QStringLiteral("MnuHelvanConnecte"))->trigger();
+            FrmHelvanConnecte *w = FrmHelvanConnecte::instance();
+            QVERIFY(w);
+            QVERIFY(qobject_cast<QMdiSubWindow *>(w->parentWidget()));
+            QCOMPARE(count(1178), 1);
+            QVERIFY(w->LblDeconnexionUSB->isVisibleTo(w));
+            QVERIFY(w->ImgAttention->isVisibleTo(w));
+            QVERIFY(w->TmrTestUSB->isActive());
+            QVERIFY(!w->CmdInterrogeBus->isEnabled());
+            for (QPushButton *b : w->CmdMenu)
+                QVERIFY(!b->isEnabled());
+            QCOMPARE(w->OptAttribRelais[0]->text(), QStringLiteral("Sortie 1"));
+            QCOMPARE(Settings::read(Settings::Sebrin, QStringLiteral("Communication"), QStringLiteral("Port")),
+                     QStringLiteral("1"));
+            // Chosen again: brought to the front without a second load.
+            principale.menu(QStringLiteral("MnuHelvanConnecte"))->trigger();
+            QCOMPARE(FrmHelvanConnecte::instance(), w);
+            QCOMPARE(count(1178), 1);
+            ferme(w);
+        }
+        setDeviceTreeForTests(nullptr);
+        QVERIFY(m_sender->sent.isEmpty());
     }
 
     void menuOpensTheWindowOnce()
