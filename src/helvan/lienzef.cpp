@@ -1,7 +1,7 @@
 #include "helvan/lienzef.h"
 
 #include "common/apperror.h"
-#include "link/torvikcomrs485.h"
+#include "link/busaddress.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include "helvan/modulestrouves.h"
 #include "helvanfixture.h"
 #include "link/gestionusb.h"
-#include "link/torvikcomrs485.h"
-#include "mdiprincipale.h"
+#include "link/receiveparser.h"
+#include "app/forms/mdiprincipale.h"
 #include "scriptedprompter.h"
 #include "simhelvan.h"
 #include "simsender.h"
 #include "testenvironment.h"
-#include "settings.h"
-#include "translation.h"
+#include "common/settings.h"
+#include "common/translation.h"
 
 #include <QCheckBox>
 #include <QLabel>

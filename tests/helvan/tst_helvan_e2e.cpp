@@ -8,7 +8,7 @@
 
 #include "helvanfixture.h"
 #include "helvane2efixture.h"
-#include "translation.h"
+#include "common/translation.h"
 
 using namespace HelvanFixture;
 

@@ -15,7 +15,7 @@
 #include "simhelvan.h"
 #include "simsender.h"
 #include "testenvironment.h"
-#include "translation.h"
+#include "common/translation.h"
 
 #include <QtTest>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "helvan/forms/frmmessageattente.h"
 
-#include "common/frmmessage.h"
+#include "common/forms/frmmessage.h"
 
 #include <QCoreApplication>
 
