@@ -321,18 +321,24 @@ void FrmHelvanConnecte::buildControls()
 
     // Screen 3.
     f = FraMenu[3];
-    Label12 = label(f, QStringLiteral("Sélectionnez un module d'entrée:"), 217);
-    place(Label12, 240, 120, 3000, 255);
-    for (int i = 0; i < 9; ++i) {
-        CmdSelectionModuleInBis[i] = new QPushButton(QStringLiteral("Command1"), f);
-        place(CmdSelectionModuleInBis[i], 240, 480 + 540 * i, 1575, 375);
-        connect(CmdSelectionModuleInBis[i], &QPushButton::clicked, this,
-                [this, i] { CmdSelectionModuleInBis_Click(i); });
-    }
-    ImgIndiqueModuleIn1Bis = image(f, flecheBleue);
-    place(ImgIndiqueModuleIn1Bis, 1920, 570, 255, 195);
-    ImgIndiqueModuleIn2Bis = image(f, flecheBleue);
-    place(ImgIndiqueModuleIn2Bis, 2160, 570, 255, 195);
+    // The input-module column of screens 3 and 4: a heading, one button per
+    // module and the two arrows beside the chosen one.
+    auto colonneModules = [&](QWidget *ecran, QLabel *&titre, QPushButton **boutons, int nombre,
+                              void (FrmHelvanConnecte::*clic)(int), QLabel *&fleche1, QLabel *&fleche2) {
+        titre = label(ecran, QStringLiteral("Sélectionnez un module d'entrée:"), 217);
+        place(titre, 240, 120, 3000, 255);
+        for (int i = 0; i < nombre; ++i) {
+            boutons[i] = new QPushButton(QStringLiteral("Command1"), ecran);
+            place(boutons[i], 240, 480 + 540 * i, 1575, 375);
+            connect(boutons[i], &QPushButton::clicked, this, [this, clic, i] { (this->*clic)(i); });
+        }
+        fleche1 = image(ecran, flecheBleue);
+        place(fleche1, 1920, 570, 255, 195);
+        fleche2 = image(ecran, flecheBleue);
+        place(fleche2, 2160, 570, 255, 195);
+    };
+    colonneModules(f, Label12, CmdSelectionModuleInBis.data(), 9, &FrmHelvanConnecte::CmdSelectionModuleInBis_Click,
+                   ImgIndiqueModuleIn1Bis, ImgIndiqueModuleIn2Bis);
     static const char *const fonctions[5] = {"Coupe-tout 1 actif", "Coupe-tout 2 actif", "Minuterie 1 active",
                                              "Minuterie 2 active", "Minuterie 3 active"};
     static const int placeFonctions[5][2] = {{2760, 480}, {2760, 1320}, {5280, 480}, {5280, 1800}, {5280, 3120}};
@@ -360,17 +366,8 @@ void FrmHelvanConnecte::buildControls()
 
     // Screen 4.
     f = FraMenu[4];
-    Label7 = label(f, QStringLiteral("Sélectionnez un module d'entrée:"), 217);
-    place(Label7, 240, 120, 3000, 255);
-    for (int i = 0; i < 8; ++i) {
-        CmdSelectionModuleIn[i] = new QPushButton(QStringLiteral("Command1"), f);
-        place(CmdSelectionModuleIn[i], 240, 480 + 540 * i, 1575, 375);
-        connect(CmdSelectionModuleIn[i], &QPushButton::clicked, this, [this, i] { CmdSelectionModuleIn_Click(i); });
-    }
-    ImgIndiqueModuleIn1 = image(f, flecheBleue);
-    place(ImgIndiqueModuleIn1, 1920, 570, 255, 195);
-    ImgIndiqueModuleIn2 = image(f, flecheBleue);
-    place(ImgIndiqueModuleIn2, 2160, 570, 255, 195);
+    colonneModules(f, Label7, CmdSelectionModuleIn.data(), 8, &FrmHelvanConnecte::CmdSelectionModuleIn_Click,
+                   ImgIndiqueModuleIn1, ImgIndiqueModuleIn2);
     Label13 = label(f, QStringLiteral("Placez Helvan en:"), 225);
     place(Label13, 2760, 120, 3000, 255);
     QRadioButton **options[5] = {&OptRecordCT1, &OptRecordCT2, &OptRecordTM1, &OptRecordTM2, &OptRecordTM3};
