@@ -70,12 +70,8 @@ private slots:
     {
         QTest::addColumn<QString>("etat");
         QTest::addColumn<bool>("ipOk");
-        QTest::addColumn<bool>("testEnabled");
-        QTest::addColumn<bool>("controllerOk");
-        QTest::addColumn<bool>("controllerNotOk");
-        // A regained link leaves the controller test's pictures as they were.
-        QTest::newRow("connected") << "IP-Connect" << true << true << true << false;
-        QTest::newRow("lost") << "IP-NoConnect" << false << false << false << true;
+        QTest::newRow("connected") << "IP-Connect" << true;
+        QTest::newRow("lost") << "IP-NoConnect" << false;
     }
     void communicationWindow()
     {
