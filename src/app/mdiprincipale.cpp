@@ -11,6 +11,7 @@
 #include "forms.h"
 #include "frmcommunicationcentrale.h"
 #include "frmtorvikstructure.h"
+#include "torvik/editing/forms/structurewindowediting.h"
 #include "frmwindebug.h"
 #include "prompter.h"
 #include "settings.h"
@@ -73,6 +74,8 @@ MDIPrincipale::MDIPrincipale(QWidget *parent)
     });
     UiHooks::setUnloadMainWindowSink([this] { unloadFromCode(); });
     FrmWinDebug::installSink(m_mdiArea);
+    // The structure windows this window opens can be edited.
+    TorvikEditing::install();
 
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         // The desktop session is ending: the window will close for another

@@ -57,7 +57,8 @@ void reset()
 {
     CommandeEnCours = TypeCommandeEnCours();
     NavigationLibre = true;
-    IndexNoeudEnCours = 0;
+    CleNoeudEnCours.clear();
+    IdentifiantEnAttente = PendingIdentifier();
 }
 
 } // namespace TorvikState
