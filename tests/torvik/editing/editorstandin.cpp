@@ -112,8 +112,11 @@ void EditorStandIn::cancelCommand()
     receiver = nullptr;
 }
 
-void EditorStandIn::confirmType(int type)
+void EditorStandIn::confirmType(ProgramSteps &steps, int type)
 {
+    // The dialog writes the steps before it hands the type back.
+    if (type != inputType.TypeZone)
+        steps.writeType(NodeKey::stepsFromDigits(inputType.PasAssocie), type);
     EditorHandbackReceiver *to = receiver;
     receiver = nullptr;
     to->applyRetourTypeZone({inputType.nodeKey, type});

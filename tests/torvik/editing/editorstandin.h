@@ -25,7 +25,7 @@ public:
     // The command editor's OK: kind word, condition or group a, remote-switch group g.
     void confirmCommand(ProgramSteps &steps, const QString &kind, int a, int g, const QString &keypad = {});
     void cancelCommand();
-    void confirmType(int type);
+    void confirmType(ProgramSteps &steps, int type);
     void confirmOutputs(const QString &selection);
 
     CommandEditorRequest command;

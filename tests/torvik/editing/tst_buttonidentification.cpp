@@ -75,6 +75,7 @@ private slots:
         QVERIFY(f->steps.row(12).value("Nom").toString() != "A102030405060708");
         QCOMPARE(f->tree().picture(f->tree().node("N004-002-004-000")), int(StructureImages::PushButtonIdentified));
         QVERIFY(TorvikState::NavigationLibre);
+        QVERIFY(f->sameAsRebuilt());
         QCOMPARE(sim->torvik->state().accessValue, 0); // the gate went back
     }
 

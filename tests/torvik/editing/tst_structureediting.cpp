@@ -183,13 +183,15 @@ private slots:
         QCOMPARE(f.editors.inputType.Zone, 5);
         QVERIFY(!f.editors.inputType.PasAssocie.contains("000"));
         f.click(Terminal3); // no lock while the dialog is open
-        f.editors.confirmType(2);
+        f.editors.confirmType(f.programSteps(), 2);
         QVERIFY(f.tree().find("N002-000-005-000"));
         QVERIFY(f.tree().find(Terminal3));
         QCOMPARE(f.tree().text(f.tree().node("N002-000-005-000")), QString("#93"));
         QCOMPARE(f.tree().picture(f.tree().node("N002-000-005-000")), int(StructureImages::Type10kParallel));
         QCOMPARE(f.editing().CleNoeudSelectionne, Terminal3);
         QVERIFY(f.prompter.messages.isEmpty());
+        QCOMPARE(f.steps.row(20).value("Type").toInt(), 2);
+        QVERIFY(f.sameAsRebuilt());
     }
 
     void aResultForANodeThatIsGoneIsDropped()
@@ -288,6 +290,8 @@ private slots:
         QCOMPARE(f.steps.row(20), StepFixture::expectedRow(20, "Twr=1"));
         QCOMPARE(f.editing().CleNoeudSelectionne, Terminal5);
         QVERIFY(TorvikState::NavigationLibre);
+        // Reopened, the remaining command is counted again from 1.
+        QCOMPARE(f.shown().replace("N016-000-005-000-002-", "N016-000-005-000-001-"), f.rebuilt());
     }
 
     void deletingATerminalsProgrammingKeepsItsType()
@@ -300,6 +304,9 @@ private slots:
         QCOMPARE(f.tree().childCount(f.tree().node("N001-000-005-000")), 0);
         QCOMPARE(f.tree().text(f.tree().node("N001-000-005-000")), QString("#92"));
         QCOMPARE(f.editing().CleNoeudSelectionne, QString("N001-000-005-000"));
+        // Reopened, a terminal without steps shows the default type: the
+        // type lives in the steps only.
+        QCOMPARE(f.shown().replace("N001-000-005-000 | #92 | 10", "N004-000-005-000 | #95 | 2"), f.rebuilt());
     }
 
     void deletingAButtonsLastCommandLocksTheTreeOnTheButton()
