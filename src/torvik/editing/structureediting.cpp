@@ -51,6 +51,19 @@ bool confirmDelete()
            != QMessageBox::No;
 }
 
+// The selection lock: taken on a node, or free again.
+void lockOn(const QString &key)
+{
+    TorvikState::NavigationLibre = false;
+    TorvikState::CleNoeudEnCours = key;
+}
+
+void releaseLock()
+{
+    TorvikState::NavigationLibre = true;
+    TorvikState::CleNoeudEnCours.clear();
+}
+
 void appendUnique(QList<qint16> &to, const QList<qint16> &steps)
 {
     for (qint16 step : steps) {
@@ -275,8 +288,7 @@ void StructureEditing::MnuAjoutFonction_Click()
                 break;
             }
         }
-        TorvikState::NavigationLibre = false;
-        TorvikState::CleNoeudEnCours = CleNoeudSelectionne;
+        lockOn(CleNoeudSelectionne);
         launcher->openCommandEditor({CleNoeudSelectionne, QStringLiteral("Création"), QString()}, this);
     });
 }
@@ -304,8 +316,7 @@ void StructureEditing::MnuModifFonction_Click()
         if (!launcher)
             return;
         const QString steps = commandStepList(CleNoeudSelectionne);
-        TorvikState::NavigationLibre = false;
-        TorvikState::CleNoeudEnCours = CleNoeudSelectionne;
+        lockOn(CleNoeudSelectionne);
         launcher->openCommandEditor({CleNoeudSelectionne, QStringLiteral("Modification"), steps}, this);
     });
 }
@@ -315,10 +326,8 @@ void StructureEditing::applyRetourFonction(const RetourFonction &handback)
     StructureTrap::guard("RetourFonction (Let)", Wording::ApplicatiOn, [&] {
         if (!m_tree.find(handback.nodeKey)) {
             // The node went while the editor was open: nothing to apply to.
-            if (TorvikState::CleNoeudEnCours == handback.nodeKey) {
-                TorvikState::NavigationLibre = true;
-                TorvikState::CleNoeudEnCours.clear();
-            }
+            if (TorvikState::CleNoeudEnCours == handback.nodeKey)
+                releaseLock();
             return;
         }
         const QString &value = handback.value;
@@ -503,8 +512,7 @@ void StructureEditing::MnuSupprimerBorne_Click()
         if (!confirmDelete())
             return;
         SupprimerNoeudEnfant(CleNoeudSelectionne, false, false, nullptr);
-        TorvikState::NavigationLibre = true;
-        TorvikState::CleNoeudEnCours.clear();
+        releaseLock();
         ResetCommandeEnCours();
     });
 }
@@ -520,8 +528,7 @@ void StructureEditing::MnuSupprimerBouton_Click()
         CleNoeudSelectionne = parentKey;
         if (TorvikState::IdentifiantEnAttente.button == NodeKey::zone(buttonKey))
             TorvikState::IdentifiantEnAttente = TorvikState::PendingIdentifier();
-        TorvikState::NavigationLibre = true;
-        TorvikState::CleNoeudEnCours.clear();
+        releaseLock();
         ResetCommandeEnCours();
     });
 }
@@ -541,13 +548,11 @@ void StructureEditing::MnuSupprimerCommande_Click()
             // until it gets a command or is deleted.
             if (Node button = m_tree.find(parentKey))
                 m_tree.setSelected(button);
-            TorvikState::CleNoeudEnCours = parentKey;
-            TorvikState::NavigationLibre = false;
+            lockOn(parentKey);
             ResetCommandeEnCours();
             return;
         }
-        TorvikState::NavigationLibre = true;
-        TorvikState::CleNoeudEnCours.clear();
+        releaseLock();
         ResetCommandeEnCours();
     });
 }

@@ -158,6 +158,46 @@ private slots:
         QVERIFY(f.tree().find("N016-000-005-000-004-000-000-002"));
     }
 
+    void identicalCommandsShowAsOneNodeWhenReopened()
+    {
+        EditingFixture f;
+        f.load();
+        QString selection(64, '0');
+        for (int relay = 1; relay <= 2; ++relay) {
+            f.addCommand(Terminal5, "Tempo");
+            const QString tempo = "N015-000-005-000-00" + QString::number(relay);
+            QVERIFY(f.choose(tempo, E::MnuAjoutSortie));
+            QString one(64, '0');
+            one[relay - 1] = '1';
+            selection[relay - 1] = '1';
+            f.editors.confirmOutputs(one);
+        }
+        QCOMPARE(f.tree().childCount(f.tree().node(Terminal5)), 2);
+        // Reopened, the construction takes the equal steps of one input
+        // for one command with both outputs.
+        const QString reopened = f.rebuilt();
+        QVERIFY(reopened.contains("N000-000-005-000-001-001-001-001 |"));
+        QVERIFY(reopened.contains("N000-000-005-000-001-001-002-002 |"));
+        QVERIFY(!reopened.contains("N015-000-005-000-002 |"));
+    }
+
+    void aKindChangeWithoutFreeStepsRemovesTheCommand()
+    {
+        EditingFixture f;
+        f.steps.useAllBut({});
+        f.steps.use("31 T5 Tempo o1.1");
+        f.load();
+        const QString tempo = "N015-000-005-000-001";
+        QVERIFY(f.choose(tempo, E::MnuModifFonction));
+        f.steps.exec("UPDATE [Boucles] SET Fonction = 16 WHERE Boucle = 31"); // taken meanwhile
+        f.editors.confirmCommand(f.programSteps(), "EteindGroupe", 1, 0);
+        QVERIFY(!f.tree().find(tempo));
+        QVERIFY(f.tree().find(Terminal5));
+        QCOMPARE(f.editing().CleNoeudSelectionne, Terminal5);
+        QVERIFY(TorvikState::NavigationLibre);
+        QCOMPARE(f.prompter.messages.size(), 1);
+    }
+
     void tooFewFreeStepsStoreNothingAndAddNoNode()
     {
         EditingFixture f;
