@@ -1,7 +1,7 @@
 #include "torvik/editing/audiocommandidentifier.h"
 
-#include "apperror.h"
-#include "database.h"
+#include "common/apperror.h"
+#include "common/database.h"
 
 #include <QSqlQuery>
 

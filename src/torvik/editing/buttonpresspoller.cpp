@@ -1,12 +1,13 @@
 #include "torvik/editing/buttonpresspoller.h"
 
-#include "conversions.h"
-#include "prompter.h"
-#include "translation.h"
+#include "common/conversions.h"
+#include "common/prompter.h"
+#include "common/translation.h"
 #include "torvik/editing/editingmessages.h"
 #include "link/accesrs485.h"
 #include "link/lienprg_rs485.h"
 #include "link/pointeur.h"
+#include "link/receiveparser.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "torvik/editing/contextmenuentry.h"
 
-#include "torvik/structure/commandrecord.h"
+#include "torvik/structure/torvikstate.h"
 #include "torvik/structure/nodekey.h"
 
 namespace ContextMenu {

@@ -3,7 +3,7 @@
 #include "common/closerequest.h"
 #include "torvik/editing/contextmenuentry.h"
 #include "torvik/editing/editorhandback.h"
-#include "torvik/structure/commandrecord.h"
+#include "torvik/structure/torvikstate.h"
 #include "torvik/structure/structuretree.h"
 
 #include <QHash>

@@ -1,10 +1,10 @@
 #include "torvik/structure/nodeappearance.h"
 
-#include "apperror.h"
-#include "torvik/structure/commandrecord.h"
+#include "common/apperror.h"
+#include "torvik/structure/torvikstate.h"
 #include "torvik/structure/nodekey.h"
 #include "torvik/structure/structureimages.h"
-#include "variables.h"
+#include "common/variables.h"
 
 namespace Img = StructureImages;
 

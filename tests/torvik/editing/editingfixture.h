@@ -9,9 +9,9 @@
 #include "stepfixture.h"
 #include "testenvironment.h"
 #include "torvik/editing/forms/structurewindowediting.h"
-#include "torvik/structure/commandrecord.h"
-#include "torvik/structure/frmtorvikstructure.h"
-#include "variables.h"
+#include "torvik/structure/torvikstate.h"
+#include "torvik/structure/forms/frmtorvikstructure.h"
+#include "common/variables.h"
 
 #include <QtTest>
 #include <memory>

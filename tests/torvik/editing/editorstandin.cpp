@@ -1,6 +1,6 @@
 #include "editorstandin.h"
 
-#include "torvik/structure/commandrecord.h"
+#include "torvik/structure/torvikstate.h"
 #include "torvik/structure/nodekey.h"
 #include "torvik/structure/programsteps.h"
 

@@ -6,8 +6,8 @@
 #include "serialsimfixture.h"
 #include "simtorvikprogram.h"
 
-#include "conversions.h"
-#include "link/torvikcomrs485.h"
+#include "common/conversions.h"
+#include "link/receiveparser.h"
 #include "torvik/editing/forms/frmidentificationbouton.h"
 #include "torvik/structure/structureimages.h"
 

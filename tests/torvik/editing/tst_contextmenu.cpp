@@ -2,7 +2,7 @@
 // node, and which input it records for the edit that follows.
 
 #include "torvik/editing/contextmenuentry.h"
-#include "torvik/structure/commandrecord.h"
+#include "torvik/structure/torvikstate.h"
 
 #include <QtTest>
 

@@ -1,12 +1,12 @@
 #include "torvik/editing/forms/structurewindowediting.h"
 
-#include "errortrap.h"
-#include "translation.h"
+#include "common/errortrap.h"
+#include "common/translation.h"
 #include "link/framesender.h"
 #include "torvik/editing/buttonpresspoller.h"
 #include "torvik/editing/editingmessages.h"
 #include "torvik/editing/forms/frmidentificationbouton.h"
-#include "torvik/structure/frmtorvikstructure.h"
+#include "torvik/structure/forms/frmtorvikstructure.h"
 #include "torvik/structure/structuretrap.h"
 
 #include <QCursor>

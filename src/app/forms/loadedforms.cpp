@@ -1,7 +1,7 @@
-#include "forms.h"
+#include "app/forms/loadedforms.h"
 
 #include "common/closerequest.h"
-#include "conversions.h"
+#include "common/conversions.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "torvik/structure/typecommandeencours.h"
+
+// State shared by the structure window, its editing handlers and the
+// command editors.
+namespace TorvikState {
+
+// The command being created or changed.
+inline TypeCommandeEnCours CommandeEnCours;
+// Selection lock of the structure tree: false while an edit is pending on
+// the node whose key CleNoeudEnCours holds (empty: no node). The node is
+// remembered by its key: removing nodes shifts every position after them.
+inline bool NavigationLibre = true;
+inline QString CleNoeudEnCours;
+
+// An identifier learnt for a push-button that has no program step yet:
+// the button's first command takes it. Kept with its button number, so
+// that it never reaches another button's steps.
+struct PendingIdentifier
+{
+    int button = 0; // 0: none
+    QString identifier;
+};
+inline PendingIdentifier IdentifiantEnAttente;
+
+// Back to the state of a program that has just started.
+void reset();
+
+} // namespace TorvikState
+
+using TorvikState::CommandeEnCours;
+
+// Clears the command part of CommandeEnCours for a new command; keeps the
+// input (Type, AdrEx, ZoneEx, ZoneType) and a push-button's identifier.
+void ResetCommandeEnCours();
