@@ -15,6 +15,7 @@
 #include "app/forms/loadedforms.h"
 #include "link/forms/frmcommunicationcentrale.h"
 #include "torvik/structure/forms/frmtorvikstructure.h"
+#include "torvik/editing/forms/structurewindowediting.h"
 #include "common/forms/frmwindebug.h"
 #include "helvan/forms/frmhelvanconnecte.h"
 #include "common/prompter.h"
@@ -78,6 +79,8 @@ MDIPrincipale::MDIPrincipale(QWidget *parent)
     });
     UiHooks::setUnloadMainWindowSink([this] { unloadFromCode(); });
     FrmWinDebug::installSink(m_mdiArea);
+    // The structure windows this window opens can be edited.
+    TorvikEditing::install();
 
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         // The desktop session is ending: the window will close for another
