@@ -3,7 +3,7 @@
 // simulated controller's own record layouts: a field that lands on another
 // field's bytes, or that is left out, fails by name.
 
-#include "lienprg_rs485.h"
+#include "link/lienprg_rs485.h"
 #include "simtorvikprogram.h"
 #include "simtorvikrecords.h"
 

@@ -5,7 +5,7 @@
 #include "link/carrier.h"
 #include "link/framesender.h"
 #include "link/lienprg_rs485.h"
-#include "link/torvikcomrs485.h"
+#include "link/busaddress.h"
 
 namespace RelayGroupSender {
 

@@ -1,6 +1,9 @@
 #include "transferfixture.h"
 
 #include "common/database.h"
+#include "common/variables.h"
+#include "link/lienprg_rs485.h"
+#include "torvik/transfer/transfersequence.h"
 #include "testenvironment.h"
 
 #include <QDir>
@@ -9,6 +12,15 @@
 #include <QSqlRecord>
 
 namespace TransferFixture {
+
+void startTorvikSession()
+{
+    Variables::Langue = 1;
+    Variables::GlobalMode = QStringLiteral("Torvik");
+    Variables::TypeCentrale = 1;
+    LienPrgRS485::TypeHorloge().clear();
+    Programmation::NumSerieCentrale.clear();
+}
 
 QString createCustomerFile(const TestEnvironment &env, const QString &name)
 {

@@ -20,6 +20,10 @@ class TestEnvironment;
 
 namespace TransferFixture {
 
+// The program as a transfer finds it in a Torvik session: French
+// interface, controller kind Torvik, clock chip and serial number not read.
+void startTorvikSession();
+
 // A working customer database copied from the shipped template.
 QString createCustomerFile(const TestEnvironment &env, const QString &name = QStringLiteral("Client"));
 

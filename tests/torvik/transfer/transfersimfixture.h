@@ -8,7 +8,7 @@
 #include "common/settings.h"
 #include "common/variables.h"
 #include "link/carrier.h"
-#include "link/torvikcomrs485.h"
+#include "link/receiveparser.h"
 #include "link/torvikfcomrs485.h"
 #include "simpty.h"
 #include "simtorvik.h"

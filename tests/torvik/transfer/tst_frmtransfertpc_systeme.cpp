@@ -3,8 +3,8 @@
 
 #include "transferfixture.h"
 
-#include "app/mdiprincipale.h"
-#include "common/frmattente.h"
+#include "app/forms/mdiprincipale.h"
+#include "common/forms/frmattente.h"
 #include "common/variables.h"
 #include "link/carrier.h"
 #include "link/lienprg_rs485.h"
@@ -48,13 +48,9 @@ private slots:
         m_env = std::make_unique<TestEnvironment>();
         m_prompter = std::make_unique<ScriptedPrompter>();
         Link::setClock(&m_clock);
-        Variables::Langue = 1;
-        Variables::GlobalMode = QStringLiteral("Torvik");
-        Variables::TypeCentrale = 1;
+        startTorvikSession();
         Variables::CheminFichierClient = createCustomerFile(*m_env);
         Variables::NomFichierClient = QStringLiteral("Client");
-        LienPrgRS485::TypeHorloge().clear();
-        Programmation::NumSerieCentrale.clear();
         m_controller = ScriptedController();
     }
     void cleanup()

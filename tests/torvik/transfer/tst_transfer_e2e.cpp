@@ -150,10 +150,8 @@ private slots:
         m_sim = std::make_unique<TransferSimFixture>();
         QVERIFY(m_sim->started);
         QVERIFY(m_sim->load());
-        Variables::Langue = 1;
-        LienPrgRS485::TypeHorloge().clear();
+        startTorvikSession();
         LienPrgRS485::setClock([] { return PcTime; });
-        Programmation::NumSerieCentrale.clear();
         m_db = createCustomerFile(*m_env);
         fillFullInstallation(m_db);
         m_progress = RecordingProgress();

@@ -65,11 +65,7 @@ private slots:
         m_env = std::make_unique<TestEnvironment>();
         m_prompter = std::make_unique<ScriptedPrompter>();
         Link::setClock(&m_clock);
-        Variables::Langue = 1;
-        Variables::GlobalMode = QStringLiteral("Torvik");
-        Variables::TypeCentrale = 1;
-        LienPrgRS485::TypeHorloge().clear();
-        Programmation::NumSerieCentrale.clear();
+        startTorvikSession();
         m_db = createCustomerFile(*m_env);
         fillFullInstallation(m_db);
         m_controller = ScriptedController();

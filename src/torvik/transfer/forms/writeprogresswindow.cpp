@@ -1,6 +1,6 @@
 #include "torvik/transfer/forms/writeprogresswindow.h"
 
-#include "common/frmattente.h"
+#include "common/forms/frmattente.h"
 
 bool WriteProgressWindow::isShown() const
 {
