@@ -1,7 +1,7 @@
 #pragma once
 
 #include "torvik/editors/commandkinds.h"
-#include "torvik/structure/commandrecord.h"
+#include "torvik/structure/torvikstate.h"
 
 #include <QString>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "torvik/editors/commandkinds.h"
 
-#include "torvik/structure/commandrecord.h"
+#include "torvik/structure/torvikstate.h"
 
 EditorControl controlOf(EditorList list)
 {

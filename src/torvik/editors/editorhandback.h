@@ -1,6 +1,6 @@
 #pragma once
 
-#include "torvik/structure/commandrecord.h"
+#include "torvik/structure/torvikstate.h"
 
 #include <QString>
 #include <QtGlobal>

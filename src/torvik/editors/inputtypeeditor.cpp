@@ -4,7 +4,7 @@
 #include "common/database.h"
 #include "common/errortrap.h"
 #include "torvik/editors/steplist.h"
-#include "torvik/structure/commandrecord.h"
+#include "torvik/structure/torvikstate.h"
 
 namespace Wiring {
 

@@ -1,7 +1,7 @@
 #include "torvik/editors/relayselection.h"
 
 #include "common/database.h"
-#include "torvik/structure/commandrecord.h"
+#include "torvik/structure/torvikstate.h"
 #include "torvik/structure/steprow.h"
 
 #include <QSqlQuery>
