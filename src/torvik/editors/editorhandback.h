@@ -67,6 +67,9 @@ struct RelaySelectionInput
 {
     QString InputSortieActivee; // 64 characters "0"/"1", 8 per QEL module
     QString P_CleNoeud;
+    // A remote switch for one relay keeps one relay. Unset: the mode
+    // follows CommandeEnCours.Remarques ("Telerupteur1Relais").
+    std::optional<bool> singleRelay;
 };
 
 // RetourSortie: the 64-character selection.

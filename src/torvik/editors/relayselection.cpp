@@ -9,7 +9,7 @@
 void RelaySelection::open(const QString &databasePath, const RelaySelectionInput &input)
 {
     m_key = input.P_CleNoeud;
-    m_single = CommandeEnCours.Remarques == CommandKind::Telerupteur1Relais;
+    m_single = input.singleRelay.value_or(CommandeEnCours.Remarques == CommandKind::Telerupteur1Relais);
     m_selection.clear();
     for (int at = 0; at < Length; ++at)
         m_selection += input.InputSortieActivee.mid(at, 1) == QLatin1String("1") ? QLatin1Char('1') : QLatin1Char('0');

@@ -17,8 +17,7 @@ public:
     static constexpr int RelaysPerModule = 8;
     static constexpr int Length = Modules * RelaysPerModule;
 
-    // Reads the relay names and takes the opener's selection; the mode is
-    // single-relay while CommandeEnCours.Remarques is "Telerupteur1Relais".
+    // Reads the relay names and takes the opener's selection and mode.
     // Anything but "1" in the selection counts as "0"; it is cut or filled
     // with "0" to 64 characters.
     void open(const QString &databasePath, const RelaySelectionInput &input);

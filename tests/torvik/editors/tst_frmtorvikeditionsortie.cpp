@@ -177,6 +177,19 @@ private slots:
         QCOMPARE(handback.calls(), 0);
     }
 
+    void theOpenerMayGiveTheModeItself()
+    {
+        TestEnvironment env;
+        StepFixture fixture(env);
+        CommandeEnCours.Remarques = "Telerupteur1Relais";
+        RelaySelection model;
+        model.open(fixture.path(), RelaySelectionInput{selection({}), "N", false});
+        QVERIFY(!model.singleRelay());
+        CommandeEnCours.Remarques = "Tempo";
+        model.open(fixture.path(), RelaySelectionInput{selection({}), "N", true});
+        QVERIFY(model.singleRelay());
+    }
+
     void aSelectionOfOtherCharactersReadsAsNone()
     {
         TestEnvironment env;

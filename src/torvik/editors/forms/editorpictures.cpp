@@ -1,5 +1,7 @@
 #include "torvik/editors/forms/editorpictures.h"
 
+#include "common/windowplacement.h"
+
 #include <QFrame>
 #include <QMouseEvent>
 #include <QPainter>
@@ -59,6 +61,11 @@ QFrame *selectionFrame(QWidget *parent)
     frame->setStyleSheet(QStringLiteral("border: 5px solid rgb(0, 255, 255); background: transparent;"));
     frame->setAttribute(Qt::WA_TransparentForMouseEvents);
     return frame;
+}
+
+void place(QWidget *control, int left, int top, int width, int height)
+{
+    control->setGeometry(twips(left), twips(top), twips(width), twips(height));
 }
 
 } // namespace EditorPictures

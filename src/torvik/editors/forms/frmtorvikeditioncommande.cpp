@@ -17,10 +17,7 @@
 
 namespace {
 
-void place(QWidget *w, int left, int top, int width, int height)
-{
-    w->setGeometry(twips(left), twips(top), twips(width), twips(height));
-}
+using EditorPictures::place;
 
 QLabel *caption(QWidget *parent, int number, bool bold, bool underline)
 {

@@ -20,10 +20,7 @@
 
 namespace {
 
-void place(QWidget *w, int left, int top, int width, int height)
-{
-    w->setGeometry(twips(left), twips(top), twips(width), twips(height));
-}
+using EditorPictures::place;
 
 ErrorTrap::Where trap(const char *routine)
 {

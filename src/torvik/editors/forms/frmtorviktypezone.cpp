@@ -14,12 +14,9 @@
 
 namespace {
 
-QPointer<FrmTorvikTypeZone> s_instance;
+using EditorPictures::place;
 
-void place(QWidget *w, int left, int top, int width, int height)
-{
-    w->setGeometry(twips(left), twips(top), twips(width), twips(height));
-}
+QPointer<FrmTorvikTypeZone> s_instance;
 
 QLabel *caption(QWidget *parent, int number, bool bold)
 {
