@@ -39,10 +39,16 @@ const QString FreeRowSql = QStringLiteral(
 struct StepWrite
 {
     QString remarques;
-    qint16 type, fonction, adrEx, zoneEx, zoneType, delai, domotique;
+    qint16 type, fonction, adrEx, zoneEx, zoneType;
+    qint32 delai;
+    qint16 domotique;
     qint16 part[9];
-    qint16 jsq, jszq, jsd, jse, jf, jsi;
-    qint16 nsq, nszq, nsd, nse, nf, nsi;
+    qint16 jsq, jszq;
+    qint32 jsd;
+    qint16 jse, jf, jsi;
+    qint16 nsq, nszq;
+    qint32 nsd;
+    qint16 nse, nf, nsi;
     qint16 numCommande;
     bool writesMainStep = false; // link row gets PasPrgPrincipal
     qint16 pasPrgPrincipal = CommandKind::NoMainStep;
