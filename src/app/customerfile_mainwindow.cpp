@@ -1,5 +1,6 @@
 #include "customerfile_mainwindow.h"
 
+#include "app/forms/frmnouveaunom.h"
 #include "forms.h"
 #include "frmattente.h"
 #include "mdiprincipale.h"
@@ -73,4 +74,9 @@ void MainWindowFileHost::setBusy(bool busy)
     else
         while (QGuiApplication::overrideCursor())
             QGuiApplication::restoreOverrideCursor();
+}
+
+std::optional<QString> MainWindowFileHost::askNewName()
+{
+    return FrmNouveauNom::ask(&m_window);
 }

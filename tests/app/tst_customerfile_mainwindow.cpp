@@ -1,3 +1,4 @@
+#include "app/forms/frmnouveaunom.h"
 #include "conversions.h"
 #include "customerfile.h"
 #include "customerfixture.h"
@@ -10,9 +11,43 @@
 #include "variables.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QFile>
 #include <QPointer>
 #include <QtTest>
+
+namespace {
+
+// Answers the new-name window once it shows.
+void typeNewName(const QString &name)
+{
+    QTimer::singleShot(0, [name] {
+        auto *dialog = qobject_cast<FrmNouveauNom *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->TxtNouveauNom->setText(name);
+        dialog->CmdOk->click();
+    });
+}
+
+// A window that saves its last edit into the customer file as it closes.
+class SavingForm : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        CustomerFixture::mark(Variables::CheminFichierClient, "saved on close");
+        QWidget::closeEvent(event);
+    }
+};
+
+} // namespace
 
 // The file menu of the real main window: its entries run the customer-file
 // routines, which set its caption, unload its forms and leave no progress
@@ -30,7 +65,7 @@ private slots:
         Variables::GlobalMode = "Torvik";
         MDIPrincipale w;
 
-        prompter.answerInput(QString("Dupont"));
+        typeNewName("Dupont");
         w.menu("MnuCreerFichier")->trigger();
         QCOMPARE(Variables::CheminFichierClient, CustomerFile::workingPath("Dupont"));
         QCOMPARE(w.windowTitle(), TexteTraduction(26) + " Dupont");
@@ -59,6 +94,26 @@ private slots:
         QVERIFY(!AttenteLit::form());
         QVERIFY(!QGuiApplication::overrideCursor());
         delete serial;
+    }
+
+    void quitArchivesWhatAWindowSavesAsItCloses()
+    {
+        TestEnvironment env;
+        ScriptedPrompter prompter;
+        CustomerFixture::ensureTemplate(env);
+        Variables::GlobalMode = "Torvik";
+        MDIPrincipale w;
+        typeNewName("Dupont");
+        w.menu("MnuCreerFichier")->trigger();
+        QCOMPARE(Variables::CheminFichierClient, CustomerFile::workingPath("Dupont"));
+        auto *form = new SavingForm;
+        form->setObjectName("FrmQelAudio");
+        w.showMdiChild(form);
+
+        w.menu("MnuQuitter")->trigger();
+        QVERIFY2(prompter.messages.isEmpty(), qPrintable(Variables::MessageErreur));
+        QVERIFY(!QFile::exists(CustomerFile::workingPath("Dupont")));
+        QCOMPARE(CustomerFixture::archiveMark(CustomerFile::archivePath("Dupont")), QString("saved on close"));
     }
 };
 
