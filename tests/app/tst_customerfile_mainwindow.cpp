@@ -20,6 +20,8 @@
 #include <QPointer>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 // Answers the new-name window once it shows.
@@ -56,19 +58,37 @@ class TestCustomerFileMainWindow : public QObject
 {
     Q_OBJECT
 
-private slots:
-    void fileMenuCreatesSwitchesAndOpens()
+    // The main window of a program whose first act is creating "Dupont"
+    // through the file menu and the new-name window.
+    struct Session
     {
         TestEnvironment env;
         ScriptedPrompter prompter;
-        CustomerFixture::ensureTemplate(env);
-        Variables::GlobalMode = "Torvik";
-        MDIPrincipale w;
+        std::unique_ptr<MDIPrincipale> window;
+        Session()
+        {
+            CustomerFixture::ensureTemplate(env);
+            Variables::GlobalMode = "Torvik";
+            window = std::make_unique<MDIPrincipale>();
+        }
+        MDIPrincipale &w() { return *window; }
 
-        typeNewName("Dupont");
-        w.menu("MnuCreerFichier")->trigger();
-        QCOMPARE(Variables::CheminFichierClient, CustomerFile::workingPath("Dupont"));
-        QCOMPARE(w.windowTitle(), TexteTraduction(26) + " Dupont");
+        void createDupont()
+        {
+            typeNewName("Dupont");
+            w().menu("MnuCreerFichier")->trigger();
+            QCOMPARE(Variables::CheminFichierClient, CustomerFile::workingPath("Dupont"));
+            QCOMPARE(w().windowTitle(), TexteTraduction(26) + " Dupont");
+        }
+    };
+
+private slots:
+    void fileMenuCreatesSwitchesAndOpens()
+    {
+        Session s;
+        ScriptedPrompter &prompter = s.prompter;
+        MDIPrincipale &w = s.w();
+        s.createDupont();
 
         QPointer<QWidget> structure = new QWidget;
         structure->setObjectName("FrmTorvikStructure");
@@ -98,20 +118,14 @@ private slots:
 
     void quitArchivesWhatAWindowSavesAsItCloses()
     {
-        TestEnvironment env;
-        ScriptedPrompter prompter;
-        CustomerFixture::ensureTemplate(env);
-        Variables::GlobalMode = "Torvik";
-        MDIPrincipale w;
-        typeNewName("Dupont");
-        w.menu("MnuCreerFichier")->trigger();
-        QCOMPARE(Variables::CheminFichierClient, CustomerFile::workingPath("Dupont"));
+        Session s;
+        s.createDupont();
         auto *form = new SavingForm;
         form->setObjectName("FrmQelAudio");
-        w.showMdiChild(form);
+        s.w().showMdiChild(form);
 
-        w.menu("MnuQuitter")->trigger();
-        QVERIFY2(prompter.messages.isEmpty(), qPrintable(Variables::MessageErreur));
+        s.w().menu("MnuQuitter")->trigger();
+        QVERIFY2(s.prompter.messages.isEmpty(), qPrintable(Variables::MessageErreur));
         QVERIFY(!QFile::exists(CustomerFile::workingPath("Dupont")));
         QCOMPARE(CustomerFixture::archiveMark(CustomerFile::archivePath("Dupont")), QString("saved on close"));
     }
