@@ -29,8 +29,9 @@ journal="$work/journal"
 log="$work/driver.log"
 
 verify() {
-    if ! "$driver" verify "$program" "$journal" 2>>"$log"; then
+    if ! "$driver" verify "$program" "$journal" >>"$work/found" 2>>"$log"; then
         echo "after kill $1: a customer file lost data or does not open" >&2
+        tail -n 5 "$work/found" >&2
         cat "$log" >&2
         ls -la "$program/ApplicationFiles" >&2
         exit 1
@@ -62,5 +63,7 @@ if ((left != 0)); then
     exit 1
 fi
 commits=$(grep -c '^C ' "$journal" || true)
-echo "killloop: $count kills, $commits committed edits, $checks checks: every customer file opens with its last committed data"
+journals=$(awk '/^found:/ { n += $2 } END { print n + 0 }' "$work/found")
+scratch=$(awk '/^found:/ { n += $5 } END { print n + 0 }' "$work/found")
+echo "killloop: $count kills, $commits committed edits, $checks checks (which found $journals hot journals and $scratch scratch files of interrupted steps): every customer file opens with its last committed data"
 ls "$program/ApplicationFiles"

@@ -26,6 +26,7 @@
 #include <QGuiApplication>
 #include <QMap>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include <cstdio>
@@ -205,6 +206,12 @@ int verify(const QString &journalPath)
     CustomerFileHost host;
     const QMap<QString, Journal::State> states = Journal::read(journalPath);
     int wrong = 0;
+    // What the kill left, for the script's tally.
+    int journals = 0;
+    for (const QString &name : Customers)
+        journals += Database::hasJournal(CustomerFile::workingPath(name)) ? 1 : 0;
+    const int scratch = int(QDir(customerFolder()).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression(QStringLiteral("^\\."))).size());
+    std::printf("found: %d hot journals, %d scratch files\n", journals, scratch);
     for (const QString &name : Customers) {
         const Journal::State s = states.value(name);
         const bool exists = QFileInfo::exists(CustomerFile::workingPath(name))
