@@ -1,4 +1,4 @@
-#include "customerdatabasecheck.h"
+#include "app/customerdatabasecheck.h"
 
 #include "common/apperror.h"
 #include "common/database.h"

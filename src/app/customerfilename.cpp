@@ -1,4 +1,4 @@
-#include "customerfilename.h"
+#include "app/customerfilename.h"
 
 namespace CustomerFileName {
 

@@ -1,4 +1,4 @@
-#include "customerfolder.h"
+#include "app/customerfolder.h"
 
 #include "common/apperror.h"
 #include "common/database.h"

@@ -2,8 +2,8 @@
 
 #include "scriptedprompter.h"
 #include "testenvironment.h"
-#include "translation.h"
-#include "variables.h"
+#include "common/translation.h"
+#include "common/variables.h"
 
 #include <QLabel>
 #include <QLineEdit>

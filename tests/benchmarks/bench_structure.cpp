@@ -3,11 +3,11 @@
 // modules and outputs) and sets the build time against the time it takes
 // merely to read the same rows from the customer file.
 
-#include "database.h"
+#include "common/database.h"
 #include "scriptedprompter.h"
-#include "structurebuilder.h"
+#include "torvik/structure/structurebuilder.h"
 #include "testenvironment.h"
-#include "variables.h"
+#include "common/variables.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -13,11 +13,11 @@
 // verify exits with 0 when every file opens and holds what it must, prints
 // what is wrong otherwise, and leaves every file closed (archived).
 
-#include "customerfile.h"
-#include "database.h"
-#include "programfolder.h"
-#include "prompter.h"
-#include "variables.h"
+#include "app/customerfile.h"
+#include "common/database.h"
+#include "common/programfolder.h"
+#include "common/prompter.h"
+#include "common/variables.h"
 
 #include <QCoreApplication>
 #include <QDir>
