@@ -40,10 +40,15 @@ verify() {
 
 checks=0
 for ((i = 1; i <= count; i++)); do
+    rm -f "$journal.ready"
     "$driver" run "$program" "$journal" 2>>"$log" &
     pid=$!
-    # Somewhere between its start-up and its third or fourth file switch.
-    sleep "0.$(printf '%03d' $((20 + RANDOM % 480)))"
+    # Once its start-up is over, somewhere within its next few file switches.
+    for ((tries = 0; tries < 2000; tries++)); do
+        [ -e "$journal.ready" ] && break
+        sleep 0.01
+    done
+    sleep "0.$(printf '%03d' $((RANDOM % 400)))"
     if ! kill -KILL "$pid" 2>/dev/null; then
         echo "the driver stopped by itself before kill $i" >&2
         cat "$log" >&2

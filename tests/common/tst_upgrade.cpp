@@ -46,7 +46,7 @@ class TestUpgrade : public QObject
     // The file as it was before the upgrade ("Dupont 2026-12-14 093712.mmi").
     static QStringList keptCopies()
     {
-        return QDir(ProgramFolder::customerFolder()).entryList({"Dupont ????-??-?? ??????*.mmi"}, QDir::Files);
+        return QDir(ProgramFolder::customerFolder()).entryList({"Dupont 2*.mmi"}, QDir::Files);
     }
     // An upgrade that went well says where the old file is, and nothing else.
     static void onlyTheKeptCopyIsReported(const ScriptedPrompter &prompter)

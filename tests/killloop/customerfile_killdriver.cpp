@@ -172,6 +172,10 @@ int run(const QString &journalPath)
         return 2;
     QMap<QString, Journal::State> states = Journal::read(journalPath);
     QRandomGenerator random{quint32(getpid())};
+    // Tells the script that the start-up is over: its kill lands in the work.
+    QFile ready(journalPath + QStringLiteral(".ready"));
+    ready.open(QIODevice::WriteOnly);
+    ready.close();
     for (;;) {
         const QString name = Customers.at(int(random.bounded(quint32(Customers.size()))));
         if (!openCustomer(host, prompter, name)) {
