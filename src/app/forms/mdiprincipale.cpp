@@ -8,6 +8,10 @@
 #include "common/codepage.h"
 #include "common/conversions.h"
 #include "common/errortrap.h"
+#include "link/accesrs485.h"
+#include "torvik/transfer/forms/frmdevices.h"
+#include "torvik/transfer/forms/frmetatzonesurpcb.h"
+#include "torvik/transfer/forms/frmtestrelaishelvan.h"
 #include "app/forms/loadedforms.h"
 #include "link/forms/frmcommunicationcentrale.h"
 #include "torvik/structure/forms/frmtorvikstructure.h"
@@ -534,17 +538,19 @@ void MDIPrincipale::MnuNommerRelais_Click()
 
 void MDIPrincipale::MnuInterrogeBusRS485_Click()
 {
-    // transfer: shows FrmDevices, not modal.
+    showMdiChild(new FrmDevices);
 }
 
 void MDIPrincipale::MnuTestBorneTorvik_Click()
 {
-    // transfer: when AccesRS485(1) takes the link, shows FrmEtatZoneSurPCB, not modal.
+    if (AccesRS485(1))
+        showMdiChild(new FrmEtatZoneSurPCB);
 }
 
 void MDIPrincipale::MnuTestRelaisHelvan_Click()
 {
-    // transfer: when AccesRS485(1) takes the link, shows FrmTestRelaisHelvan, not modal.
+    if (AccesRS485(1))
+        showMdiChild(new FrmTestRelaisHelvan);
 }
 
 void MDIPrincipale::MnuEcrireTorvik_Click()
