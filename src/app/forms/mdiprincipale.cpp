@@ -16,6 +16,7 @@
 #include "link/forms/frmcommunicationcentrale.h"
 #include "torvik/structure/forms/frmtorvikstructure.h"
 #include "common/forms/frmwindebug.h"
+#include "helvan/forms/frmhelvanconnecte.h"
 #include "common/prompter.h"
 #include "common/settings.h"
 #include "app/forms/startupsequence.h"
@@ -493,7 +494,7 @@ void MDIPrincipale::MnuHelvanConnecte_Click()
     // An error here (the UDP link cannot read its settings, say) is reported
     // rather than left to end the program.
     ErrorTrap::guard({ErrorTrap::Style::Plain, QStringLiteral("MDIPrincipale"), QStringLiteral("MnuHelvanConnecte_Click")},
-                     [] {
+                     [this] {
                          if (Variables::TypeCom == QLatin1String("IP")) {
                              Variables::RetourCom = Codepage::toUnicode(LienPrgOstrel().Lire_IdentificationIP());
                              if (Variables::RetourCom == LinkResult::OstrelNok) {
@@ -502,7 +503,7 @@ void MDIPrincipale::MnuHelvanConnecte_Click()
                                  return;
                              }
                          }
-                         // helvan: shows FrmHelvanConnecte, not modal.
+                         FrmHelvanConnecte::ouvrir(m_mdiArea);
                      });
 }
 
