@@ -5,6 +5,9 @@
 #include "common/zipfile.h"
 
 #include <QFile>
+#include <QTest>
+
+#include <sqlite3.h>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -131,6 +134,35 @@ QString archiveMark(const QString &archive)
     const QString marker = markOf(out);
     Database::releaseFile(out);
     return marker;
+}
+
+void crashDuringWrite(const QString &database)
+{
+    const QByteArray path = QFile::encodeName(database);
+    const QString crashed = database + ".crashed";
+    sqlite3 *db = nullptr;
+    QVERIFY(sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK);
+    auto run = [db](const char *sql) { QCOMPARE(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK); };
+    // A small page cache makes SQLite write changed pages into the file
+    // before the commit, as it does for any large transaction.
+    run("PRAGMA cache_size = 4");
+    run("BEGIN IMMEDIATE");
+    run("UPDATE [Parts] SET [Nom] = 'uncommitted' WHERE [Parts] = 2");
+    run("CREATE TABLE [Bruit] ([Data] BLOB)");
+    run("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+        "INSERT INTO [Bruit] SELECT randomblob(400) FROM n");
+    run("UPDATE [Parts] SET [Nom] = 'uncommitted' WHERE [Parts] = 2");
+    // The state on disk at this moment is what a killed process leaves.
+    QFile::remove(crashed);
+    QFile::remove(crashed + "-journal");
+    QVERIFY(QFile::exists(database + "-journal"));
+    QVERIFY(QFile::copy(database, crashed));
+    QVERIFY(QFile::copy(database + "-journal", crashed + "-journal"));
+    run("ROLLBACK");
+    sqlite3_close(db);
+    QFile::remove(database);
+    QVERIFY(QFile::rename(crashed, database));
+    QVERIFY(QFile::rename(crashed + "-journal", database + "-journal"));
 }
 
 QByteArray bytes(const QString &path)

@@ -31,6 +31,12 @@ QString archiveMark(const QString &archive);
 // A file's bytes ("" when it cannot be read).
 QByteArray bytes(const QString &path);
 
+// Leaves database as a process leaves it when it dies in the middle of a
+// large write: the file holds part of an uncommitted transaction (which
+// marks it "uncommitted" and adds a table of noise) and a hot journal lies
+// beside it. Only a read-write open brings back the committed content.
+void crashDuringWrite(const QString &database);
+
 // Fills every program step as a full installation does.
 void fillSteps(const QString &database);
 
