@@ -110,7 +110,7 @@ QString workingPath(const QString &name)
 
 QString templatePath()
 {
-    return ProgramFolder::file(QStringLiteral("Reference.min"));
+    return ProgramFolder::shippedFile(QStringLiteral("Reference.min"));
 }
 
 bool isAcceptableName(const QString &name)
