@@ -1,3 +1,4 @@
+#include "benchreport.h"
 #include "customerfile.h"
 #include "customerfixture.h"
 #include "database.h"
@@ -86,7 +87,10 @@ private slots:
                     median(closeMs), median(copyWorkingMs));
         std::printf("  open  (extract, check, rename, group names):     %8.2f ms   plain copy of the archive:  %8.2f ms\n",
                     median(openMs), median(copyArchiveMs));
-        std::fflush(stdout);
+        reportRatio("customer file close", median(closeMs), median(copyWorkingMs), "ms",
+                    "plain copy of the working database");
+        reportRatio("customer file open", median(openMs), median(copyArchiveMs), "ms",
+                    "plain copy of the archive");
         QVERIFY(prompter.messages.isEmpty());
     }
 };
