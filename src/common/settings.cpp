@@ -1,7 +1,7 @@
-#include "settings.h"
+#include "common/settings.h"
 
-#include "numbers.h"
-#include "variables.h"
+#include "common/numbers.h"
+#include "common/variables.h"
 
 #include <QDir>
 #include <QSettings>

@@ -1,4 +1,4 @@
-#include "writtenfilesmove.h"
+#include "common/writtenfilesmove.h"
 
 #include <QDir>
 #include <QDirIterator>

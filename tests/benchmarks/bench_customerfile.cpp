@@ -1,11 +1,11 @@
 #include "benchreport.h"
-#include "customerfile.h"
+#include "app/customerfile.h"
 #include "customerfixture.h"
-#include "database.h"
-#include "programfolder.h"
+#include "common/database.h"
+#include "common/programfolder.h"
 #include "scriptedprompter.h"
 #include "testenvironment.h"
-#include "variables.h"
+#include "common/variables.h"
 
 #include <QElapsedTimer>
 #include <QFile>

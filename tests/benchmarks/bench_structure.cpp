@@ -4,11 +4,11 @@
 // merely to read the same rows from the customer file.
 
 #include "benchreport.h"
-#include "database.h"
+#include "common/database.h"
 #include "scriptedprompter.h"
-#include "structurebuilder.h"
+#include "torvik/structure/structurebuilder.h"
 #include "testenvironment.h"
-#include "variables.h"
+#include "common/variables.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -3,8 +3,8 @@
 // of customer files an earlier run left in a build folder, cut short at
 // every step as a kill would.
 
-#include "programfolder.h"
-#include "writtenfilesmove.h"
+#include "common/programfolder.h"
+#include "common/writtenfilesmove.h"
 
 #include <QDir>
 #include <QDirIterator>

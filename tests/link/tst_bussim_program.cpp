@@ -4,9 +4,9 @@
 
 #include "tst_commfixture.h"
 
-#include "frmcommunicationcentrale.h"
+#include "link/forms/frmcommunicationcentrale.h"
 
-#include "etatliaison.h"
+#include "link/etatliaison.h"
 
 #include <QLabel>
 #include <QProcess>

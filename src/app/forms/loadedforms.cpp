@@ -1,6 +1,6 @@
-#include "forms.h"
+#include "app/forms/loadedforms.h"
 
-#include "conversions.h"
+#include "common/conversions.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>
