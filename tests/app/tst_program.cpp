@@ -86,6 +86,15 @@ class TestProgram : public QObject
             QFile::setPermissions(f, dir);
     }
 
+    // A private runtime folder and the settings of an earlier run, so that
+    // the start asks nothing.
+    static void prepareQuietStart(const QTemporaryDir &runtime)
+    {
+        QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        Settings::write(Settings::Sebrin, "General", "Language", "1");
+        Settings::write(Settings::Sebrin, "Tech", "TechName", "Jan");
+    }
+
 private slots:
     // An install (share/quarnel) in folders the program may not write to:
     // it starts, writes nothing there, and keeps its own files in the
@@ -94,9 +103,7 @@ private slots:
     {
         TestEnvironment env;
         QTemporaryDir runtime, prefix, userData;
-        QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        Settings::write(Settings::Sebrin, "General", "Language", "1");
-        Settings::write(Settings::Sebrin, "Tech", "TechName", "Jan");
+        prepareQuietStart(runtime);
         const QString program = copyProgram(prefix.path(), false);
         const QStringList before = filesBelow(prefix.path());
         setReadOnly(prefix.path(), true);
@@ -116,9 +123,7 @@ private slots:
     {
         TestEnvironment env;
         QTemporaryDir runtime, root, userData;
-        QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        Settings::write(Settings::Sebrin, "General", "Language", "1");
-        Settings::write(Settings::Sebrin, "Tech", "TechName", "Jan");
+        prepareQuietStart(runtime);
         const QString program = copyProgram(root.path(), true);
         QFile marker(root.filePath("bin/quarnel.portable"));
         QVERIFY(marker.open(QIODevice::WriteOnly));
