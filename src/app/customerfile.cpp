@@ -157,7 +157,7 @@ QString workingPath(const QString &name)
 
 QString templatePath()
 {
-    return ProgramFolder::file(QStringLiteral("Reference.min"));
+    return ProgramFolder::shippedFile(QStringLiteral("Reference.min"));
 }
 
 void sweepCustomerFolder()

@@ -144,7 +144,7 @@ void MiseAJourDb(const QString &templateName, const QString &customerPath, const
     ErrorTrap::guard({ErrorTrap::Style::Bracketed, QStringLiteral("GestionDb"), QStringLiteral("MiseAJourDb")}, [&] {
         progress.begin(TexteTraduction(554));
         shown = true;
-        kept = Upgrade::rebuild(ProgramFolder::file(templateName), customerPath, progress);
+        kept = Upgrade::rebuild(ProgramFolder::shippedFile(templateName), customerPath, progress);
     });
     if (shown)
         progress.end();

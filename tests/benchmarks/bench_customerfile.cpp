@@ -1,3 +1,4 @@
+#include "benchreport.h"
 #include "app/customerfile.h"
 #include "customerfixture.h"
 #include "common/database.h"
@@ -150,7 +151,8 @@ private slots:
                     median(openMs), median(inflateMs));
         std::printf("  close + open against the floor: %.2f (median of the rounds' ratios; goal 1.5 or less)\n",
                     median(ratios));
-        std::fflush(stdout);
+        reportRatio("customer file close + open (target <= 1.5)", median(closeMs) + median(openMs),
+                    median(deflateMs) + median(inflateMs), "ms", "deflate and inflate of the same bytes with the same flushes");
         QVERIFY(prompter.messages.isEmpty());
     }
 };

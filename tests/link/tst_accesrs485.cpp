@@ -75,6 +75,7 @@ private slots:
     void torvikSilentOverTheSerialPort()
     {
         SerialSimFixture sim;
+        SerialSimFixture::useShortWaits();
         QVERIFY(sim.load());
         sim.bus.setSilent(true);
         ScriptedPrompter prompter;

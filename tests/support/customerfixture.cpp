@@ -15,53 +15,23 @@ namespace CustomerFixture {
 
 namespace {
 
-bool templateUsable(const QString &path)
+// What keeps the template at path from serving the tests ("" when usable).
+QString templateProblem(const QString &path)
 {
     if (!QFile::exists(path))
-        return false;
+        return QStringLiteral("it does not exist");
     try {
         DbConnection c(path, DbConnection::Mode::ReadOnly);
         for (const char *t : {"Password", "Parts", "GroupeConfig", "QelAu_Qel", "QelAu_Nom", "QelAu_CommandeAudio"}) {
             if (!c.hasTable(QString::fromLatin1(t)))
-                return false;
+                return QStringLiteral("table %1 is missing").arg(QString::fromLatin1(t));
         }
-        return true;
+        return {};
+    } catch (const std::exception &e) {
+        return QString::fromLocal8Bit(e.what());
     } catch (...) {
-        return false;
+        return QStringLiteral("it cannot be opened as a database");
     }
-}
-
-void writeSmallTemplate(const QString &path)
-{
-    QFile::remove(path);
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.close();
-    DbConnection c(path);
-    c.exec("CREATE TABLE [Password] ([VersionReference] INTEGER NOT NULL)");
-    c.exec("INSERT INTO [Password] VALUES (301)");
-    c.exec("CREATE TABLE [Parts] ([Parts] INTEGER PRIMARY KEY, [Nom] TEXT DEFAULT '', [Twr] INTEGER DEFAULT 0)");
-    for (int k = 2; k <= 9; ++k)
-        c.exec("INSERT INTO [Parts] ([Parts], [Nom], [Twr]) VALUES (?, ?, 1)",
-               {k, k <= 5 ? QString("Extinction %1").arg(k - 1) : QString("Condition %1").arg(k - 5)});
-    c.exec("CREATE TABLE [GroupeConfig] ([N°] INTEGER PRIMARY KEY, [Nom] TEXT DEFAULT '', [SortieActivee] TEXT, "
-           "[Twr] INTEGER DEFAULT 0)");
-    for (int n : {1, 2, 3, 4})
-        c.exec("INSERT INTO [GroupeConfig] ([N°], [Nom]) VALUES (?, '')", {n});
-    for (int n : {8, 9, 10})
-        c.exec("INSERT INTO [GroupeConfig] ([N°], [Nom]) VALUES (?, ?)", {n, QString("Télérupteur %1").arg(n - 7)});
-    c.exec("CREATE TABLE [Boucles] ([Boucle] INTEGER PRIMARY KEY, [Nom] TEXT DEFAULT '', [Fonction] INTEGER DEFAULT 0, "
-           "[Remarques] TEXT DEFAULT '', [Twr] INTEGER DEFAULT 0)");
-    for (int b = 1; b <= 254; ++b)
-        c.exec("INSERT INTO [Boucles] ([Boucle]) VALUES (?)", {b});
-    c.exec("CREATE TABLE [QelAu_Qel] ([AdresseQel] INTEGER PRIMARY KEY, [NomQel] TEXT DEFAULT '', "
-           "[MonoStereo] TEXT DEFAULT 'Stereo', [QelModifie] INTEGER DEFAULT 0)");
-    c.exec("CREATE TABLE [QelAu_Nom] ([AdresseQel] INTEGER, [Type] TEXT, [Nom] TEXT DEFAULT '', [Numero] INTEGER)");
-    c.exec("CREATE TABLE [QelAu_CommandeAudio] ([AdresseQel] INTEGER NOT NULL, [NumCommande] INTEGER NOT NULL, "
-           "[NomCommande] TEXT DEFAULT '', [ByteSerialNumber] TEXT DEFAULT 'FFFFFFFFFFFFFFFF', "
-           "[Function] INTEGER DEFAULT 0, [Data1] INTEGER DEFAULT 0, [Data2] INTEGER DEFAULT 0, "
-           "[Data3] INTEGER DEFAULT 0, [Output] INTEGER DEFAULT 0, [Twr] INTEGER DEFAULT 0, "
-           "PRIMARY KEY ([AdresseQel], [NumCommande]))");
 }
 
 } // namespace
@@ -69,8 +39,14 @@ void writeSmallTemplate(const QString &path)
 QString ensureTemplate(const TestEnvironment &env)
 {
     const QString path = env.path("Reference.min");
-    if (!templateUsable(path))
-        writeSmallTemplate(path);
+    if (!QFile::exists(path))
+        env.copyShipped("Reference.min");
+    // A broken shipped template must fail the tests, never be replaced by a
+    // stand-in that would hide it.
+    const QString problem = templateProblem(path);
+    if (!problem.isEmpty())
+        qFatal("The shipped template Reference.min (from %s) cannot serve the tests: %s",
+               qPrintable(TestEnvironment::shippedFolder()), qPrintable(problem));
     return path;
 }
 

@@ -10,8 +10,9 @@ class TestEnvironment;
 // file recognisable content.
 namespace CustomerFixture {
 
-// Makes sure env's program folder holds a template with Password, Parts,
-// GroupeConfig and the three QEL Audio tables; returns its path.
+// The shipped template in env's program folder (copied there if missing);
+// the test program stops with a clear message when the shipped template is
+// missing or lacks Password, Parts, GroupeConfig or the QEL Audio tables.
 QString ensureTemplate(const TestEnvironment &env);
 
 void setVersion(const QString &database, int version);
