@@ -8,6 +8,7 @@ PACKAGES=(
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
     qt6-serialport-dev qt6-multimedia-dev
     libzip-dev qt6-translations-l10n
+    libsqlite3-dev zlib1g-dev  # SQLite time limits, zlib checksums
     clang libclang-rt-14-dev   # sanitizer runtime and the fuzz harness
     xvfb xauth                 # to see the program in a virtual display
 )

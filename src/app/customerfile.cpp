@@ -1,5 +1,8 @@
 #include "app/customerfile.h"
 
+#include "app/customerdatabasecheck.h"
+#include "app/customerfilename.h"
+#include "app/customerfolder.h"
 #include "common/apperror.h"
 #include "common/database.h"
 #include "common/errortrap.h"
@@ -26,7 +29,6 @@ enum Message : int {
     CaptionMain = 9,
     NewNameTitle = 20,
     NewNamePrompt = 21,
-    NameEmpty = 22,
     FileTitle = 23,
     NameInUse = 25,
     CaptionFile = 26,
@@ -37,6 +39,8 @@ enum Message : int {
     Extracting = 31,
     CaptionNoFile = 506,
     CloseBeforeCreate = 685,
+    WorkingKept = 1804,
+    ArchiveTooLarge = 1806,
 };
 
 constexpr qint32 FileAccessError = 75; // "Path/File access error"
@@ -89,11 +93,54 @@ void removeWorking(const QString &working)
         fail(QStringLiteral("Could not delete %1").arg(QDir::toNativeSeparators(working)));
 }
 
-// A working database is only taken once it opens as a customer database
-// and tells its data version.
-qint16 checkedVersion(const QString &database)
+// The extension of a customer file's name, whatever its case.
+QString extensionOf(const QString &fileName)
 {
-    return Database::readVersionReference(database);
+    return fileName.right(4).toLower();
+}
+
+// A working database that differs from what is about to replace it (the
+// day's work left by a crash beside an older archive) is kept under a dated
+// name, and the installer is told where, before it is replaced.
+void keepDifferentWorking(const QString &working, const QString &replacement)
+{
+    step("open.keepWorking");
+    const QString kept = CustomerFolder::keepDifferentWorking(working, replacement);
+    if (!kept.isEmpty())
+        Prompter::show(TexteTraduction(WorkingKept) + QLatin1Char('\n') + QDir::toNativeSeparators(kept),
+                       TexteTraduction(FileTitle), Prompter::Ok, Prompter::Icon::Information);
+    CustomerFolder::removeOrphanSideFiles(working);
+}
+
+// Copies a database with the journal or log SQLite left beside it, so that
+// the first read-write open settles its last transaction as SQLite would
+// have in place. True when a journal came along.
+bool copyWithJournal(const QString &source, const QString &target)
+{
+    QString why;
+    if (!SafeFile::copyOver(source, target, &why))
+        fail(why);
+    bool journal = false;
+    const QStringList sides = Database::sideFiles(source);
+    const QStringList targetSides = Database::sideFiles(target);
+    for (int i = 0; i < sides.size(); ++i) {
+        if (!QFileInfo(sides.at(i)).isFile())
+            continue;
+        if (!SafeFile::copyOver(sides.at(i), targetSides.at(i), &why))
+            fail(why);
+        SafeFile::clearReadOnly(targetSides.at(i));
+        journal = true;
+    }
+    SafeFile::clearReadOnly(target);
+    return journal;
+}
+
+void removeWithSideFiles(const QString &database)
+{
+    Database::releaseFile(database);
+    QFile::remove(database);
+    for (const QString &side : Database::sideFiles(database))
+        QFile::remove(side);
 }
 
 } // namespace
@@ -110,18 +157,12 @@ QString workingPath(const QString &name)
 
 QString templatePath()
 {
-    return ProgramFolder::file(QStringLiteral("Reference.min"));
+    return ProgramFolder::shippedFile(QStringLiteral("Reference.min"));
 }
 
-bool isAcceptableName(const QString &name)
+void sweepCustomerFolder()
 {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return false;
-    for (const QChar c : name) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7F)
-            return false;
-    }
-    return true;
+    CustomerFolder::sweepLeftovers(ProgramFolder::customerFolder());
 }
 
 QString menuMode(bool fileOpen)
@@ -175,6 +216,20 @@ void close(CustomerFileHost &host, CloseKind kind)
     if (kind == CloseKind::BeforeOpen)
         host.closeLinkState();
 
+    // The forms go first: one that writes while it unloads must find the
+    // working database, and its last edit belongs in the archive.
+    if (kind == CloseKind::AtExit)
+        host.unloadAllForms();
+    else
+        host.unloadFileForms();
+
+    sweepCustomerFolder();
+    // A journal beside the working database means a write that another
+    // program (or a crash) left unfinished: settle it and check the file
+    // before it becomes the archive.
+    if (Database::hasJournal(working))
+        CustomerDatabaseCheck::check(working, true);
+
     const int caption = kind == CloseKind::BeforeCreate ? CloseBeforeCreate
                         : kind == CloseKind::BeforeOpen ? CloseBeforeOpen
                                                         : CloseAtExit;
@@ -190,16 +245,10 @@ void close(CustomerFileHost &host, CloseKind kind)
     if (kind == CloseKind::AtExit) {
         step("close.deleteWorking");
         removeWorking(working);
-        host.unloadAllForms();
         return;
     }
 
     host.setCaption(TexteTraduction(kind == CloseKind::BeforeCreate ? CaptionNoFile : CaptionMain));
-    host.unloadFileForms();
-    // A form may still have written while it unloaded: the working database
-    // goes only while the archive holds exactly its content.
-    if (!Zip::verify(archiveFile, working, entryName).ok())
-        archive(working, archiveFile, entryName, progress);
     step("close.deleteWorking");
     try {
         removeWorking(working);
@@ -215,80 +264,94 @@ void openChosen(CustomerFileHost &host, const QString &chosen)
     const QFileInfo chosenInfo(chosen);
     const QString fileTitle = chosenInfo.fileName();
     const QString name = fileTitle.left(fileTitle.size() - 4);
-    const bool isArchive = fileTitle.right(4).toLower() == QLatin1String(".min");
+    // Extensions are case-blind; the customer folder holds them in lower case.
+    const bool isArchive = extensionOf(fileTitle) == QLatin1String(".min");
     const QString folder = ProgramFolder::customerFolder();
     if (!QDir().mkpath(folder))
         throw AppError(ErrorNumber::PathNotFound, QStringLiteral("Path not found: %1").arg(folder));
+    sweepCustomerFolder();
     const bool inCustomerFolder = SafeFile::sameFolder(chosenInfo.absolutePath(), folder);
-    const QString copyInFolder = folder + fileTitle;
     const QString working = workingPath(name);
+    const QString archiveInFolder = archivePath(name);
 
     // The template's version first: nothing has changed on disk yet.
     Variables::VersionReference = Database::readVersionReference(templatePath());
 
     QString why;
     qint16 version = 0;
-    if (!isArchive) {
+    if (!isArchive && inCustomerFolder && fileTitle == QFileInfo(working).fileName()) {
+        // The working database itself, left by a session that did not
+        // close it: the read-write check settles an interrupted write.
+        SafeFile::clearReadOnly(working);
+        step("open.check");
+        version = CustomerDatabaseCheck::check(working, Database::hasJournal(working));
+        Database::releaseFile(working);
+    } else if (!isArchive) {
+        // A working database from elsewhere (or under an upper-case
+        // extension): it is copied with its journal and checked as a copy.
+        const QString scratch = SafeFile::temporaryPath(folder, name + QStringLiteral(".mmi"));
+        try {
+            step("open.copyWorking");
+            const bool journal = copyWithJournal(chosen, scratch);
+            step("open.check");
+            version = CustomerDatabaseCheck::check(scratch, journal);
+            Database::releaseFile(scratch);
+            keepDifferentWorking(working, scratch);
+            step("open.rename");
+            if (!SafeFile::replace(scratch, working, &why))
+                fail(why);
+            for (const QString &side : Database::sideFiles(scratch))
+                QFile::remove(side);
+        } catch (const std::exception &) {
+            removeWithSideFiles(scratch);
+            throw;
+        }
         if (inCustomerFolder) {
-            SafeFile::clearReadOnly(working);
-            version = checkedVersion(working);
-        } else {
-            const QString scratch = SafeFile::temporaryPath(folder, fileTitle);
-            try {
-                step("open.copyWorking");
-                if (!SafeFile::copyOver(chosen, scratch, &why))
-                    fail(why);
-                SafeFile::clearReadOnly(scratch);
-                step("open.check");
-                version = checkedVersion(scratch);
-                Database::releaseFile(scratch);
-                step("open.rename");
-                if (!SafeFile::replace(scratch, working, &why))
-                    fail(why);
-            } catch (const std::exception &) {
-                Database::releaseFile(scratch);
-                QFile::remove(scratch);
-                throw;
-            }
+            // DURAND.MMI is now DURAND.mmi.
+            step("open.deleteChosen");
+            removeWithSideFiles(chosen);
         }
     } else {
-        const QString source = inCustomerFolder ? copyInFolder : chosen;
-        if (inCustomerFolder)
-            SafeFile::clearReadOnly(source);
         const QString scratch = SafeFile::temporaryPath(folder, name + QStringLiteral(".mmi"));
         const ReadProgress progress = withPercent(host.readProgress(), TexteTraduction(Extracting));
         try {
             step("open.extract");
             QString entryName; // only reported: the file is always named after the archive
-            const Zip::Result extracted = Zip::extractFirst(source, scratch, &entryName, zipProgress(progress));
+            if (inCustomerFolder)
+                SafeFile::clearReadOnly(chosen);
+            const Zip::Result extracted =
+                Zip::extractFirst(chosen, scratch, &entryName, zipProgress(progress), MaxWorkingSize);
             progress.end();
+            if (extracted.status == Zip::TooLarge)
+                throw AppError(FileAccessError, TexteTraduction(ArchiveTooLarge) + QLatin1Char('\n')
+                                                    + QDir::toNativeSeparators(chosen));
             if (!extracted.ok())
                 fail(extracted.text);
             step("open.check");
-            version = checkedVersion(scratch);
+            version = CustomerDatabaseCheck::check(scratch, false);
             Database::releaseFile(scratch);
             if (!inCustomerFolder) {
                 // The chosen archive's copy joins the customer folder only
                 // once its content has proved good.
                 step("open.copyArchive");
-                if (!SafeFile::copyOver(chosen, copyInFolder, &why))
+                if (!SafeFile::copyOver(chosen, archiveInFolder, &why))
                     fail(why);
-                SafeFile::clearReadOnly(copyInFolder);
+                SafeFile::clearReadOnly(archiveInFolder);
             }
+            keepDifferentWorking(working, scratch);
             step("open.rename");
             if (!SafeFile::replace(scratch, working, &why))
                 fail(why);
         } catch (const std::exception &) {
             progress.end();
-            Database::releaseFile(scratch);
-            QFile::remove(scratch);
+            removeWithSideFiles(scratch);
             throw;
         }
         if (inCustomerFolder) {
             // Its content is now the checked working database; the next
             // close writes a new archive.
             step("open.deleteArchive");
-            QFile::remove(copyInFolder);
+            QFile::remove(chosen);
         }
     }
 
@@ -317,6 +380,11 @@ void openChosen(CustomerFileHost &host, const QString &chosen)
 
 using namespace CustomerFile;
 
+std::optional<QString> CustomerFileHost::askNewName()
+{
+    return Prompter::instance().input(TexteTraduction(NewNamePrompt), TexteTraduction(NewNameTitle), QString());
+}
+
 void MnuCreerFichier_Click(CustomerFileHost &host)
 {
     bool closed = Variables::CheminFichierClient.isEmpty();
@@ -328,15 +396,16 @@ void MnuCreerFichier_Click(CustomerFileHost &host)
 
         QString name;
         for (;;) {
-            const std::optional<QString> answer =
-                Prompter::instance().input(TexteTraduction(NewNamePrompt), TexteTraduction(NewNameTitle), QString());
+            const std::optional<QString> answer = host.askNewName();
             if (!answer)
                 return;
-            if (isAcceptableName(*answer)) {
+            const CustomerFileName::Problem problem = CustomerFileName::check(*answer);
+            if (problem == CustomerFileName::Problem::None) {
                 name = *answer;
                 break;
             }
-            Prompter::show(TexteTraduction(NameEmpty), TexteTraduction(FileTitle), Prompter::Ok);
+            Prompter::show(TexteTraduction(CustomerFileName::messageFor(problem)), TexteTraduction(FileTitle),
+                           Prompter::Ok);
         }
 
         const QString working = workingPath(name);
@@ -350,8 +419,17 @@ void MnuCreerFichier_Click(CustomerFileHost &host)
         host.setBusy(true);
         if (!QDir().mkpath(ProgramFolder::customerFolder()))
             throw AppError(ErrorNumber::PathNotFound, QStringLiteral("Path not found"));
+        sweepCustomerFolder();
         step("create.copy");
         QString why;
+        // The user agreed to replace a working database of that name; its
+        // journal must not be played into the new file.
+        if (QFileInfo::exists(working)) {
+            Database::releaseFile(working);
+            SafeFile::clearReadOnly(working);
+        }
+        for (const QString &side : Database::sideFiles(working))
+            QFile::remove(side);
         if (!SafeFile::copyOver(templatePath(), working, &why))
             fail(why);
         SafeFile::clearReadOnly(working);
@@ -379,11 +457,11 @@ void MnuOuvrirFichier_Click(CustomerFileHost &host)
         }
         const QString chosen =
             Prompter::instance().openFileName(TexteTraduction(OpenDialogTitle), ProgramFolder::customerFolder(),
-                                              QStringLiteral("ApplicationFiles (*.min *.mmi)"));
+                                              QStringLiteral("ApplicationFiles (*.min *.mmi *.MIN *.MMI)"));
         if (chosen.isEmpty())
             return;
         host.unloadFileForms();
-        const QString extension = chosen.right(4).toLower();
+        const QString extension = extensionOf(chosen);
         if (extension != QLatin1String(".min") && extension != QLatin1String(".mmi")) {
             Prompter::show(TexteTraduction(WrongExtension), TexteTraduction(FileTitle), Prompter::Ok,
                            Prompter::Icon::Warning);

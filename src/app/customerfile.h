@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 // The customer file's life: create from the template, open an archive or a
 // working database, close it into its archive before each switch and at the
@@ -35,6 +36,9 @@ public:
     virtual bool testParametreIP() { return false; }
     virtual void openIpLink() {}
     virtual void setBusy(bool busy) { Q_UNUSED(busy); }
+    // The new customer file's reference (FrmNouveauNom); nullopt when the
+    // user cancels. By default the program's input box.
+    virtual std::optional<QString> askNewName();
 };
 
 namespace CustomerFile {
@@ -46,13 +50,18 @@ QString archivePath(const QString &name);
 QString workingPath(const QString &name);
 QString templatePath();
 
-// A new customer-file name becomes a file name: only a bare name is taken
-// (no folder separator, not "." or "..", no control character).
-bool isAcceptableName(const QString &name);
+// Largest working database an archive may hold: far above any
+// installation's file, far below what would fill a disk.
+constexpr qint64 MaxWorkingSize = 64 * 1024 * 1024;
 
 // The menu mode of the controller kind, file open or closed ("" for an
 // unknown kind, which leaves the menus as they are).
 QString menuMode(bool fileOpen);
+
+// Removes what interrupted file steps of this program left in the customer
+// folder (see CustomerFolder::sweepLeftovers); every routine below does so
+// before it writes there.
+void sweepCustomerFolder();
 
 // Tests stop the routines between two file steps through this hook: it is
 // called with the step's name before each step, and whatever it throws

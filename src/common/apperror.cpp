@@ -32,3 +32,11 @@ AppError AppError::database(const QString &description)
 {
     return AppError(ErrorNumber::DatabaseProvider, description, QStringLiteral("Quarnel database"));
 }
+
+AppError AppError::noCurrentRecord()
+{
+    return AppError(ErrorNumber::NoCurrentRecord,
+                    QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
+                                   "Requested operation requires a current record."),
+                    QStringLiteral("Quarnel database"));
+}

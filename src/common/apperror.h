@@ -22,6 +22,7 @@ public:
     static AppError invalidCall();        // 5
     static AppError fileNotFound(const QString &path); // 53
     static AppError database(const QString &description); // provider error
+    static AppError noCurrentRecord();    // 3021, a row that is not there
 
 private:
     qint32 m_number;
@@ -39,6 +40,7 @@ constexpr qint32 FileNotFound = 53;
 constexpr qint32 PermissionDenied = 70;
 constexpr qint32 PathNotFound = 76;
 constexpr qint32 InvalidUseOfNull = 94;
+constexpr qint32 NoCurrentRecord = 3021;
 // What the database provider reports for most of its failures (0x80004005).
 constexpr qint32 DatabaseProvider = -2147467259;
 } // namespace ErrorNumber

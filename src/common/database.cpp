@@ -4,9 +4,14 @@
 #include "common/errortrap.h"
 
 #include <QAtomicInteger>
+#include <QElapsedTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -24,6 +29,33 @@ QString nextConnectionName()
     if (!context.isEmpty())
         text += QStringLiteral(" (") + context + QLatin1Char(')');
     throw AppError::database(text);
+}
+
+} // namespace
+
+struct DbConnection::Deadline
+{
+    QElapsedTimer started;
+    qint64 limit = 0;
+    bool expired = false;
+
+    static int check(void *state)
+    {
+        auto *d = static_cast<Deadline *>(state);
+        if (d->started.elapsed() > d->limit)
+            d->expired = true;
+        return d->expired ? 1 : 0;
+    }
+};
+
+namespace {
+
+sqlite3 *handleOf(QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
 }
 
 } // namespace
@@ -59,6 +91,28 @@ DbConnection::DbConnection(const QString &path, Mode mode)
     }
 }
 
+void DbConnection::setTimeLimit(int milliseconds)
+{
+    sqlite3 *handle = handleOf(m_db);
+    if (!handle)
+        return;
+    if (milliseconds <= 0) {
+        sqlite3_progress_handler(handle, 0, nullptr, nullptr);
+        m_deadline.reset();
+        return;
+    }
+    m_deadline = std::make_unique<Deadline>();
+    m_deadline->limit = milliseconds;
+    m_deadline->started.start();
+    // Called every few thousand virtual-machine steps.
+    sqlite3_progress_handler(handle, 4000, &Deadline::check, m_deadline.get());
+}
+
+bool DbConnection::timeLimitReached() const
+{
+    return m_deadline && m_deadline->expired;
+}
+
 DbConnection::~DbConnection()
 {
     if (m_db.isValid()) {
@@ -76,8 +130,11 @@ QSqlQuery DbConnection::exec(const QString &sql, const QVariantList &values)
         raise(query.lastError(), sql);
     for (const QVariant &v : values)
         query.addBindValue(v);
-    if (!query.exec())
+    if (!query.exec()) {
+        if (m_deadline && m_deadline->expired)
+            throw AppError::database(QStringLiteral("The database %1 took too long to answer (%2)").arg(m_path, sql));
         raise(query.lastError(), sql);
+    }
     return query;
 }
 
@@ -143,13 +200,38 @@ bool TestPresenceTable(const QString &path, const QString &table)
 qint16 readVersionReference(const QString &path)
 {
     DbConnection connection(path, DbConnection::Mode::ReadOnly);
-    const QVariant value = connection.scalar(QStringLiteral("SELECT [VersionReference] FROM [Password]"));
-    if (!value.isValid())
+    return readVersionReference(connection);
+}
+
+qint16 readVersionReference(DbConnection &connection)
+{
+    QSqlQuery q = connection.exec(QStringLiteral("SELECT typeof([VersionReference]), [VersionReference] FROM [Password]"));
+    if (!q.next())
         throw AppError(3021, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted."),
                        QStringLiteral("Quarnel database"));
-    if (value.isNull())
+    const QString type = q.value(0).toString();
+    const QVariant value = q.value(1);
+    if (type == QLatin1String("null"))
         throw AppError(ErrorNumber::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
-    return qint16(value.toInt());
+    bool whole = false;
+    const qlonglong number = value.toLongLong(&whole);
+    if (type != QLatin1String("integer") || !whole || number < 0 || number > 32767)
+        throw AppError(ErrorNumber::TypeMismatch,
+                       QStringLiteral("%1 holds no valid data version (VersionReference is %2 %3)")
+                           .arg(QDir::toNativeSeparators(connection.path()), type,
+                                type == QLatin1String("blob") ? QStringLiteral("data") : value.toString().left(40)),
+                       QStringLiteral("Quarnel database"));
+    return qint16(number);
+}
+
+QStringList sideFiles(const QString &path)
+{
+    return {path + QStringLiteral("-journal"), path + QStringLiteral("-wal"), path + QStringLiteral("-shm")};
+}
+
+bool hasJournal(const QString &path)
+{
+    return QFileInfo(path + QStringLiteral("-journal")).size() > 0 || QFileInfo(path + QStringLiteral("-wal")).size() > 0;
 }
 
 QString fromJetSql(const QString &sql)

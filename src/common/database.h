@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <memory>
+
 // Access to the program's database files (customer file, template,
 // translation and release-note databases), all SQLite files under their
 // historic names. Every value goes in as a bound parameter.
@@ -25,6 +27,12 @@ public:
     DbConnection &operator=(const DbConnection &) = delete;
 
     QSqlDatabase &db() { return m_db; }
+
+    // Every statement from now on stops with AppError once the connection
+    // has worked this long in total (a damaged or hostile file must not
+    // hang the program); 0 lifts the limit.
+    void setTimeLimit(int milliseconds);
+    bool timeLimitReached() const;
     const QString &path() const { return m_path; }
 
     // Prepares, binds positionally and runs one statement.
@@ -55,9 +63,11 @@ public:
     }
 
 private:
+    struct Deadline;
     QString m_path;
     QString m_name;
     QSqlDatabase m_db;
+    std::unique_ptr<Deadline> m_deadline;
 };
 
 namespace Database {
@@ -66,8 +76,18 @@ namespace Database {
 // A file that cannot be read is reported through the trap and answers false.
 bool TestPresenceTable(const QString &path, const QString &table);
 
-// VersionReference of the file's Password table; AppError when missing.
+// VersionReference of the file's Password table. AppError when it is
+// missing, Null, or not a whole number from 0 to 32767 (text, a blob or a
+// value out of range is damage, never an old version).
 qint16 readVersionReference(const QString &path);
+qint16 readVersionReference(DbConnection &connection);
+
+// The side files SQLite keeps beside a database while it writes to it:
+// path + "-journal", "-wal", "-shm".
+QStringList sideFiles(const QString &path);
+// True when a rollback journal or a write-ahead log lies beside the file:
+// its last transaction has to be settled by a read-write open.
+bool hasJournal(const QString &path);
 
 // SQL as the classic engine wrote it, in SQLite terms: "DELETE * FROM" loses
 // its star and "SELECT TOP n" becomes a LIMIT clause.

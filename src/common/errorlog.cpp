@@ -162,7 +162,7 @@ void TriTableau(QStringList &array, bool ascending, bool caseSensitive)
 void NettoyeDisk()
 {
     ErrorTrap::guard({ErrorTrap::Style::PlainProject, QStringLiteral("Routines"), QStringLiteral("NettoyeDisk")}, [] {
-    QDir folder(ProgramFolder::file(QStringLiteral("ErrorLog")));
+    QDir folder(ProgramFolder::writableFile(QStringLiteral("ErrorLog")));
     if (!folder.exists())
         return;
     // Index 0 stays empty and sorts first.

@@ -12,6 +12,11 @@ namespace SafeFile {
 // scratch: folder/.<base>.<random>.tmp
 QString temporaryPath(const QString &folder, const QString &base);
 
+// A name beside path that no file uses yet and that tells when the copy
+// was kept: folder/<base> <yyyy-MM-dd HHmmss>[ (n)].<suffix>, where base and
+// suffix are those of path ("Dupont.mmi" -> "Dupont 2026-12-14 093712.mmi").
+QString datedCopyPath(const QString &path);
+
 // Pushes the file's content (or a folder's entries) to the disk; false when
 // the system refuses.
 bool flush(const QString &path);

@@ -34,7 +34,7 @@ Cache &cache()
 const QHash<int, QStringList> &table()
 {
     Cache &c = cache();
-    const QString path = ProgramFolder::file(QStringLiteral("Sebrin.001"));
+    const QString path = ProgramFolder::shippedFile(QStringLiteral("Sebrin.001"));
     const QFileInfo info(path);
     if (c.path == path && c.modified == info.lastModified() && !c.rows.isEmpty())
         return c.rows;

@@ -5,15 +5,22 @@
 #include "common/database.h"
 #include "common/errortrap.h"
 #include "common/programfolder.h"
+#include "common/prompter.h"
 #include "common/safefile.h"
 #include "common/translation.h"
 #include "common/variables.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 
 #include <memory>
+
+namespace {
+// "The customer file has been updated ... kept as:" followed by the path.
+constexpr int UpgradeCopyKept = 1805;
+} // namespace
 
 namespace Upgrade {
 
@@ -70,7 +77,7 @@ const QStringList &carriedTables()
     return names;
 }
 
-void rebuild(const QString &templatePath, const QString &customerPath, const ReadProgress &progress)
+QString rebuild(const QString &templatePath, const QString &customerPath, const ReadProgress &progress)
 {
     if (!QFileInfo(customerPath).isFile())
         throw AppError::fileNotFound(customerPath);
@@ -85,6 +92,7 @@ void rebuild(const QString &templatePath, const QString &customerPath, const Rea
         throw AppError(ErrorNumber::PathNotFound, QStringLiteral("Could not copy the template: %1").arg(why));
     SafeFile::clearReadOnly(scratch);
 
+    QString kept;
     try {
         {
             DbConnection connection(scratch);
@@ -108,14 +116,23 @@ void rebuild(const QString &templatePath, const QString &customerPath, const Rea
         }
         if (!SafeFile::flush(scratch))
             throw AppError(ErrorNumber::PermissionDenied, QStringLiteral("Could not write %1 to the disk").arg(scratch));
+        // The file as it was stays beside the new one: groups, steps and
+        // messages are not carried, and the installer may need them.
+        kept = SafeFile::datedCopyPath(customerPath);
+        if (!SafeFile::copyOver(customerPath, kept, &why))
+            throw AppError(ErrorNumber::PermissionDenied,
+                           QStringLiteral("Could not keep a copy of %1: %2").arg(customerPath, why));
         if (!SafeFile::replace(scratch, customerPath, &why))
             throw AppError(ErrorNumber::PermissionDenied,
                            QStringLiteral("Could not replace %1: %2").arg(customerPath, why));
     } catch (...) {
         Database::releaseFile(scratch);
         QFile::remove(scratch);
+        if (!kept.isEmpty())
+            QFile::remove(kept);
         throw;
     }
+    return kept;
 }
 
 } // namespace Upgrade
@@ -123,12 +140,16 @@ void rebuild(const QString &templatePath, const QString &customerPath, const Rea
 void MiseAJourDb(const QString &templateName, const QString &customerPath, const ReadProgress &progress)
 {
     bool shown = false;
+    QString kept;
     ErrorTrap::guard({ErrorTrap::Style::Bracketed, QStringLiteral("GestionDb"), QStringLiteral("MiseAJourDb")}, [&] {
         progress.begin(TexteTraduction(554));
         shown = true;
-        Upgrade::rebuild(ProgramFolder::file(templateName), customerPath, progress);
+        kept = Upgrade::rebuild(ProgramFolder::shippedFile(templateName), customerPath, progress);
     });
     if (shown)
         progress.end();
+    if (!kept.isEmpty())
+        Prompter::show(TexteTraduction(UpgradeCopyKept) + QLatin1Char('\n') + QDir::toNativeSeparators(kept),
+                       TexteTraduction(24), Prompter::Ok, Prompter::Icon::Information);
     WaitPointer::restoreNormal();
 }

@@ -17,12 +17,16 @@ const QStringList &carriedTables();
 inline const QString ScratchName = QStringLiteral("ReferenceTempo.mdb");
 
 // Throws AppError; the customer file is replaced only once the new file is
-// complete and on the disk. Callers must have closed their own connections
-// to the customer file; the ones Qt keeps are closed here.
-void rebuild(const QString &templatePath, const QString &customerPath, const ReadProgress &progress = {});
+// complete and on the disk, and the file as it was is kept beside it under
+// a dated name (SafeFile::datedCopyPath), whose path is returned: what the
+// upgrade does not carry stays within the installer's reach. Callers must
+// have closed their own connections to the customer file; the ones Qt keeps
+// are closed here.
+QString rebuild(const QString &templatePath, const QString &customerPath, const ReadProgress &progress = {});
 
 } // namespace Upgrade
 
 // The classic entry point: templateName relative to the program folder;
 // errors are reported by its own trap and leave the customer file as it was.
+// After an upgrade the user is told where the file as it was is kept.
 void MiseAJourDb(const QString &templateName, const QString &customerPath, const ReadProgress &progress = {});

@@ -5,8 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <array>
+#include <algorithm>
 #include <zip.h>
+#include <zlib.h>
 
 namespace Zip {
 
@@ -34,28 +35,15 @@ Result fromOpenError(int code, const QString &path)
     return r;
 }
 
-const std::array<quint32, 256> &crcTable()
-{
-    static const std::array<quint32, 256> table = [] {
-        std::array<quint32, 256> t{};
-        for (quint32 i = 0; i < 256; ++i) {
-            quint32 c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    return table;
-}
-
 quint32 crcUpdate(quint32 crc, const char *data, qint64 size)
 {
-    const auto &table = crcTable();
-    crc = ~crc;
-    for (qint64 i = 0; i < size; ++i)
-        crc = table[(crc ^ quint8(data[i])) & 0xFF] ^ (crc >> 8);
-    return ~crc;
+    while (size > 0) {
+        const uInt chunk = uInt(std::min<qint64>(size, 1 << 30));
+        crc = quint32(::crc32(crc, reinterpret_cast<const Bytef *>(data), chunk));
+        data += chunk;
+        size -= chunk;
+    }
+    return crc;
 }
 
 struct ArchiveCloser
@@ -169,12 +157,12 @@ Result verify(const QString &archivePath, const QString &sourcePath, const QStri
     if (stored != entryName || !(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_CRC)
         || qint64(st.size) != size || st.crc != crc)
         return failure(EntryMismatch, QStringLiteral("%1 does not match %2").arg(archivePath, sourcePath));
-    // Read the stored data back: libzip checks it against the CRC at the end.
+    // Read the stored data back: libzip inflates it and checks it against
+    // the stored CRC, which is the source's, when the entry ends.
     zip_file_t *entry = zip_fopen_index(guard.archive, 0, 0);
     if (!entry)
         return fromZipError(zip_get_error(guard.archive), archivePath);
     QByteArray buffer(1 << 16, Qt::Uninitialized);
-    quint32 readCrc = 0;
     qint64 total = 0;
     for (;;) {
         const zip_int64_t n = zip_fread(entry, buffer.data(), zip_uint64_t(buffer.size()));
@@ -185,17 +173,16 @@ Result verify(const QString &archivePath, const QString &sourcePath, const QStri
         }
         if (n == 0)
             break;
-        readCrc = crcUpdate(readCrc, buffer.constData(), n);
         total += n;
     }
     zip_fclose(entry);
-    if (total != size || readCrc != crc)
+    if (total != size)
         return failure(EntryMismatch, QStringLiteral("%1 does not read back as %2").arg(archivePath, sourcePath));
     return {};
 }
 
 Result extractFirst(const QString &archivePath, const QString &destinationPath, QString *entryName,
-                    const Progress &progress)
+                    const Progress &progress, qint64 maxSize)
 {
     if (entryName)
         entryName->clear();
@@ -213,6 +200,11 @@ Result extractFirst(const QString &archivePath, const QString &destinationPath, 
     if (entryName)
         *entryName = bareName(QString::fromUtf8(st.name));
     const qint64 expected = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : -1;
+    auto tooLarge = [&] {
+        return failure(TooLarge, QStringLiteral("%1: its content is larger than %2 bytes").arg(archivePath).arg(maxSize));
+    };
+    if (maxSize >= 0 && (expected < 0 || expected > maxSize))
+        return tooLarge();
 
     zip_file_t *entry = zip_fopen_index(guard.archive, 0, 0);
     if (!entry)
@@ -235,6 +227,8 @@ Result extractFirst(const QString &archivePath, const QString &destinationPath, 
             return fail(fromZipError(zip_file_get_error(entry), archivePath));
         if (n == 0)
             break;
+        if (maxSize >= 0 && total + n > maxSize) // the stored size may lie
+            return fail(tooLarge());
         if (out.write(buffer.constData(), n) != n)
             return fail(failure(WriteFailed, out.errorString()));
         total += n;

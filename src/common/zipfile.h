@@ -20,6 +20,7 @@ enum Status : qint32 {
     EntryMismatch = 1002, // the entry's name, size or checksum differ from the file's
     WriteFailed = 1003,   // the extracted file could not be written completely
     ReadFailed = 1004,    // the source file could not be read
+    TooLarge = 1005,      // the entry is larger than the caller allows
 };
 
 struct Result
@@ -46,8 +47,10 @@ Result verify(const QString &archivePath, const QString &sourcePath, const QStri
 // is checked against the entry's size and CRC while it is written, and pushed
 // to the disk before the call returns. entryName receives the entry's bare
 // file name (see bareName). A failed extraction removes what it wrote.
+// With maxSize >= 0 an entry that is (or declares itself) larger fails with
+// TooLarge before more than maxSize bytes are written.
 Result extractFirst(const QString &archivePath, const QString &destinationPath, QString *entryName = nullptr,
-                    const Progress &progress = {});
+                    const Progress &progress = {}, qint64 maxSize = -1);
 
 // The last component of a name stored in an archive, which is outside input:
 // folders, drive letters and both separators are dropped; ".", ".." and

@@ -77,6 +77,9 @@ public:
     // Whether a Torvik polls the PC on this carrier before it may send
     // (serial in the Torvik environment: yes; UDP: never).
     virtual bool torvikPollsBeforeSend() const = 0;
+    // How long one wait for the Torvik's invitation to send lasts (serial:
+    // 2000 ms, five of them before the send gives up).
+    virtual int pollWindowMs() const { return 2000; }
     // Whether a send on a closed carrier first warns "Communication Port is
     // closed" (serial only).
     virtual bool warnsWhenClosed() const = 0;

@@ -34,7 +34,6 @@ QByteArray TrameRS485(quint8 destination, quint8 source, const QByteArray &paylo
 
 namespace {
 
-constexpr int FenetreInvitationMs = 2000;
 constexpr int FenetresInvitation = 5;
 constexpr int PauseHelvanMs = 20;
 
@@ -106,7 +105,7 @@ QByteArray EnvoiTrameRS485(quint8 Destination, quint8 Source, const QByteArray &
         InvitationRecue = false;
 
         if (invitation) {
-            if (!attend(*carrier, FenetreInvitationMs, [] { return InvitationRecue; })) {
+            if (!attend(*carrier, carrier->pollWindowMs(), [] { return InvitationRecue; })) {
                 --fenetresRestantes;
                 if (TamponReception.isEmpty() || fenetresRestantes <= 0)
                     return QByteArrayLiteral("NOK");

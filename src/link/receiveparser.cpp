@@ -121,7 +121,7 @@ void afficheAppuiBouton(const QByteArray &payload)
     screen->setLastPressCaption(TexteTraduction(266) + QString::number(byteAt(payload, 1)) + QLatin1Char(' ')
                                 + TexteTraduction(267) + QString::number(byteAt(payload, 2) + 1));
     if (screen->soundSignalTicked())
-        Link::playSoundAsync(ProgramFolder::file(QStringLiteral("Dynamic.wav")));
+        Link::playSoundAsync(ProgramFolder::shippedFile(QStringLiteral("Dynamic.wav")));
 }
 
 // An identifier report to address 3: exactly 12 payload bytes.

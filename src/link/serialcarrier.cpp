@@ -22,7 +22,38 @@ bool s_busy = false;
 constexpr int WriteTimeoutMs = 2000;
 constexpr int LongestBlockMs = 250; // so that a failed port is noticed soon
 
+SerialCarrier::Timing &timingStore()
+{
+    static SerialCarrier::Timing timing;
+    return timing;
+}
+
 } // namespace
+
+void SerialCarrier::setTiming(const Timing &timing)
+{
+    timingStore() = timing;
+}
+
+SerialCarrier::Timing SerialCarrier::timing()
+{
+    return timingStore();
+}
+
+int SerialCarrier::acknowledgementWaitMs() const
+{
+    return timingStore().acknowledgementMs;
+}
+
+int SerialCarrier::dataWaitMs(int) const
+{
+    return timingStore().dataMs;
+}
+
+int SerialCarrier::pollWindowMs() const
+{
+    return timingStore().pollWindowMs;
+}
 
 SerialCarrier::SerialCarrier(QObject *parent) : QObject(parent)
 {

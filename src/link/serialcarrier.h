@@ -13,6 +13,18 @@ class SerialCarrier : public QObject, public Link::Carrier
 {
     Q_OBJECT
 public:
+    // The transport's waits on the serial bus, which tests shorten: the
+    // acknowledgement wait, the data-answer wait of every try, and the
+    // window in which a polling Torvik must invite the PC to send.
+    struct Timing
+    {
+        int acknowledgementMs = 500;
+        int dataMs = 2000;
+        int pollWindowMs = 2000;
+    };
+    static void setTiming(const Timing &timing);
+    static Timing timing();
+
     explicit SerialCarrier(QObject *parent = nullptr);
     ~SerialCarrier() override;
 
@@ -39,8 +51,9 @@ public:
     bool waitForReceived(int msecs) override;
     bool waitRunsEvents() const override { return false; }
     void clearInput() override;
-    int acknowledgementWaitMs() const override { return 500; }
-    int dataWaitMs(int) const override { return 2000; }
+    int acknowledgementWaitMs() const override;
+    int dataWaitMs(int) const override;
+    int pollWindowMs() const override;
     int forcedTries() const override { return 0; }
     bool torvikPollsBeforeSend() const override { return true; }
     bool warnsWhenClosed() const override { return true; }

@@ -109,12 +109,12 @@ void fillTranslations(DbConnection &shipped, DbConnection &local, Kind kind)
 
 QString shippedPath()
 {
-    return ProgramFolder::file(QStringLiteral("Sebrin.004"));
+    return ProgramFolder::shippedFile(QStringLiteral("Sebrin.004"));
 }
 
 QString localPath()
 {
-    return ProgramFolder::file(QStringLiteral("Sebrin.005"));
+    return ProgramFolder::writableFile(QStringLiteral("Sebrin.005"));
 }
 
 QString tableName(Kind kind)

@@ -20,6 +20,7 @@ public:
     int ipLinkOpens = 0;
     bool ipParametersComplete = false;
     std::function<void()> whileFormsUnload; // what a form does as it closes
+    std::function<void()> whileAllFormsUnload; // the same at the end of the program
 
     ReadProgress readProgress() override
     {
@@ -36,7 +37,12 @@ public:
         if (whileFormsUnload)
             whileFormsUnload();
     }
-    void unloadAllForms() override { ++allFormUnloads; }
+    void unloadAllForms() override
+    {
+        ++allFormUnloads;
+        if (whileAllFormsUnload)
+            whileAllFormsUnload();
+    }
     void closeLinkState() override { ++linkStateCloses; }
     bool testParametreIP() override { return ipParametersComplete; }
     void openIpLink() override { ++ipLinkOpens; }

@@ -189,32 +189,61 @@ private slots:
         }
     }
 
-    void newNameMustBeABareFileName_data()
+    void newNameMustBeAPlainFileName_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("empty") << "";
-        QTest::newRow("folder") << "../Dupont";
-        QTest::newRow("absolute") << "/tmp/Dupont";
-        QTest::newRow("backslash") << "a\\b";
-        QTest::newRow("dot") << ".";
-        QTest::newRow("dot dot") << "..";
-        QTest::newRow("control character") << "Du\tpont";
+        QTest::addColumn<int>("message"); // what the user is told
+        QTest::newRow("empty") << "" << 22;
+        QTest::newRow("folder") << "../Dupont" << 1802;
+        QTest::newRow("absolute") << "/tmp/Dupont" << 1802;
+        QTest::newRow("backslash") << "a\\b" << 1802;
+        QTest::newRow("slash") << "a/b" << 1802;
+        QTest::newRow("refused by Windows") << "Dupont: villa" << 1802;
+        QTest::newRow("dot") << "." << 1801;
+        QTest::newRow("dot dot") << ".." << 1801;
+        QTest::newRow("hidden") << ".Dupont" << 1801;
+        QTest::newRow("trailing dot") << "Dupont." << 1801;
+        QTest::newRow("control character") << "Du\tpont" << 1802;
+        QTest::newRow("leading blank") << " Dupont" << 1800;
+        QTest::newRow("trailing blank") << "Dupont " << 1800;
+        QTest::newRow("only blanks") << "   " << 1800;
+        QTest::newRow("too long") << QString(65, QChar('x')) << 1803;
     }
-    void newNameMustBeABareFileName()
+    void newNameMustBeAPlainFileName()
     {
         QFETCH(QString, name);
+        QFETCH(int, message);
         Session s;
         s.prompter.answerInput(name);
         s.prompter.answerInput(std::nullopt); // then the user cancels
         MnuCreerFichier_Click(s.host);
         QCOMPARE(s.prompter.inputPrompts.size(), 2); // asked again
         QCOMPARE(s.prompter.messages.size(), 1);
-        QCOMPARE(s.prompter.messages.first().text, TexteTraduction(22));
+        QCOMPARE(s.prompter.messages.first().text, TexteTraduction(message));
         QCOMPARE(s.prompter.messages.first().title, TexteTraduction(23));
         QVERIFY(Variables::CheminFichierClient.isEmpty());
         QCOMPARE(s.host.menus.last(), QString("ModeTorvikFichierFerme"));
         QVERIFY(filesIn(s.folder()).isEmpty());
         QVERIFY(filesIn(s.env.programFolder()).contains("Reference.min"));
+    }
+
+    void newNameWithinTheLimitsIsTaken_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("longest") << QString(64, QChar('x'));
+        QTest::newRow("inner blanks and dots") << "Villa Dupont 2.0";
+        QTest::newRow("accents") << "Müller-Lefèvre";
+    }
+    void newNameWithinTheLimitsIsTaken()
+    {
+        QFETCH(QString, name);
+        Session s;
+        s.prompter.answerInput(name);
+        MnuCreerFichier_Click(s.host);
+        QVERIFY2(s.prompter.messages.isEmpty(), qPrintable(s.prompter.messageTexts().join('|')));
+        QCOMPARE(Variables::CheminFichierClient, s.folder() + name + ".mmi");
+        s.quit();
+        QCOMPARE(filesIn(s.folder()), QStringList{name + ".min"});
     }
 
     void existingNameAsksFirst_data()
@@ -319,12 +348,18 @@ private slots:
         CustomerFixture::setVersion(Variables::CheminFichierClient, 300);
         s.quit();
         s.open(s.folder() + "Dupont.min");
-        QVERIFY(s.prompter.messages.isEmpty());
+        QCOMPARE(s.prompter.messages.size(), 1); // where the file as it was is kept
+        QVERIFY(s.prompter.messages.first().text.startsWith(TexteTraduction(1805)));
         QCOMPARE(CustomerFixture::version(Variables::CheminFichierClient), Variables::VersionReference);
         QCOMPARE(CustomerFixture::rowCount(Variables::CheminFichierClient, "QelAu_CommandeAudio"), 100);
         QCOMPARE(CustomerFixture::markOf(Variables::CheminFichierClient), QString("Extinction 1"));
         QVERIFY(s.host.progressCaptions.contains(TexteTraduction(554)));
-        QCOMPARE(filesIn(s.folder()), QStringList{"Dupont.mmi"});
+        const QStringList files = filesIn(s.folder());
+        QCOMPARE(files.size(), 2);
+        QVERIFY(files.contains("Dupont.mmi"));
+        const QString kept = files.at(files.indexOf("Dupont.mmi") == 0 ? 1 : 0);
+        QVERIFY(kept.startsWith("Dupont 2"));
+        QCOMPARE(CustomerFixture::markOf(s.folder() + kept), QString("Dupont 1"));
         // Once upgraded, the next open leaves the file alone.
         CustomerFixture::mark(Variables::CheminFichierClient, "Dupont 2");
         s.quit();

@@ -6,8 +6,11 @@
 #include "common/programfolder.h"
 #include "scriptedprompter.h"
 #include "testenvironment.h"
+#include "common/translation.h"
 #include "common/variables.h"
 #include "common/zipfile.h"
+
+#include <QElapsedTimer>
 
 #include <QDir>
 #include <QFile>
@@ -131,9 +134,14 @@ class TestCustomerFileFaults : public QObject
         {
             QStringList left;
             for (const QString &f : files())
-                if (f.endsWith(".tmp") || f.endsWith(".mdb"))
+                if (f.startsWith('.') || f.contains(".mdb") || f.endsWith("-journal"))
                     left << f;
             return left;
+        }
+        // Files kept under a dated name ("Dupont 2026-12-14 093712.mmi").
+        QStringList keptCopies() const
+        {
+            return QDir(folder()).entryList({"Dupont *.mmi"}, QDir::Files, QDir::Name);
         }
     };
 
@@ -151,6 +159,8 @@ class TestCustomerFileFaults : public QObject
         s.open(inWorking ? s.working() : s.archive());
         QVERIFY2(s.prompter.messages.isEmpty(), qPrintable(Variables::MessageErreur));
         QCOMPARE(CustomerFixture::markOf(Variables::CheminFichierClient), mark);
+        // What the interrupted run left is gone once the folder is used again.
+        QCOMPARE(s.scratchFiles(), QStringList());
     }
 
     static void runClose(Session &s, const QString &kind)
@@ -489,6 +499,288 @@ private slots:
             QCOMPARE(CustomerFixture::markOf(s.working()), QString("latest"));
             checkSurvives(s, "latest");
         }
+    }
+
+    // A working database left by a crash holds the day's work; opening the
+    // older archive, or a working database from elsewhere, keeps it.
+    void openingKeepsADifferentWorkingDatabase_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("differs");
+        QTest::newRow("archive in the folder") << "folder" << true;
+        QTest::newRow("archive elsewhere") << "elsewhere" << true;
+        QTest::newRow("working database elsewhere") << "working" << true;
+        QTest::newRow("archive holding the same data") << "folder" << false;
+    }
+    void openingKeepsADifferentWorkingDatabase()
+    {
+        QFETCH(QString, source);
+        QFETCH(bool, differs);
+        Session s;
+        s.prepare(false);
+        QVERIFY(Zip::extractFirst(s.archive(), s.working()).ok()); // the crash left it beside the archive
+        if (differs)
+            CustomerFixture::mark(s.working(), "day's work");
+        const QByteArray dayBytes = bytes(s.working());
+        QTemporaryDir other;
+        QString chosen = s.archive();
+        if (source == "elsewhere") {
+            chosen = other.filePath("Dupont.min");
+            QVERIFY(QFile::copy(s.archive(), chosen));
+        } else if (source == "working") {
+            chosen = other.filePath("Dupont.mmi");
+            QVERIFY(Zip::extractFirst(s.archive(), chosen).ok());
+        }
+        s.open(chosen);
+        QCOMPARE(Variables::CheminFichierClient, s.working());
+        QCOMPARE(CustomerFixture::markOf(s.working()), QString("archived"));
+        if (!differs) {
+            QVERIFY(s.prompter.messages.isEmpty());
+            QCOMPARE(s.keptCopies(), QStringList());
+            return;
+        }
+        QCOMPARE(s.keptCopies().size(), 1);
+        const QString kept = s.folder() + s.keptCopies().first();
+        QCOMPARE(bytes(kept), dayBytes);
+        QCOMPARE(s.prompter.messages.size(), 1);
+        QVERIFY(s.prompter.messages.first().text.startsWith(TexteTraduction(1804)));
+        QVERIFY(s.prompter.messages.first().text.contains(QDir::toNativeSeparators(kept)));
+        // The kept file opens as a customer file of its own.
+        ProcessDeSortie(s.host);
+        s.restart();
+        s.open(kept);
+        QCOMPARE(CustomerFixture::markOf(Variables::CheminFichierClient), QString("day's work"));
+    }
+
+    void extensionsAreCaseBlind_data()
+    {
+        QTest::addColumn<QString>("picked");   // file the user picks
+        QTest::addColumn<bool>("elsewhere");   // outside the customer folder
+        QTest::addColumn<QStringList>("after"); // customer folder once the file is closed again
+        QTest::newRow("archive from a stick") << "BERNARD.MIN" << true << QStringList{"BERNARD.min"};
+        QTest::newRow("archive in the folder") << "BERNARD.MIN" << false << QStringList{"BERNARD.min"};
+        QTest::newRow("working database in the folder") << "BERNARD.MMI" << false << QStringList{"BERNARD.min"};
+        QTest::newRow("mixed case from a stick") << "BERNARD.Mmi" << true << QStringList{"BERNARD.min"};
+    }
+    void extensionsAreCaseBlind()
+    {
+        QFETCH(QString, picked);
+        QFETCH(bool, elsewhere);
+        QFETCH(QStringList, after);
+        Session s;
+        s.prompter.answerInput(QString("BERNARD"));
+        MnuCreerFichier_Click(s.host);
+        CustomerFixture::mark(s.folder() + "BERNARD.mmi", "new");
+        ProcessDeSortie(s.host);
+        s.restart();
+        QTemporaryDir other;
+        const QString folder = elsewhere ? other.path() + "/" : s.folder();
+        const QString path = folder + picked;
+        if (picked.endsWith("in", Qt::CaseInsensitive))
+            QVERIFY(QFile::rename(s.folder() + "BERNARD.min", path));
+        else
+            QVERIFY(Zip::extractFirst(s.folder() + "BERNARD.min", path).ok() && QFile::remove(s.folder() + "BERNARD.min"));
+        s.open(path);
+        QVERIFY2(s.prompter.messages.isEmpty(), qPrintable(Variables::MessageErreur));
+        QCOMPARE(Variables::CheminFichierClient, s.folder() + "BERNARD.mmi");
+        QCOMPARE(CustomerFixture::markOf(Variables::CheminFichierClient), QString("new"));
+        ProcessDeSortie(s.host);
+        QCOMPARE(s.files(), after);
+        QCOMPARE(archiveMark(s.folder() + "BERNARD.min"), QString("new"));
+    }
+
+    void upperCaseWorkingDatabaseBesideALowerCaseOne()
+    {
+        Session s;
+        s.prepare(false);
+        const QString upper = s.folder() + "Dupont.MMI";
+        QVERIFY(Zip::extractFirst(s.archive(), upper).ok());
+        CustomerFixture::mark(upper, "chosen");
+        QVERIFY(Zip::extractFirst(s.archive(), s.working()).ok());
+        CustomerFixture::mark(s.working(), "other");
+        s.open(upper);
+        QCOMPARE(Variables::CheminFichierClient, s.working());
+        QCOMPARE(CustomerFixture::markOf(s.working()), QString("chosen")); // the one the user picked
+        QVERIFY(!QFile::exists(upper));
+        QCOMPARE(s.keptCopies().size(), 1); // and the other one is kept
+        QCOMPARE(CustomerFixture::markOf(s.folder() + s.keptCopies().first()), QString("other"));
+    }
+
+    // The forms unload before the archive is written at the end of the
+    // program, so that what a form writes as it closes is archived.
+    void exitArchivesWhatFormsWriteAsTheyUnload()
+    {
+        Session s;
+        s.prepare(true);
+        s.host.whileAllFormsUnload = [&] { CustomerFixture::mark(s.working(), "written on unload"); };
+        const int unloads = s.host.allFormUnloads;
+        ProcessDeSortie(s.host);
+        QVERIFY2(s.prompter.messages.isEmpty(), qPrintable(Variables::MessageErreur));
+        QCOMPARE(s.host.allFormUnloads, unloads + 1);
+        QCOMPARE(archiveMark(s.archive()), QString("written on unload"));
+        QVERIFY(!QFile::exists(s.working()));
+    }
+
+    // A process killed inside a write to the working database leaves a hot
+    // journal: the next run opens the file with its last committed data.
+    void killInsideADatabaseWrite()
+    {
+        Session s;
+        s.prepare(true);
+        s.restart(); // the program died with the file open
+        CustomerFixture::crashDuringWrite(s.working());
+        s.open(s.working());
+        QVERIFY2(s.prompter.messages.isEmpty(), qPrintable(Variables::MessageErreur));
+        QCOMPARE(Variables::CheminFichierClient, s.working());
+        QCOMPARE(CustomerFixture::markOf(s.working()), QString("latest"));
+        QVERIFY(!QFile::exists(s.working() + "-journal"));
+        ProcessDeSortie(s.host);
+        QCOMPARE(archiveMark(s.archive()), QString("latest"));
+        s.restart();
+        s.open(s.archive());
+        QVERIFY(!DbConnection(s.working()).hasTable("Bruit"));
+    }
+
+    // A working database from elsewhere comes with the journal beside it;
+    // the customer folder gets the committed data, sound, and the chosen
+    // file stays as it was.
+    void workingDatabaseFromElsewhereComesWithItsJournal()
+    {
+        Session s;
+        s.prepare(false);
+        QTemporaryDir other;
+        const QString chosen = other.filePath("Dupont.mmi");
+        QVERIFY(Zip::extractFirst(s.archive(), chosen).ok());
+        CustomerFixture::mark(chosen, "latest");
+        Database::releaseFile(chosen);
+        CustomerFixture::crashDuringWrite(chosen);
+        const QByteArray chosenBytes = bytes(chosen);
+        const QByteArray journalBytes = bytes(chosen + "-journal");
+        s.open(chosen);
+        QVERIFY2(s.prompter.messages.isEmpty(), qPrintable(Variables::MessageErreur));
+        QCOMPARE(CustomerFixture::markOf(s.working()), QString("latest"));
+        QCOMPARE(bytes(chosen), chosenBytes);
+        QCOMPARE(bytes(chosen + "-journal"), journalBytes);
+        ProcessDeSortie(s.host);
+        QCOMPARE(s.scratchFiles(), QStringList());
+        QTemporaryDir check;
+        const QString archived = check.filePath("x.mmi");
+        QVERIFY(Zip::extractFirst(s.archive(), archived).ok());
+        {
+            DbConnection c(archived, DbConnection::Mode::ReadOnly);
+            QCOMPARE(c.scalar("PRAGMA integrity_check").toString(), QString("ok"));
+            QCOMPARE(c.scalar("SELECT [Nom] FROM [Parts] WHERE [Parts] = 2").toString(), QString("latest"));
+            QVERIFY(!c.hasTable("Bruit"));
+        }
+    }
+
+    // A data version that is no version is damage: nothing opens and the
+    // file is not rebuilt.
+    void invalidDataVersionOpensNothing_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("text") << QVariant("trois cents");
+        QTest::newRow("blob") << QVariant(QByteArray("\x01\x2c", 2));
+        QTest::newRow("beyond 16 bits") << QVariant(40000);
+        QTest::newRow("negative") << QVariant(-1);
+        QTest::newRow("fraction") << QVariant(300.5);
+    }
+    void invalidDataVersionOpensNothing()
+    {
+        QFETCH(QVariant, value);
+        Session s;
+        s.prepare(false);
+        QVERIFY(Zip::extractFirst(s.archive(), s.working()).ok());
+        QFile::remove(s.archive());
+        {
+            DbConnection c(s.working());
+            c.exec("UPDATE [Password] SET [VersionReference] = ?", {value});
+        }
+        Database::releaseFile(s.working());
+        const QByteArray before = bytes(s.working());
+        s.open(s.working());
+        QCOMPARE(s.prompter.messages.size(), 1);
+        QVERIFY2(Variables::MessageErreur.contains(TexteTraduction(1808)), qPrintable(Variables::MessageErreur));
+        QVERIFY(Variables::CheminFichierClient.isEmpty());
+        QCOMPARE(bytes(s.working()), before);
+        QCOMPARE(s.keptCopies(), QStringList()); // no upgrade ran
+    }
+
+    // Scratch files of interrupted runs are removed when the folder is next
+    // used; nothing that only looks alike is touched.
+    void leftoversOfInterruptedRunsAreSwept()
+    {
+        Session s;
+        s.prepare(false);
+        const QStringList ours = {".Dupont.min.0123456789abcdef.tmp", ".Dupont.min.0123456789abcdef.tmp.Ab12Cd",
+                                  ".Dupont.mmi.fedcba9876543210.tmp", ".Dupont.mmi.fedcba9876543210.tmp-journal",
+                                  "ReferenceTempo.mdb", "ReferenceTempo.mdb-journal"};
+        const QStringList theirs = {".hidden", "notes.tmp", ".Dupont.min.tmp", ".Dupont.min.0123456789ABCDEF.tmp",
+                                    "Dupont.mmi.0123456789abcdef.tmp", "ReferenceTempo.mdb.bak", "Autre.min"};
+        for (const QString &name : ours + theirs) {
+            QFile f(s.folder() + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(1000, 'x'));
+        }
+        QVERIFY(QDir().mkpath(s.folder() + ".Martin.min.0123456789abcdef.tmp")); // a folder is not a file of ours
+        s.open(s.archive());
+        QVERIFY2(s.prompter.messages.isEmpty(), qPrintable(Variables::MessageErreur));
+        for (const QString &name : ours)
+            QVERIFY2(!QFile::exists(s.folder() + name), qPrintable(name));
+        for (const QString &name : theirs)
+            QVERIFY2(QFile::exists(s.folder() + name), qPrintable(name));
+        QVERIFY(QFileInfo(s.folder() + ".Martin.min.0123456789abcdef.tmp").isDir());
+    }
+
+    // Archives made to harm: the open refuses them quickly, with a message
+    // that says why, and writes nothing big.
+    void hostileArchiveIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("message");
+        QTest::newRow("recursive view") << "view" << 1807;
+        QTest::newRow("trigger") << "trigger" << 1807;
+        QTest::newRow("expands beyond any customer file") << "bomb" << 1806;
+    }
+    void hostileArchiveIsRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, message);
+        Session s;
+        s.prepare(false);
+        QFile::remove(s.archive());
+        QTemporaryDir other;
+        const QString content = other.filePath("Dupont.mmi");
+        if (kind == "bomb") {
+            QFile f(content);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            const QByteArray zeros(1 << 20, '\0');
+            for (qint64 written = 0; written <= CustomerFile::MaxWorkingSize; written += zeros.size())
+                QVERIFY(f.write(zeros) == zeros.size());
+        } else {
+            QVERIFY(QFile::copy(CustomerFixture::ensureTemplate(s.env), content));
+            QFile::setPermissions(content, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            DbConnection c(content);
+            if (kind == "view") {
+                c.exec("DROP TABLE [Password]");
+                c.exec("CREATE VIEW [Password] AS WITH RECURSIVE r(VersionReference) AS "
+                       "(SELECT 1 UNION ALL SELECT VersionReference + 1 FROM r) "
+                       "SELECT VersionReference FROM r WHERE VersionReference < 0");
+            } else {
+                c.exec("CREATE TRIGGER [Piege] AFTER UPDATE ON [Parts] BEGIN DELETE FROM [Parts]; END");
+            }
+        }
+        Database::releaseFile(content);
+        QVERIFY(Zip::archiveFile(content, s.archive(), "Dupont.mmi").ok());
+        QFile::remove(content);
+        QElapsedTimer t;
+        t.start();
+        s.open(s.archive());
+        QVERIFY(t.elapsed() < 10000);
+        QCOMPARE(s.prompter.messages.size(), 1);
+        QVERIFY2(Variables::MessageErreur.contains(TexteTraduction(message)), qPrintable(Variables::MessageErreur));
+        QVERIFY(Variables::CheminFichierClient.isEmpty());
+        QCOMPARE(s.files(), QStringList{"Dupont.min"});
     }
 };
 

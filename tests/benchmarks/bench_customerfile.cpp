@@ -1,7 +1,9 @@
+#include "benchreport.h"
 #include "app/customerfile.h"
 #include "customerfixture.h"
 #include "common/database.h"
 #include "common/programfolder.h"
+#include "common/safefile.h"
 #include "scriptedprompter.h"
 #include "testenvironment.h"
 #include "common/variables.h"
@@ -12,23 +14,78 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <zlib.h>
 
 // Closing (archive) and opening (extract) a customer file of a full
-// installation, next to a plain copy of the same bytes measured in the same
-// run. Prints the numbers; asserts only that the data comes back.
+// installation, against the floor of that work measured in the same run:
+// zlib's deflate and inflate of the same bytes at the level the archive
+// uses, with the same file and folder flushes (the close pushes the new
+// archive and the customer folder to the disk, the open the extracted
+// database and the folder). Prints the numbers and the ratio; asserts only
+// that the data comes back.
 class BenchCustomerFile : public QObject
 {
     Q_OBJECT
+
+    static constexpr int ArchiveLevel = 1; // what Zip::archiveFile asks of deflate
 
     static double median(QList<double> v)
     {
         std::sort(v.begin(), v.end());
         return v.at(v.size() / 2);
     }
-    static double ms(QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+    static double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+
+    static QByteArray readAll(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // Writes data to path, pushes it and its folder to the disk.
+    static void writeFlushed(const QString &path, const QByteArray &data)
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(f.write(data), qint64(data.size()));
+        f.close();
+        QVERIFY(SafeFile::flush(path));
+        QVERIFY(SafeFile::flushFolder(QFileInfo(path).absolutePath()));
+    }
+
+    // Raw deflate as a zip entry stores it.
+    static QByteArray deflateRaw(const QByteArray &in)
+    {
+        z_stream z{};
+        deflateInit2(&z, ArchiveLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+        QByteArray out(int(deflateBound(&z, uLong(in.size()))), Qt::Uninitialized);
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
+        z.avail_in = uInt(in.size());
+        z.next_out = reinterpret_cast<Bytef *>(out.data());
+        z.avail_out = uInt(out.size());
+        deflate(&z, Z_FINISH);
+        out.resize(int(z.total_out));
+        deflateEnd(&z);
+        return out;
+    }
+
+    static QByteArray inflateRaw(const QByteArray &in, qsizetype size)
+    {
+        z_stream z{};
+        inflateInit2(&z, -MAX_WBITS);
+        QByteArray out(size, Qt::Uninitialized);
+        z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
+        z.avail_in = uInt(in.size());
+        z.next_out = reinterpret_cast<Bytef *>(out.data());
+        z.avail_out = uInt(out.size());
+        inflate(&z, Z_FINISH);
+        out.resize(int(z.total_out));
+        inflateEnd(&z);
+        return out;
+    }
 
 private slots:
-    void closeAndOpenAgainstPlainCopy()
+    void closeAndOpenAgainstTheFloor()
     {
         TestEnvironment env;
         ScriptedPrompter prompter;
@@ -46,47 +103,56 @@ private slots:
         CustomerFixture::mark(working, "bench");
         const qint64 workingSize = QFileInfo(working).size();
         const QString archive = CustomerFile::archivePath("Chantier");
+        const QString floorArchive = ProgramFolder::customerFolder() + "floor.deflate";
+        const QString floorWorking = ProgramFolder::customerFolder() + "floor.inflate";
 
-        QList<double> closeMs, openMs, copyWorkingMs, copyArchiveMs;
-        const int rounds = 7;
+        QList<double> closeMs, openMs, deflateMs, inflateMs, ratios;
+        const int rounds = 15;
         for (int round = 0; round < rounds; ++round) {
             QElapsedTimer t;
             t.start();
             ProcessDeSortie(host);
-            closeMs << ms(t);
+            const double close = ms(t);
             QVERIFY(!QFile::exists(working));
             Variables::CheminFichierClient.clear();
-            const qint64 archiveSize = QFileInfo(archive).size();
-            Q_UNUSED(archiveSize);
-
-            // Plain copies of the archive's bytes and of the database's bytes.
-            const QString copy = env.path("copie.bin");
-            QFile::remove(copy);
-            t.restart();
-            QVERIFY(QFile::copy(archive, copy));
-            copyArchiveMs << ms(t);
 
             prompter.answerFile(archive);
             t.restart();
             MnuOuvrirFichier_Click(host);
-            openMs << ms(t);
+            const double open = ms(t);
             QCOMPARE(Variables::CheminFichierClient, working);
             QCOMPARE(CustomerFixture::markOf(working), QString("bench"));
 
-            QFile::remove(copy);
+            // The floor: the same bytes read, deflated, written and flushed,
+            // then read, inflated, written and flushed.
             t.restart();
-            QVERIFY(QFile::copy(working, copy));
-            copyWorkingMs << ms(t);
+            const QByteArray packed = deflateRaw(readAll(working));
+            writeFlushed(floorArchive, packed);
+            const double deflated = ms(t);
+            t.restart();
+            const QByteArray unpacked = inflateRaw(readAll(floorArchive), qsizetype(workingSize));
+            writeFlushed(floorWorking, unpacked);
+            const double inflated = ms(t);
+            QCOMPARE(qint64(unpacked.size()), workingSize);
+
+            closeMs << close;
+            openMs << open;
+            deflateMs << deflated;
+            inflateMs << inflated;
+            ratios << (close + open) / (deflated + inflated);
         }
         ProcessDeSortie(host);
         const qint64 archiveSize = QFileInfo(archive).size();
         std::printf("customer file: working database %lld bytes, archive %lld bytes, %d rounds (median ms)\n",
                     qlonglong(workingSize), qlonglong(archiveSize), rounds);
-        std::printf("  close (archive, verify, flush, replace, delete): %8.2f ms   plain copy of the database: %8.2f ms\n",
-                    median(closeMs), median(copyWorkingMs));
-        std::printf("  open  (extract, check, rename, group names):     %8.2f ms   plain copy of the archive:  %8.2f ms\n",
-                    median(openMs), median(copyArchiveMs));
-        std::fflush(stdout);
+        std::printf("  close (archive, verify, flush, replace, delete): %8.2f ms   floor deflate + flushes: %8.2f ms\n",
+                    median(closeMs), median(deflateMs));
+        std::printf("  open  (extract, check, rename, group names):     %8.2f ms   floor inflate + flushes: %8.2f ms\n",
+                    median(openMs), median(inflateMs));
+        std::printf("  close + open against the floor: %.2f (median of the rounds' ratios; goal 1.5 or less)\n",
+                    median(ratios));
+        reportRatio("customer file close + open (target <= 1.5)", median(closeMs) + median(openMs),
+                    median(deflateMs) + median(inflateMs), "ms", "deflate and inflate of the same bytes with the same flushes");
         QVERIFY(prompter.messages.isEmpty());
     }
 };

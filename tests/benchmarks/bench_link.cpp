@@ -13,6 +13,7 @@
 #include "link/envoitrame.h"
 #include "../link/serialsimfixture.h"
 
+#include "benchreport.h"
 #include "testenvironment.h"
 
 #include <QElapsedTimer>
@@ -77,8 +78,7 @@ private slots:
         std::printf("  measured %8.3f s\n", measured);
         std::printf("  ideal    %8.3f s (wire %.3f s + poll waits %.3f s + answer delays %.3f s)\n", ideal, wire,
                     polls, delays);
-        std::printf("  ratio    %8.3f (target <= 1.05)\n", measured / ideal);
-        std::fflush(stdout);
+        reportRatio("link transfer (target <= 1.05)", measured, ideal, "s", "ideal wire time of the same exchange");
     }
 
     void processorTimeOfAnUnansweredWait()
@@ -98,7 +98,7 @@ private slots:
         std::printf("bench_link: unanswered data wait: %.3f s wall, %.4f s processor = %.2f %% of one core "
                     "(target < 5 %%)\n",
                     wall, cpu, 100.0 * cpu / wall);
-        std::fflush(stdout);
+        reportRatio("idle CPU of a wait (target < 0.05)", cpu, wall, "s", "wall time of the wait");
     }
 };
 

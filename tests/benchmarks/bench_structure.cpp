@@ -3,6 +3,7 @@
 // modules and outputs) and sets the build time against the time it takes
 // merely to read the same rows from the customer file.
 
+#include "benchreport.h"
 #include "common/database.h"
 #include "scriptedprompter.h"
 #include "torvik/structure/forms/structurebuilder.h"
@@ -181,6 +182,7 @@ private slots:
                                  .arg(read, 0, 'f', 2)
                                  .arg(build / read, 0, 'f', 1)
                                  .arg(Runs);
+        reportRatio("structure tree build", build, read, "ms", "raw read of the same rows");
     }
 };
 

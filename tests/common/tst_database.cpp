@@ -80,6 +80,51 @@ private slots:
         QCOMPARE(Database::readVersionReference(makeDb(env, "client.mmi")), qint16(300));
     }
 
+    void versionReferenceMustBeAWholeNumberInRange_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("expected"); // -1: refused
+        QTest::newRow("zero") << QVariant(0) << 0;
+        QTest::newRow("largest") << QVariant(32767) << 32767;
+        QTest::newRow("text holding a number") << QVariant("301") << 301; // the column's affinity makes it a number
+        QTest::newRow("text") << QVariant("abc") << -1;
+        QTest::newRow("blob") << QVariant(QByteArray("\x01\x2d", 2)) << -1;
+        QTest::newRow("beyond 16 bits") << QVariant(40000) << -1;
+        QTest::newRow("negative") << QVariant(-25536) << -1;
+        QTest::newRow("fraction") << QVariant(300.5) << -1;
+    }
+    void versionReferenceMustBeAWholeNumberInRange()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(int, expected);
+        TestEnvironment env(TestEnvironment::Shipped::None);
+        const QString path = makeDb(env, "client.mmi");
+        DbConnection(path).exec("UPDATE [Password] SET [VersionReference] = ?", {stored});
+        if (expected >= 0) {
+            QCOMPARE(Database::readVersionReference(path), qint16(expected));
+            return;
+        }
+        try {
+            Database::readVersionReference(path);
+            QFAIL("an invalid version was taken");
+        } catch (const AppError &e) {
+            QCOMPARE(e.number(), ErrorNumber::TypeMismatch);
+        }
+    }
+
+    void timeLimitStopsARunawayStatement()
+    {
+        TestEnvironment env(TestEnvironment::Shipped::None);
+        DbConnection c(makeDb(env, "client.mmi"));
+        c.exec("CREATE VIEW [Sans fin] AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
+               "SELECT n FROM r WHERE n < 0");
+        c.setTimeLimit(200);
+        QVERIFY_THROWS_EXCEPTION(AppError, c.scalar("SELECT count(*) FROM [Sans fin]"));
+        QVERIFY(c.timeLimitReached());
+        c.setTimeLimit(0);
+        QCOMPARE(c.scalar("SELECT count(*) FROM [Password]").toInt(), 1);
+    }
+
     void templateVersionIs301()
     {
         TestEnvironment env;

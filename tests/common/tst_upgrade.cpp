@@ -3,6 +3,7 @@
 #include "common/programfolder.h"
 #include "scriptedprompter.h"
 #include "testenvironment.h"
+#include "common/translation.h"
 #include "common/upgrade.h"
 #include "common/variables.h"
 
@@ -38,7 +39,23 @@ class TestUpgrade : public QObject
     {
         QStringList left = QDir(ProgramFolder::customerFolder()).entryList(QDir::Files | QDir::Hidden);
         left.removeAll("Dupont.mmi");
+        for (const QString &kept : keptCopies())
+            left.removeAll(kept);
         return left;
+    }
+    // The file as it was before the upgrade ("Dupont 2026-12-14 093712.mmi").
+    static QStringList keptCopies()
+    {
+        return QDir(ProgramFolder::customerFolder()).entryList({"Dupont 2*.mmi"}, QDir::Files);
+    }
+    // An upgrade that went well says where the old file is, and nothing else.
+    static void onlyTheKeptCopyIsReported(const ScriptedPrompter &prompter)
+    {
+        QCOMPARE(keptCopies().size(), 1);
+        QCOMPARE(prompter.messages.size(), 1);
+        QCOMPARE(prompter.messages.first().text,
+                 TexteTraduction(1805) + "\n" + QDir::toNativeSeparators(ProgramFolder::customerFolder() + keptCopies().first()));
+        QCOMPARE(prompter.messages.first().icon, Prompter::Icon::Information);
     }
 
 private slots:
@@ -60,7 +77,7 @@ private slots:
         };
         MiseAJourDb("Reference.min", f.customer, progress);
 
-        QVERIFY(f.prompter.messages.isEmpty());
+        onlyTheKeptCopyIsReported(f.prompter);
         QCOMPARE(CustomerFixture::version(f.customer), 301);
         QCOMPARE(CustomerFixture::rowCount(f.customer, "QelAu_Qel"), 2);
         QCOMPARE(CustomerFixture::rowCount(f.customer, "QelAu_Nom"), 16);
@@ -88,7 +105,7 @@ private slots:
                 c.exec(QString("DROP TABLE [%1]").arg(t));
         }
         MiseAJourDb("Reference.min", f.customer);
-        QVERIFY(f.prompter.messages.isEmpty());
+        onlyTheKeptCopyIsReported(f.prompter);
         QCOMPARE(CustomerFixture::version(f.customer), 301);
         QCOMPARE(CustomerFixture::rowCount(f.customer, "QelAu_Qel"), 0);
         QVERIFY(DbConnection(f.customer).hasTable("QelAu_CommandeAudio"));
@@ -106,7 +123,7 @@ private slots:
             c.exec("INSERT INTO [qelau_qel] VALUES ('Salon', 4)");
         }
         MiseAJourDb("Reference.min", f.customer);
-        QVERIFY(f.prompter.messages.isEmpty());
+        onlyTheKeptCopyIsReported(f.prompter);
         DbConnection c(f.customer);
         QSqlQuery q = c.exec("SELECT [AdresseQel], [NomQel], [MonoStereo] FROM [QelAu_Qel]");
         QVERIFY(q.next());
@@ -129,6 +146,24 @@ private slots:
         QVERIFY(!QSqlDatabase::database("held-by-a-window", false).isOpen());
         QSqlDatabase::removeDatabase("held-by-a-window");
         QCOMPARE(CustomerFixture::version(f.customer), 301);
+    }
+
+    // Groups, steps and messages are not carried: the file as it was stays
+    // beside the new one, whole, under a dated name.
+    void theFileAsItWasIsKept()
+    {
+        Fixture f;
+        CustomerFixture::mark(f.customer, "Nom du client");
+        CustomerFixture::addQelModule(f.customer, 1, "Salon");
+        const QByteArray before = CustomerFixture::bytes(f.customer);
+        MiseAJourDb("Reference.min", f.customer);
+        onlyTheKeptCopyIsReported(f.prompter);
+        const QString kept = ProgramFolder::customerFolder() + keptCopies().first();
+        QCOMPARE(CustomerFixture::bytes(kept), before);
+        QCOMPARE(CustomerFixture::version(kept), 300);
+        QCOMPARE(CustomerFixture::markOf(kept), QString("Nom du client"));
+        QCOMPARE(CustomerFixture::version(f.customer), 301);
+        QVERIFY(scratchFiles().isEmpty());
     }
 
     void failureLeavesTheOldFileUntouched_data()
@@ -166,6 +201,7 @@ private slots:
         QVERIFY(Variables::MessageErreur.contains("Module Name : (GestionDb)\r\nRoutine Name : (MiseAJourDb)"));
         QCOMPARE(CustomerFixture::bytes(f.customer), before);
         QVERIFY2(scratchFiles().isEmpty(), qPrintable(scratchFiles().join(", ")));
+        QCOMPARE(keptCopies(), QStringList());
     }
 };
 

@@ -224,6 +224,34 @@ private slots:
         QVERIFY(!QFile::exists(path("inner/escaped.mmi")));
     }
 
+    void extractionIsBoundedBySize_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("below") << 1000 << qint64(65536) << true;
+        QTest::newRow("exactly the limit") << 65536 << qint64(65536) << true;
+        QTest::newRow("one byte above") << 65537 << qint64(65536) << false;
+        QTest::newRow("far above") << 4000000 << qint64(65536) << false;
+        QTest::newRow("no limit") << 4000000 << qint64(-1) << true;
+    }
+    void extractionIsBoundedBySize()
+    {
+        QFETCH(int, size);
+        QFETCH(qint64, limit);
+        QFETCH(bool, taken);
+        writeArchive(path("big.min"), {{"big.mmi", QByteArray(size, '\0')}});
+        QFile::remove(path("big.out"));
+        const Zip::Result r = Zip::extractFirst(path("big.min"), path("big.out"), nullptr, {}, limit);
+        QCOMPARE(r.ok(), taken);
+        if (taken) {
+            QCOMPARE(QFileInfo(path("big.out")).size(), qint64(size));
+        } else {
+            QCOMPARE(r.status, qint32(Zip::TooLarge));
+            QVERIFY(!QFile::exists(path("big.out")));
+        }
+    }
+
     void firstEntryWinsAndItsCrcMatchesTheFile()
     {
         writeArchive(path("two.min"), {{"first.mmi", "one"}, {"second.mmi", "two"}});

@@ -43,7 +43,7 @@ QString readAll(const QString &path)
 QList<int> fixtureNumbers()
 {
     QList<int> numbers;
-    const QString text = readAll(QDir(TestEnvironment::testDataFolder()).filePath(QStringLiteral("message_numbers.txt")));
+    const QString text = readAll(QDir(TestEnvironment::testDataFolder()).filePath(QStringLiteral("data/message_numbers.txt")));
     for (QString line : text.split(QLatin1Char('\n'))) {
         line = line.section(QLatin1Char('#'), 0, 0).trimmed();
         if (line.isEmpty())

@@ -5,6 +5,7 @@
 // the settings, as an installer would on a machine without COM names.
 
 #include "common/settings.h"
+#include "link/serialcarrier.h"
 #include "simpty.h"
 #include "simtorvik.h"
 #include "link/receiveparser.h"
@@ -18,6 +19,9 @@ class SerialSimFixture
 {
 public:
     static constexpr int Port = 3;
+    // Serial waits for tests of a silent device: short, yet far above an
+    // answer of the simulated bus even on a loaded machine.
+    static constexpr SerialCarrier::Timing ShortWaits{150, 250, 300};
 
     // pollPeriodMs 0: a bus without a polling controller (Helvan). The
     // controller listens long after each poll, so that a test on a loaded
@@ -43,7 +47,11 @@ public:
         TorvikFComRS485::unload();
         pty.stop();
         TorvikCOMRS485::reset();
+        SerialCarrier::setTiming({});
     }
+
+    // The transport reacts to silence within a second instead of seconds.
+    static void useShortWaits() { SerialCarrier::setTiming(ShortWaits); }
 
     static void pointPortAt(int number, const QString &device)
     {

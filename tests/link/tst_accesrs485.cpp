@@ -80,6 +80,7 @@ private slots:
     void torvikSilentOverTheSerialPort()
     {
         SerialSimFixture sim;
+        SerialSimFixture::useShortWaits();
         QVERIFY(sim.load());
         sim.bus.setSilent(true);
         ScriptedPrompter prompter;

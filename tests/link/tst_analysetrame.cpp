@@ -258,7 +258,7 @@ private slots:
             QCOMPARE(screen.captions, QStringList{TexteTraduction(266) + parts.at(0) + QLatin1Char(' ')
                                                   + TexteTraduction(267) + parts.at(1)});
         }
-        QCOMPARE(played, sound ? QStringList{ProgramFolder::file(QStringLiteral("Dynamic.wav"))} : QStringList());
+        QCOMPARE(played, sound ? QStringList{ProgramFolder::shippedFile(QStringLiteral("Dynamic.wav"))} : QStringList());
     }
 
 private:

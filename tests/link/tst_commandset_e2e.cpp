@@ -136,6 +136,7 @@ private slots:
     void silentControllerGivesComRS232NOK()
     {
         LienPrgRS485 link;
+        SerialSimFixture::useShortWaits();
         m_sim->bus.injectFault(SimFault::silence(), 100);
         QCOMPARE(link.Ecrire_Sortie(0, 1, 1, 0, 0), QStringLiteral("ComRS232NOK"));
         int state = 7;

@@ -9,6 +9,7 @@
 #include "link/gestionusb.h"
 #include "link/ipcarrier.h"
 #include "scriptedprompter.h"
+#include "serialsimfixture.h"
 #include "common/settings.h"
 #include "simbus.h"
 #include "simpty.h"
@@ -76,6 +77,9 @@ public:
     {
         Variables::Langue = 1;
         Variables::TypeCom = QStringLiteral("USB");
+        // Short serial waits, still far above an answer of the simulated
+        // bus: a window that meets a silent device reacts within a second.
+        SerialSimFixture::useShortWaits();
         setEnvironment(QStringLiteral("Torvik"));
         TorvikCOMRS485::reset();
         ErreurIP = false;
@@ -100,6 +104,7 @@ public:
         Variables::CheminFichierClient.clear();
         FrmUDP::setTiming({});
         IpCarrier::setTiming({});
+        SerialCarrier::setTiming({});
         ErreurIP = false;
         TorvikCOMRS485::reset();
     }

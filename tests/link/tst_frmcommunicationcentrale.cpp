@@ -80,8 +80,9 @@ class TestFrmCommunicationCentrale : public QObject
         // middle of a long bus search.
         udp->setAlivePeriodMs(200);
         FrmUDP::setTiming({50, 20, 60});
-        // Short waits, still far above an answer over the loopback.
-        IpCarrier::setTiming({300, {400, 400, 400, 400}});
+        // Short waits, still far above an answer over the loopback (the
+        // interface answers from this thread's event loop, within a few ms).
+        IpCarrier::setTiming({100, {80, 80, 80, 80}});
         {
             DbConnection db(Variables::CheminFichierClient);
             db.exec(QStringLiteral("UPDATE [IPConfig] SET [IP_Address] = ?, [ip_port] = ?, [Ip_PortOffset] = 0, "
@@ -89,14 +90,8 @@ class TestFrmCommunicationCentrale : public QObject
                     {QStringLiteral("127.0.0.1"), QString::number(udp->port()), Utilisateur, MotDePasse});
         }
         FrmUDP::load();
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 5000) {
-            QTest::qWait(10);
-            if (FrmUDP::instance() && FrmUDP::instance()->statut() == FrmUDP::Connected)
-                return true;
-        }
-        return false;
+        return QTest::qWaitFor(
+            [] { return FrmUDP::instance() && FrmUDP::instance()->statut() == FrmUDP::Connected; }, 5000);
     }
 
     QStringList shownTexts() const { return f->prompter.messageTexts(); }

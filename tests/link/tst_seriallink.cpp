@@ -32,6 +32,15 @@ class TestSerialLink : public QObject
 {
     Q_OBJECT
 
+    // The line has fallen quiet: nothing crossed it for 30 ms and the
+    // program's input holds nothing left over.
+    bool lineQuiet() const
+    {
+        const QList<SimRecord> records = m_sim->bus.records();
+        const bool idle = records.isEmpty() || records.last().atMs < m_sim->pty.nowMs() - 30;
+        return idle && m_sim->comm().inBufferCount() == 0;
+    }
+
 private slots:
     void init()
     {
@@ -111,7 +120,7 @@ private slots:
     void silentControllerGetsNothingSent()
     {
         m_sim->bus.setSilent(true);
-        QTest::qWait(100);
+        QTRY_VERIFY(lineQuiet());
         m_sim->bus.clearRecords();
         QElapsedTimer timer;
         timer.start();
@@ -161,12 +170,17 @@ private slots:
         QFETCH(bool, sending);
         QFETCH(QString, typeCom);
         m_sim->bus.stopPolling();
-        QTest::qWait(100);
+        QTRY_VERIFY(lineQuiet());
         TorvikCOMRS485::EnvoiEnCours = sending;
         Variables::TypeCom = typeCom;
+        // The receive event that saw the whole report (the program's own
+        // handler, connected first, has run by then).
+        bool wholeReportSeen = false;
+        const QMetaObject::Connection seen = connect(&m_sim->comm(), &SerialCarrier::commEvent, this,
+                                                     [&] { wholeReportSeen = m_sim->comm().inBufferCount() >= 17; });
         m_sim->bus.sendSpontaneous({3, 24, hex("00 00 05 11 22 33 44 55 66 77 88 04")});
-        QTRY_VERIFY_WITH_TIMEOUT(m_sim->comm().inBufferCount() >= 17, 5000);
-        QTest::qWait(50);
+        QTRY_VERIFY_WITH_TIMEOUT(wholeReportSeen, 5000);
+        disconnect(seen);
         QVERIFY(IDBoutonRecu.ID.isEmpty());
         QVERIFY(TorvikCOMRS485::TamponReception.isEmpty());
         TorvikCOMRS485::EnvoiEnCours = false;

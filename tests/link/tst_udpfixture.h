@@ -104,14 +104,8 @@ public:
         FrmUDP *link = FrmUDP::load();
         if (!link)
             return false;
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < timeoutMs) {
-            QTest::qWait(10);
-            if (FrmUDP::instance() && FrmUDP::instance()->statut() == FrmUDP::Connected)
-                return true;
-        }
-        return false;
+        return QTest::qWaitFor(
+            [] { return FrmUDP::instance() && FrmUDP::instance()->statut() == FrmUDP::Connected; }, timeoutMs);
     }
 
     // Everything written to the error log so far.

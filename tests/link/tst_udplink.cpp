@@ -318,7 +318,10 @@ private slots:
         Variables::GlobalMode = mode;
         f.sim.setAcceptsScrambled(acceptsScrambled);
         QVERIFY(f.connect());
-        QTest::qWait(100);
+        // The unload's "DISCONNECT" reaches the interface after whatever the
+        // login sent.
+        FrmUDP::unload();
+        QTRY_COMPARE_WITH_TIMEOUT(f.sim.receivedCount("DISCONNECT"), 1, 3000);
         const int helvanAlive = f.sim.receivedCount("HELVANALIVE");
         const int aliveHelvan = f.sim.receivedCount("ALIVEHELVAN");
         QCOMPARE(helvanAlive + aliveHelvan, expected.isEmpty() ? 0 : 1);
@@ -342,7 +345,9 @@ private slots:
         FrmUDP::setTiming({30, 8, 1000});
         f.sim.setAlivePeriodMs(60);
         QVERIFY(f.connect());
-        QTest::qWait(800); // more than three silence periods
+        QSignalSpy handled(FrmUDP::instance(), &FrmUDP::datagramHandled);
+        // 14 of the interface's keep-alives span more than three silence periods.
+        QTRY_VERIFY_WITH_TIMEOUT(handled.size() >= 14, 5000);
         QCOMPARE(f.sim.loginCount(), 1);
         QCOMPARE(FrmUDP::instance()->statut(), FrmUDP::Connected);
     }
@@ -373,10 +378,9 @@ private slots:
         QCOMPARE(Variables::TypeCom, QStringLiteral("USB"));
         QCOMPARE(unloaded.size(), 1);
         QVERIFY(UiHooks::statusPanel(3).endsWith(QStringLiteral(" USB")));
-        // It stays down: no further attempt reaches the interface.
-        const int connects = f.sim.receivedCount("CONNECT");
-        QTest::qWait(300);
-        QCOMPARE(f.sim.receivedCount("CONNECT"), connects);
+        // It stays down: the link, which owns the socket and the timer that
+        // would try again, is gone.
+        QCOMPARE(f.sim.receivedCount("CONNECT"), 1);
     }
 
     void sessionWordsInAnyStatus()
@@ -433,15 +437,16 @@ private slots:
         TorvikCOMRS485::AcquitRecu = false;
         QSignalSpy handled(link, &FrmUDP::datagramHandled);
         intruder.writeDatagram(datagram, QHostAddress::LocalHost, link->localPort());
-        QTest::qWait(200);
+        // The interface speaks after the intruder (a keep-alive, which asks
+        // for no answer): once its datagram is handled, the intruder's,
+        // queued before it, was read too.
+        f.sim.sendToPc("ALIVE");
+        QTRY_VERIFY_WITH_TIMEOUT(!handled.isEmpty(), 2000);
+        QCOMPARE(handled.size(), 1);
         QVERIFY(FrmUDP::instance());
         QCOMPARE(link->statut(), FrmUDP::Connected);
-        QCOMPARE(handled.size(), 0);
         QVERIFY(!TorvikCOMRS485::AcquitRecu);
         QVERIFY(f.prompter.messages.isEmpty());
-        // The interface itself is still heard.
-        f.sim.sendToPc("USER?");
-        QTRY_VERIFY_WITH_TIMEOUT(!handled.isEmpty(), 2000);
     }
 
     void longDatagramIsHandledIn255Pieces()
@@ -453,9 +458,10 @@ private slots:
         // 300 bytes: the first 255 go to the bus buffer now, the other 45
         // in front of the next datagram, which is therefore no keyword.
         TorvikCOMRS485::reset();
+        QSignalSpy handled(link, &FrmUDP::datagramHandled);
         f.sim.sendToPc(QByteArray(300, 'x'));
         f.sim.sendToPc("USER?");
-        QTest::qWait(200);
+        QTRY_COMPARE_WITH_TIMEOUT(handled.size(), 2, 2000);
         QCOMPARE(link->statut(), FrmUDP::Connected);
     }
 
@@ -516,10 +522,17 @@ private slots:
         FrmUDP::unload();
         QVERIFY(!FrmUDP::instance());
         QCOMPARE(Variables::TypeCom, QStringLiteral("USB"));
-        QTest::qWait(100);
-        QCOMPARE(f.sim.receivedCount("DISCONNECT"), connected ? 1 : 0);
-        if (connected)
+        if (connected) {
+            QTRY_COMPARE_WITH_TIMEOUT(f.sim.receivedCount("DISCONNECT"), 1, 2000);
             QVERIFY(!f.sim.isConnected());
+        } else {
+            // A datagram sent after the unload reaches the interface after
+            // anything the unload sent.
+            QUdpSocket probe;
+            probe.writeDatagram(QByteArrayLiteral("CONNECT"), QHostAddress::LocalHost, f.sim.port());
+            QTRY_COMPARE_WITH_TIMEOUT(f.sim.receivedCount("CONNECT"), 1, 2000);
+            QCOMPARE(f.sim.receivedCount("DISCONNECT"), 0);
+        }
     }
 
     void loadedLinkIsAForm()
@@ -569,12 +582,11 @@ private slots:
         UiHooks::setDebugSink([&](const QString &line) { debug << line; });
         Variables::ModeDebug = 1;
         QVERIFY(f.connect());
-        // A reconnect error and a receive error, both logged.
+        // A reconnect error (a port that is no number), logged; the link's
+        // socket is closed by it, so nothing more arrives.
         f.writeRow({QStringLiteral("127.0.0.1"), QStringLiteral("port?"), 0, 0, SimUser, SimPassword});
         FrmUDP::instance()->MiseAJourParametre = true;
         FrmUDP::instance()->ReconnectUDP();
-        f.sim.sendToPc(QByteArray("CONNECTED") + QByteArray(3, 'z'));
-        QTest::qWait(200);
         UiHooks::setDebugSink({});
         Variables::ModeDebug = 0;
         const QString log = f.errorLog();

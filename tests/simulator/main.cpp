@@ -1,61 +1,147 @@
-// A simulated RS-485 bus on a pseudo-terminal, for trying the program by
-// hand: point the setting Communication\PortDevice<n> at the device it
-// prints and choose port n in the program.
+// The simulated bus as a program, to try Quarnel without an installation:
+// a Torvik (programming memory, identity, clock, state), the relay-group
+// unit and the Ostrel interface module on one bus, reachable through a
+// pseudo-terminal (the serial side) and through a UDP port on 127.0.0.1
+// (the Ostrel's UDP session). Prints both, then every frame both ways.
 //
-//   quarnel_bussim [--baud 19200] [--poll-period 50] [--helvan]
+//   quarnel_bussim --help
 
+#include "sim_ostrel_udp.h"
+#include "simostrel.h"
 #include "simpty.h"
 #include "simtorvik.h"
+#include "simtorvikprogram.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QStringList>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTimer>
 #include <csignal>
 #include <cstdio>
-#include <thread>
 
 namespace {
+
 volatile std::sig_atomic_t stopRequested = 0;
 void onSignal(int)
 {
     stopRequested = 1;
 }
+
+// Points the customer database's interface settings at this simulator:
+// address 127.0.0.1, its UDP port as port 1 of both environments, its login.
+bool writeIpSettings(const QString &database, quint16 port, const QString &user, const QString &password,
+                     QString *error)
+{
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bussim"));
+        db.setDatabaseName(database);
+        if (db.open()) {
+            QSqlQuery query(db);
+            query.prepare(QStringLiteral("UPDATE [IPConfig] SET [IP_Address] = ?, [ip_port] = ?, [Ip_PortOffset] = 0, "
+                                         "[IP_PortOffset_Helvan] = 0, [IP_UserName] = ?, [IP_Password] = ?"));
+            query.addBindValue(QStringLiteral("127.0.0.1"));
+            query.addBindValue(QString::number(port));
+            query.addBindValue(user);
+            query.addBindValue(password);
+            ok = query.exec() && query.numRowsAffected() == 1;
+            if (!ok)
+                *error = query.lastError().isValid() ? query.lastError().text()
+                                                     : QStringLiteral("no [IPConfig] row in %1").arg(database);
+        } else {
+            *error = db.lastError().text();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bussim"));
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    auto option = [&](const QString &name, int fallback) {
-        const qsizetype i = args.indexOf(name);
-        return i >= 0 && i + 1 < args.size() ? args.at(i + 1).toInt() : fallback;
-    };
-    const bool helvan = args.contains(QStringLiteral("--helvan"));
+    QCoreApplication::setApplicationName(QStringLiteral("quarnel_bussim"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "A simulated RS-485 bus for Quarnel: a Torvik at address 1 (programming memory, identity, clock, state),\n"
+        "the relay-group unit at address 5 and the Ostrel IP interface module at address 6, reachable\n"
+        "- through a pseudo-terminal: put it in Quarnel's settings as Communication\\PortDevice<n> and\n"
+        "  choose port n in the communication window;\n"
+        "- through the Ostrel's UDP session on 127.0.0.1: --ip-settings points a customer file at it.\n"
+        "It prints \"terminal: <device>\" and \"udp-port: <port>\", then every frame both ways. Ctrl+C ends it."));
+    parser.addHelpOption();
+    const QCommandLineOption baud(QStringLiteral("baud"), QStringLiteral("Pace of the terminal (default 19200, 0: unpaced)."),
+                                  QStringLiteral("rate"), QStringLiteral("19200"));
+    const QCommandLineOption pollPeriod(QStringLiteral("poll-period"),
+                                        QStringLiteral("Milliseconds between the Torvik's polls (default 50)."),
+                                        QStringLiteral("ms"), QStringLiteral("50"));
+    const QCommandLineOption helvan(QStringLiteral("helvan"), QStringLiteral("A bus without polls, as in the Helvan environment."));
+    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("Login name of the UDP session (default installer)."),
+                                  QStringLiteral("name"), QStringLiteral("installer"));
+    const QCommandLineOption password(QStringLiteral("password"),
+                                      QStringLiteral("Password of the UDP session (default bussim)."),
+                                      QStringLiteral("text"), QStringLiteral("bussim"));
+    const QCommandLineOption ipSettings(
+        QStringLiteral("ip-settings"),
+        QStringLiteral("Writes 127.0.0.1, the UDP port and the login into the interface settings of a customer "
+                       "database (the open customer file's working copy, ApplicationFiles/<name>.mmi)."),
+        QStringLiteral("file.mmi"));
+    const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Prints no frames."));
+    parser.addOptions({baud, pollPeriod, helvan, user, password, ipSettings, quiet});
+    parser.process(app);
 
     SimBus bus;
-    SimTorvik torvik(bus, helvan ? 0 : option(QStringLiteral("--poll-period"), 50));
+    SimTorvik torvik(bus, parser.isSet(helvan) ? 0 : parser.value(pollPeriod).toInt());
+    SimTorvikProgram program(bus);
+    SimOstrel ostrel(bus);
+
     SimPty pty(bus);
-    pty.setBaudRate(option(QStringLiteral("--baud"), 19200));
+    pty.setBaudRate(parser.value(baud).toInt());
     QString error;
     if (!pty.start(&error)) {
         std::fprintf(stderr, "quarnel_bussim: %s\n", qPrintable(error));
         return 1;
     }
-    std::printf("%s\n", qPrintable(pty.devicePath()));
+    SimOstrelUdp udp(bus);
+    udp.setCredentials(parser.value(user), parser.value(password));
+    if (!udp.start(&error)) {
+        std::fprintf(stderr, "quarnel_bussim: UDP: %s\n", qPrintable(error));
+        return 1;
+    }
+    if (parser.isSet(ipSettings)
+        && !writeIpSettings(parser.value(ipSettings), udp.port(), parser.value(user), parser.value(password), &error)) {
+        std::fprintf(stderr, "quarnel_bussim: %s: %s\n", qPrintable(parser.value(ipSettings)), qPrintable(error));
+        return 1;
+    }
+    std::printf("terminal: %s\n", qPrintable(pty.devicePath()));
+    std::printf("udp-port: %u (127.0.0.1, user \"%s\", password \"%s\")\n", unsigned(udp.port()),
+                qPrintable(parser.value(user)), qPrintable(parser.value(password)));
     std::fflush(stdout);
 
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
+    const bool trace = !parser.isSet(quiet);
     qsizetype shown = 0;
-    while (!stopRequested) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &app, [&] {
+        if (stopRequested) {
+            app.quit();
+            return;
+        }
         const QList<SimRecord> records = bus.records();
-        for (; shown < records.size(); ++shown) {
+        for (; trace && shown < records.size(); ++shown) {
             const SimRecord &r = records.at(shown);
             std::printf("%10.1f %s %s\n", r.atMs, r.direction == SimRecord::Direction::FromPc ? "PC->" : "->PC",
                         r.bytes.toHex(' ').constData());
         }
         std::fflush(stdout);
-    }
+    });
+    tick.start(100);
+    const int code = app.exec();
     pty.stop();
-    return 0;
+    return code;
 }

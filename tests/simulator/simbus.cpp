@@ -34,6 +34,12 @@ bool SimBus::hasStation(quint8 address) const
     return m_stations.contains(address);
 }
 
+SimHandler SimBus::handler(quint8 address, quint8 command) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_handlers.value({address, command});
+}
+
 SimHandler SimBus::acknowledgeWrites()
 {
     return [](const SimFrame &request) {

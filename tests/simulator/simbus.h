@@ -93,6 +93,9 @@ public:
     void setStationHandler(quint8 address, SimHandler handler);
     void removeStation(quint8 address);
     bool hasStation(quint8 address) const;
+    // The handler of one command (empty when none): a test wraps it to
+    // play a fault on one record.
+    SimHandler handler(quint8 address, quint8 command) const;
     // A handler that acknowledges every write (direction byte 0) and keeps
     // quiet otherwise: the default of a device that is there but has no
     // command of its own for a request.

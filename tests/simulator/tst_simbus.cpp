@@ -192,14 +192,19 @@ private slots:
         QTest::qWait(100);
         const QByteArray late = SimFrame{1, 0, hex("02 00 00 07")}.encode();
         QCOMPARE(::write(fd, late.constData(), size_t(late.size())), ssize_t(late.size()));
-        QTest::qWait(200);
+        // The controller took the frame off the line and left it unanswered.
+        const auto recorded = [&](bool accepted) {
+            for (const SimRecord &r : bus.records()) {
+                if (r.direction == SimRecord::Direction::FromPc && r.bytes == late && r.accepted == accepted)
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(recorded(false) || recorded(true), 5000);
+        QVERIFY(recorded(false));
         QCOMPARE(torvik.state().accessValue, 1);
         ::close(fd);
         pty.stop();
-        bool ignored = false;
-        for (const SimRecord &r : bus.records())
-            ignored = ignored || (r.direction == SimRecord::Direction::FromPc && r.bytes == late && !r.accepted);
-        QVERIFY(ignored);
     }
 };
 

@@ -5,6 +5,9 @@
 #include "common/zipfile.h"
 
 #include <QFile>
+#include <QTest>
+
+#include <sqlite3.h>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -12,53 +15,23 @@ namespace CustomerFixture {
 
 namespace {
 
-bool templateUsable(const QString &path)
+// What keeps the template at path from serving the tests ("" when usable).
+QString templateProblem(const QString &path)
 {
     if (!QFile::exists(path))
-        return false;
+        return QStringLiteral("it does not exist");
     try {
         DbConnection c(path, DbConnection::Mode::ReadOnly);
         for (const char *t : {"Password", "Parts", "GroupeConfig", "QelAu_Qel", "QelAu_Nom", "QelAu_CommandeAudio"}) {
             if (!c.hasTable(QString::fromLatin1(t)))
-                return false;
+                return QStringLiteral("table %1 is missing").arg(QString::fromLatin1(t));
         }
-        return true;
+        return {};
+    } catch (const std::exception &e) {
+        return QString::fromLocal8Bit(e.what());
     } catch (...) {
-        return false;
+        return QStringLiteral("it cannot be opened as a database");
     }
-}
-
-void writeSmallTemplate(const QString &path)
-{
-    QFile::remove(path);
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.close();
-    DbConnection c(path);
-    c.exec("CREATE TABLE [Password] ([VersionReference] INTEGER NOT NULL)");
-    c.exec("INSERT INTO [Password] VALUES (301)");
-    c.exec("CREATE TABLE [Parts] ([Parts] INTEGER PRIMARY KEY, [Nom] TEXT DEFAULT '', [Twr] INTEGER DEFAULT 0)");
-    for (int k = 2; k <= 9; ++k)
-        c.exec("INSERT INTO [Parts] ([Parts], [Nom], [Twr]) VALUES (?, ?, 1)",
-               {k, k <= 5 ? QString("Extinction %1").arg(k - 1) : QString("Condition %1").arg(k - 5)});
-    c.exec("CREATE TABLE [GroupeConfig] ([N°] INTEGER PRIMARY KEY, [Nom] TEXT DEFAULT '', [SortieActivee] TEXT, "
-           "[Twr] INTEGER DEFAULT 0)");
-    for (int n : {1, 2, 3, 4})
-        c.exec("INSERT INTO [GroupeConfig] ([N°], [Nom]) VALUES (?, '')", {n});
-    for (int n : {8, 9, 10})
-        c.exec("INSERT INTO [GroupeConfig] ([N°], [Nom]) VALUES (?, ?)", {n, QString("Télérupteur %1").arg(n - 7)});
-    c.exec("CREATE TABLE [Boucles] ([Boucle] INTEGER PRIMARY KEY, [Nom] TEXT DEFAULT '', [Fonction] INTEGER DEFAULT 0, "
-           "[Remarques] TEXT DEFAULT '', [Twr] INTEGER DEFAULT 0)");
-    for (int b = 1; b <= 254; ++b)
-        c.exec("INSERT INTO [Boucles] ([Boucle]) VALUES (?)", {b});
-    c.exec("CREATE TABLE [QelAu_Qel] ([AdresseQel] INTEGER PRIMARY KEY, [NomQel] TEXT DEFAULT '', "
-           "[MonoStereo] TEXT DEFAULT 'Stereo', [QelModifie] INTEGER DEFAULT 0)");
-    c.exec("CREATE TABLE [QelAu_Nom] ([AdresseQel] INTEGER, [Type] TEXT, [Nom] TEXT DEFAULT '', [Numero] INTEGER)");
-    c.exec("CREATE TABLE [QelAu_CommandeAudio] ([AdresseQel] INTEGER NOT NULL, [NumCommande] INTEGER NOT NULL, "
-           "[NomCommande] TEXT DEFAULT '', [ByteSerialNumber] TEXT DEFAULT 'FFFFFFFFFFFFFFFF', "
-           "[Function] INTEGER DEFAULT 0, [Data1] INTEGER DEFAULT 0, [Data2] INTEGER DEFAULT 0, "
-           "[Data3] INTEGER DEFAULT 0, [Output] INTEGER DEFAULT 0, [Twr] INTEGER DEFAULT 0, "
-           "PRIMARY KEY ([AdresseQel], [NumCommande]))");
 }
 
 } // namespace
@@ -66,8 +39,14 @@ void writeSmallTemplate(const QString &path)
 QString ensureTemplate(const TestEnvironment &env)
 {
     const QString path = env.path("Reference.min");
-    if (!templateUsable(path))
-        writeSmallTemplate(path);
+    if (!QFile::exists(path))
+        env.copyShipped("Reference.min");
+    // A broken shipped template must fail the tests, never be replaced by a
+    // stand-in that would hide it.
+    const QString problem = templateProblem(path);
+    if (!problem.isEmpty())
+        qFatal("The shipped template Reference.min (from %s) cannot serve the tests: %s",
+               qPrintable(TestEnvironment::shippedFolder()), qPrintable(problem));
     return path;
 }
 
@@ -131,6 +110,35 @@ QString archiveMark(const QString &archive)
     const QString marker = markOf(out);
     Database::releaseFile(out);
     return marker;
+}
+
+void crashDuringWrite(const QString &database)
+{
+    const QByteArray path = QFile::encodeName(database);
+    const QString crashed = database + ".crashed";
+    sqlite3 *db = nullptr;
+    QVERIFY(sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK);
+    auto run = [db](const char *sql) { QCOMPARE(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK); };
+    // A small page cache makes SQLite write changed pages into the file
+    // before the commit, as it does for any large transaction.
+    run("PRAGMA cache_size = 4");
+    run("BEGIN IMMEDIATE");
+    run("UPDATE [Parts] SET [Nom] = 'uncommitted' WHERE [Parts] = 2");
+    run("CREATE TABLE [Bruit] ([Data] BLOB)");
+    run("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+        "INSERT INTO [Bruit] SELECT randomblob(400) FROM n");
+    run("UPDATE [Parts] SET [Nom] = 'uncommitted' WHERE [Parts] = 2");
+    // The state on disk at this moment is what a killed process leaves.
+    QFile::remove(crashed);
+    QFile::remove(crashed + "-journal");
+    QVERIFY(QFile::exists(database + "-journal"));
+    QVERIFY(QFile::copy(database, crashed));
+    QVERIFY(QFile::copy(database + "-journal", crashed + "-journal"));
+    run("ROLLBACK");
+    sqlite3_close(db);
+    QFile::remove(database);
+    QVERIFY(QFile::rename(crashed, database));
+    QVERIFY(QFile::rename(crashed + "-journal", database + "-journal"));
 }
 
 QByteArray bytes(const QString &path)

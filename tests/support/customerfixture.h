@@ -10,8 +10,9 @@ class TestEnvironment;
 // file recognisable content.
 namespace CustomerFixture {
 
-// Makes sure env's program folder holds a template with Password, Parts,
-// GroupeConfig and the three QEL Audio tables; returns its path.
+// The shipped template in env's program folder (copied there if missing);
+// the test program stops with a clear message when the shipped template is
+// missing or lacks Password, Parts, GroupeConfig or the QEL Audio tables.
 QString ensureTemplate(const TestEnvironment &env);
 
 void setVersion(const QString &database, int version);
@@ -30,6 +31,12 @@ QString markOf(const QString &database); // "" when unreadable
 QString archiveMark(const QString &archive);
 // A file's bytes ("" when it cannot be read).
 QByteArray bytes(const QString &path);
+
+// Leaves database as a process leaves it when it dies in the middle of a
+// large write: the file holds part of an uncommitted transaction (which
+// marks it "uncommitted" and adds a table of noise) and a hot journal lies
+// beside it. Only a read-write open brings back the committed content.
+void crashDuringWrite(const QString &database);
 
 // Fills every program step as a full installation does.
 void fillSteps(const QString &database);

@@ -31,14 +31,18 @@ TestEnvironment::~TestEnvironment()
     ErrorLog::setClock({});
 }
 
+// The build compiles its own folders in, so that a test program run by hand
+// finds them; the environment variables point elsewhere when set.
 QString TestEnvironment::shippedFolder()
 {
-    return qEnvironmentVariable("QUARNEL_SHIPPED_DIR");
+    const QString fromEnv = qEnvironmentVariable("QUARNEL_SHIPPED_DIR");
+    return fromEnv.isEmpty() ? QStringLiteral(QUARNEL_BUILD_SHIPPED_DIR) : fromEnv;
 }
 
 QString TestEnvironment::testDataFolder()
 {
-    return qEnvironmentVariable("QUARNEL_TEST_DATA");
+    const QString fromEnv = qEnvironmentVariable("QUARNEL_TEST_DATA");
+    return fromEnv.isEmpty() ? QStringLiteral(QUARNEL_TESTS_SOURCE_DIR) : fromEnv;
 }
 
 void TestEnvironment::copyShipped(const QString &name) const

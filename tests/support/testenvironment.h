@@ -18,9 +18,10 @@ public:
     QString settingsFolder() const { return m_settings.path(); }
     QString path(const QString &name) const { return m_program.filePath(name); }
 
-    // Folder of the generated files of the build (Reference.min, Sebrin.001 ...).
+    // Folder of the generated files of the build (Reference.min, Sebrin.001 ...);
+    // QUARNEL_SHIPPED_DIR overrides it.
     static QString shippedFolder();
-    // Folder of tests/ in the sources (fixtures).
+    // Folder tests/ in the sources (fixtures); QUARNEL_TEST_DATA overrides it.
     static QString testDataFolder();
     // Copies a generated file into the program folder.
     void copyShipped(const QString &name) const;

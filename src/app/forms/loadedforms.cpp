@@ -1,5 +1,6 @@
 #include "app/forms/loadedforms.h"
 
+#include "common/closerequest.h"
 #include "common/conversions.h"
 
 #include <QApplication>
@@ -34,8 +35,13 @@ bool unload(QWidget *form)
     QWidget *window = form;
     if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget()))
         window = sub;
-    if (!window->close())
-        return false;
+    {
+        // Unloading is the program's doing: windows that refuse the
+        // user's close while an edit is pending still go.
+        CloseRequest::ProgramClose byProgram;
+        if (!window->close())
+            return false;
+    }
     if (!guard)
         return true;
     form->setObjectName(QString());

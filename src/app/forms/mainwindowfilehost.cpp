@@ -1,5 +1,6 @@
 #include "app/forms/mainwindowfilehost.h"
 
+#include "app/forms/frmnouveaunom.h"
 #include "common/waitpointer.h"
 #include "app/forms/loadedforms.h"
 #include "common/forms/frmattente.h"
@@ -73,4 +74,9 @@ void MainWindowFileHost::setBusy(bool busy)
         WaitPointer::show();
     else
         WaitPointer::restoreNormal();
+}
+
+std::optional<QString> MainWindowFileHost::askNewName()
+{
+    return FrmNouveauNom::ask(&m_window);
 }

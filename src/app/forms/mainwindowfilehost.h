@@ -23,6 +23,7 @@ public:
     bool testParametreIP() override;
     void openIpLink() override;
     void setBusy(bool busy) override;
+    std::optional<QString> askNewName() override;
 
 private:
     MDIPrincipale &m_window;

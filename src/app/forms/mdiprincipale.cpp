@@ -16,12 +16,14 @@
 #include "app/forms/loadedforms.h"
 #include "link/forms/frmcommunicationcentrale.h"
 #include "torvik/structure/forms/frmtorvikstructure.h"
+#include "torvik/editing/forms/structurewindowediting.h"
 #include "common/forms/frmwindebug.h"
 #include "helvan/forms/frmhelvanconnecte.h"
 #include "common/prompter.h"
 #include "common/settings.h"
 #include "app/forms/startupsequence.h"
 #include "common/forms/traduitform.h"
+#include "torvik/transfer/forms/frmtransfertpc_systeme.h"
 #include "common/translation.h"
 #include "common/uihooks.h"
 #include "common/forms/widgetui.h"
@@ -84,6 +86,8 @@ MDIPrincipale::MDIPrincipale(QWidget *parent)
     // logic code are the screen's from now on.
     WidgetUi::install();
     FrmWinDebug::installSink(m_mdiArea);
+    // The structure windows this window opens can be edited.
+    TorvikEditing::install();
 
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         // The desktop session is ending: the window will close for another
@@ -428,6 +432,11 @@ void MDIPrincipale::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
+    if (m_transferRunning) {
+        m_closeAfterTransfer = true;
+        event->ignore();
+        return;
+    }
     const UnloadMode mode = m_modeForced ? m_pendingMode
                                          : (event->spontaneous() ? UnloadMode::ControlMenu : UnloadMode::FromCode);
     m_modeForced = false;
@@ -560,7 +569,30 @@ void MDIPrincipale::MnuTestRelaisHelvan_Click()
 
 void MDIPrincipale::MnuEcrireTorvik_Click()
 {
-    // transfer: shows FrmTransfertPC_Systeme, not modal.
+    if (FrmTransfertPC_Systeme *form = FrmTransfertPC_Systeme::showWindow())
+        connect(form, &FrmTransfertPC_Systeme::transferRunning, this, &MDIPrincipale::setTransferRunning,
+                Qt::UniqueConnection);
+}
+
+void MDIPrincipale::setTransferRunning(bool running)
+{
+    // While the controller is programmed nothing may change or close the
+    // customer file: every menu but "?" and every window of the area keep
+    // painting but take no input. A close asked meanwhile waits for the end.
+    m_transferRunning = running;
+    for (const char *name : {"MnuFichier", "MnuEditionHelvan", "MnuEdition", "MnuOutils", "MnuTransfert", "MnuConfig"}) {
+        if (QAction *action = menu(QString::fromLatin1(name)))
+            action->setEnabled(!running);
+    }
+    m_mdiArea->setEnabled(!running);
+    if (!running && m_closeAfterTransfer) {
+        m_closeAfterTransfer = false;
+        QTimer::singleShot(0, this, [this] {
+            m_pendingMode = UnloadMode::ControlMenu;
+            m_modeForced = true;
+            close();
+        });
+    }
 }
 
 void MDIPrincipale::MnuGestionCom_Click()

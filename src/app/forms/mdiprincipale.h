@@ -98,6 +98,8 @@ public slots:
     void MnuF_Click();
     void MnuNl_Click();
     void MnuD_Click();
+    // A programming transfer starts (true) or has ended (false).
+    void setTransferRunning(bool running);
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -124,6 +126,8 @@ private:
     bool m_modeForced = false;
     bool m_unloading = false;
     bool m_ended = false;
+    bool m_transferRunning = false;
+    bool m_closeAfterTransfer = false;
 };
 
 // The menu configuration applied to the main window, for callers outside it

@@ -17,6 +17,7 @@
 #include "common/forms/traduitform.h"
 #include "common/translation.h"
 #include "common/variables.h"
+#include "common/writtenfilesmove.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -42,6 +43,10 @@ std::unique_ptr<QLockFile> &instanceLock()
 
 constexpr qint16 TemplateVersion = 301;
 
+// Texts of the move of files left in an earlier build folder.
+constexpr int WrittenFilesMovedText = 9001;
+constexpr int WrittenFilesNotMovedText = 9002;
+
 } // namespace
 
 StartupSequence::StartupSequence(MDIPrincipale &window)
@@ -61,6 +66,7 @@ const QList<StartupSequence::Step> &StartupSequence::steps()
         {"checkLanguageMenu", &StartupSequence::checkLanguageMenu},
         {"translateMainWindow", &StartupSequence::translateMainWindow},
         {"refuseSecondInstance", &StartupSequence::refuseSecondInstance},
+        {"moveEarlierWrittenFiles", &StartupSequence::moveEarlierWrittenFiles},
         {"configureMenus", &StartupSequence::configureMenus},
         {"requireTemplate", &StartupSequence::requireTemplate},
         {"copyTranslationDatabase", &StartupSequence::copyTranslationDatabase},
@@ -209,6 +215,31 @@ bool StartupSequence::refuseSecondInstance()
     return true;
 }
 
+// Customer files that earlier runs wrote into the build folder (when it was
+// still the program folder) join the user's data folder, once; the user is
+// told where they went, or why they stayed.
+bool StartupSequence::moveEarlierWrittenFiles()
+{
+    const QString earlier = ProgramFolder::earlierBuildProgramFolder();
+    if (earlier.isEmpty())
+        return true;
+    const QString target = ProgramFolder::writablePath();
+    const WrittenFilesMove::Result result = WrittenFilesMove::move(earlier, target);
+    if (result.outcome == WrittenFilesMove::Result::Outcome::Moved) {
+        Prompter::show(TexteTraduction(WrittenFilesMovedText) + QLatin1Char('\r') + earlier + QStringLiteral(" -> ")
+                           + target,
+                       QString(), Prompter::Ok, Prompter::Icon::Information);
+    } else if (result.outcome == WrittenFilesMove::Result::Outcome::Refused) {
+        QString detail = result.error;
+        if (!result.files.isEmpty())
+            detail += QLatin1Char('\r') + result.files.join(QStringLiteral(", "));
+        Prompter::show(TexteTraduction(WrittenFilesNotMovedText) + QLatin1Char('\r') + earlier + QLatin1Char('\r')
+                           + detail,
+                       QString(), Prompter::Ok, Prompter::Icon::Warning);
+    }
+    return true;
+}
+
 bool StartupSequence::configureMenus()
 {
     m_window.MenuConfig(Variables::GlobalMode == QLatin1String("Torvik") ? QStringLiteral("ModeTorvikFichierFerme")
@@ -218,7 +249,7 @@ bool StartupSequence::configureMenus()
 
 bool StartupSequence::requireTemplate()
 {
-    if (QFile::exists(ProgramFolder::file(QStringLiteral("Reference.min"))))
+    if (QFile::exists(ProgramFolder::shippedFile(QStringLiteral("Reference.min"))))
         return true;
     Prompter::show(TexteTraduction(2), QString(), Prompter::Ok, Prompter::Icon::Information);
     return false;
@@ -226,10 +257,11 @@ bool StartupSequence::requireTemplate()
 
 bool StartupSequence::copyTranslationDatabase()
 {
-    const QString copy = ProgramFolder::file(QStringLiteral("Sebrin(2).001"));
+    const QString copy = ProgramFolder::writableFile(QStringLiteral("Sebrin(2).001"));
     if (QFile::exists(copy))
         return true;
-    const QString source = ProgramFolder::file(QStringLiteral("Sebrin.001"));
+    const QString source = ProgramFolder::shippedFile(QStringLiteral("Sebrin.001"));
+    QDir().mkpath(ProgramFolder::writablePath());
     if (!QFile::exists(source))
         throw AppError::fileNotFound(source);
     if (!QFile::copy(source, copy))
@@ -319,7 +351,7 @@ bool StartupSequence::showMainWindow()
 
 bool StartupSequence::checkTemplateVersion()
 {
-    Variables::VersionReference = Database::readVersionReference(ProgramFolder::file(QStringLiteral("Reference.min")));
+    Variables::VersionReference = Database::readVersionReference(ProgramFolder::shippedFile(QStringLiteral("Reference.min")));
     if (Variables::VersionReference != TemplateVersion)
         Prompter::show(TexteTraduction(3), QString(), Prompter::Ok, Prompter::Icon::Warning);
     return true;
@@ -327,7 +359,10 @@ bool StartupSequence::checkTemplateVersion()
 
 bool StartupSequence::clearTemplateAttributes()
 {
-    const QString path = ProgramFolder::file(QStringLiteral("Reference.min"));
+    // An installed template belongs to the system: left as installed.
+    if (ProgramFolder::shippedPath() != ProgramFolder::writablePath())
+        return true;
+    const QString path = ProgramFolder::shippedFile(QStringLiteral("Reference.min"));
     QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ReadOwner | QFileDevice::WriteOwner
                                     | QFileDevice::ReadUser | QFileDevice::WriteUser);
     return true;

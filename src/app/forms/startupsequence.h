@@ -54,6 +54,7 @@ public:
     bool checkLanguageMenu();
     bool translateMainWindow();
     bool refuseSecondInstance();
+    bool moveEarlierWrittenFiles();
     bool configureMenus();
     bool requireTemplate();
     bool copyTranslationDatabase();

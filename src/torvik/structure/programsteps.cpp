@@ -39,10 +39,16 @@ const QString FreeRowSql = QStringLiteral(
 struct StepWrite
 {
     QString remarques;
-    qint16 type, fonction, adrEx, zoneEx, zoneType, delai, domotique;
+    qint16 type, fonction, adrEx, zoneEx, zoneType;
+    qint32 delai;
+    qint16 domotique;
     qint16 part[9];
-    qint16 jsq, jszq, jsd, jse, jf, jsi;
-    qint16 nsq, nszq, nsd, nse, nf, nsi;
+    qint16 jsq, jszq;
+    qint32 jsd;
+    qint16 jse, jf, jsi;
+    qint16 nsq, nszq;
+    qint32 nsd;
+    qint16 nse, nf, nsi;
     qint16 numCommande;
     bool writesMainStep = false; // link row gets PasPrgPrincipal
     qint16 pasPrgPrincipal = CommandKind::NoMainStep;
@@ -150,13 +156,49 @@ ProgramSteps::ProgramSteps(QString databasePath)
 
 QString ProgramSteps::CreePasDeProgramme(TypeCommandeEnCours &record)
 {
-    QString result;
-    bool complete = false;
+    const Allocation taken = allocate(record);
+    if (taken.complete) {
+        TorvikState::NavigationLibre = true;
+        if (record.ZoneType == StepZone::PushButton && taken.nom.size() == 16)
+            record.Nom = taken.nom;
+    }
+    return taken.keySuffix();
+}
+
+QString ProgramSteps::Allocation::keySuffix() const
+{
+    return NodeKey::stepSuffix(steps);
+}
+
+int ProgramSteps::stepsNeeded(const TypeCommandeEnCours &record)
+{
+    return CommandKind::isTwoStep(record.NumCommande) ? 2 : 1;
+}
+
+QString ProgramSteps::identifierFor(const TypeCommandeEnCours &record)
+{
+    if (record.ZoneType != StepZone::PushButton)
+        return record.Nom;
+    const TorvikState::PendingIdentifier &pending = TorvikState::IdentifiantEnAttente;
+    if (pending.button != 0 && pending.button == record.ZoneEx)
+        return pending.identifier;
+    TypeCommandeEnCours stored;
+    stored.ZoneEx = record.ZoneEx;
+    IdButtonExist(stored);
+    if (stored.Nom.size() == 16)
+        return stored.Nom;
+    // Only a keypad text is the record's own; any other Nom is left over
+    // from another button.
+    return record.Remarques == CommandKind::RetourClavier ? record.Nom : QString();
+}
+
+ProgramSteps::Allocation ProgramSteps::allocate(const TypeCommandeEnCours &record)
+{
+    Allocation result;
     StructureTrap::guard("CreePasDeProgramme", Wording::ApplicatiOn, [&] {
+        const QString nom = identifierFor(record);
         DbConnection db(m_path);
-        const int needed = CommandKind::isTwoStep(record.NumCommande) ? 2 : 1;
-        if (record.Nom.size() != 16 && record.ZoneType == StepZone::PushButton)
-            IdButtonExist(record);
+        const int needed = stepsNeeded(record);
 
         // Count first: a command must never be stored with only part of its steps.
         const int available = StepRow::toInt16(db.scalar(QStringLiteral("SELECT COUNT(*) ") + FreeStepsJoin));
@@ -166,7 +208,7 @@ QString ProgramSteps::CreePasDeProgramme(TypeCommandeEnCours &record)
             return;
         }
 
-        QString taken;
+        QList<qint16> taken;
         db.inTransaction([&] {
             qint16 mainStep = 0;
             for (int j = 1; j <= needed; ++j) {
@@ -177,16 +219,18 @@ QString ProgramSteps::CreePasDeProgramme(TypeCommandeEnCours &record)
                 const qint16 boucle = StepRow::toInt16(lowest);
                 if (j == 1)
                     mainStep = boucle;
-                writeStep(db, boucle, stepFromRecord(record, j, mainStep), record.Nom);
-                taken += QLatin1Char('-') + NodeKey::field(boucle);
+                writeStep(db, boucle, stepFromRecord(record, j, mainStep), nom);
+                taken << boucle;
             }
         });
-        result = taken;
-        complete = true;
+        result.steps = taken;
+        result.complete = true;
+        result.nom = nom;
     });
-    if (complete) {
+    if (result.complete) {
+        if (record.ZoneType == StepZone::PushButton && TorvikState::IdentifiantEnAttente.button == record.ZoneEx)
+            TorvikState::IdentifiantEnAttente = TorvikState::PendingIdentifier(); // now on the steps
         refreshAfterChange("CreePasDeProgramme", true);
-        TorvikState::NavigationLibre = true;
     }
     return result;
 }
@@ -276,6 +320,105 @@ qint16 ProgramSteps::NbPasSurBouton(const QString &nodeKey)
             db.scalar(QStringLiteral("SELECT COUNT(*) FROM [Boucles] WHERE ZoneType = 12 AND ZoneEx = ?"), {button}));
     });
     return count;
+}
+
+QList<qint16> ProgramSteps::mainSteps(const QList<qint16> &steps)
+{
+    QList<qint16> mains;
+    DbConnection db(m_path, DbConnection::Mode::ReadOnly);
+    for (qint16 step : steps) {
+        if (mains.contains(step))
+            continue;
+        const QVariant number =
+            db.scalar(QStringLiteral("SELECT NumCommande FROM [BoucleNumCmdTorvik] WHERE NumBoucle = ?"), {step});
+        if (number.isValid() && StepRow::toInt16(number) != CommandKind::SecondStep)
+            mains << step;
+    }
+    return mains;
+}
+
+void ProgramSteps::rewriteCommand(const QList<qint16> &steps, const TypeCommandeEnCours &record)
+{
+    const QList<qint16> mains = mainSteps(steps);
+    DbConnection db(m_path);
+    db.inTransaction([&] {
+        for (qint16 step : mains) {
+            // The input and the outputs a step switches belong to the step,
+            // not to the command's parameters.
+            TypeCommandeEnCours r = record;
+            QSqlQuery q = db.exec(QStringLiteral("SELECT Type, AdrEx, ZoneEx, ZoneType, JourSortieQel, JourSortieZoneQel, "
+                                                 "NuitSortieQel, NuitSortieZoneQel FROM [Boucles] WHERE Boucle = ?"),
+                                  {step});
+            if (!q.next())
+                throw noCurrentRecord();
+            const qint16 type = StepRow::toInt16(q.value(0));
+            r.AdrEx = StepRow::toInt16(q.value(1));
+            r.ZoneEx = StepRow::toInt16(q.value(2));
+            r.ZoneType = StepRow::toInt16(q.value(3));
+            const qint16 module = qMax(StepRow::toInt16(q.value(4)), StepRow::toInt16(q.value(6)));
+            const qint16 relay = qMax(StepRow::toInt16(q.value(5)), StepRow::toInt16(q.value(7)));
+            q.finish();
+            r.JourSortieQel = r.NuitSortieQel = module;
+            r.JourSortieZoneQel = r.NuitSortieZoneQel = relay;
+            const QString nom = r.Remarques == CommandKind::RetourClavier ? r.Nom : QString();
+            StepWrite w = stepFromRecord(r, 1, 0);
+            w.type = type;
+            w.numCommande = r.NumCommande;
+            writeStep(db, step, w, nom);
+        }
+    });
+}
+
+bool ProgramSteps::loadCommand(qint16 step, TypeCommandeEnCours &record)
+{
+    DbConnection db(m_path, DbConnection::Mode::ReadOnly);
+    QSqlQuery q = db.exec(QStringLiteral("SELECT Boucles.*, BoucleNumCmdTorvik.NumCommande FROM [Boucles] "
+                                         "INNER JOIN [BoucleNumCmdTorvik] ON Boucles.Boucle = BoucleNumCmdTorvik.NumBoucle "
+                                         "WHERE BoucleNumCmdTorvik.NumCommande <> 255 AND Boucles.Fonction <> 0 "
+                                         "AND Boucles.Boucle = ?"),
+                          {step});
+    if (!q.next())
+        return false;
+    TypeCommandeEnCours row;
+    StepRow::Reader(q).read(q, row);
+    const QString nom = record.Nom;
+    const qint16 jsq = record.JourSortieQel, nsq = record.NuitSortieQel;
+    const qint16 jszq = record.JourSortieZoneQel, nszq = record.NuitSortieZoneQel;
+    record = row;
+    record.Nom = nom;
+    record.JourSortieQel = jsq;
+    record.NuitSortieQel = nsq;
+    record.JourSortieZoneQel = jszq;
+    record.NuitSortieZoneQel = nszq;
+    record.Remarques = CommandKind::fromNumCommande(row.NumCommande);
+    return true;
+}
+
+void ProgramSteps::writeType(const QList<qint16> &steps, int type)
+{
+    DbConnection db(m_path);
+    db.inTransaction([&] {
+        for (qint16 step : steps)
+            db.exec(QStringLiteral("UPDATE [Boucles] SET Type = ?, Twr = 1 WHERE Boucle = ?"), {type, step});
+    });
+}
+
+void ProgramSteps::writeButtonIdentifier(int button, const QString &identifier)
+{
+    DbConnection db(m_path);
+    db.exec(QStringLiteral("UPDATE [Boucles] SET Nom = ?, Twr = 1 WHERE ZoneEx = ? AND ZoneType = 12"),
+            {identifier, button});
+}
+
+std::optional<int> ProgramSteps::findButtonByIdentifier(const QString &identifier)
+{
+    DbConnection db(m_path, DbConnection::Mode::ReadOnly);
+    const QVariant zone = db.scalar(QStringLiteral("SELECT ZoneEx FROM [Boucles] WHERE Nom = ? AND ZoneType = 12 "
+                                                   "AND Fonction <> 0 ORDER BY Boucle LIMIT 1"),
+                                    {identifier});
+    if (!zone.isValid())
+        return std::nullopt;
+    return StepRow::toInt16(zone);
 }
 
 qint16 ProgramSteps::stepsInUse()

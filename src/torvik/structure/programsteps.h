@@ -3,8 +3,10 @@
 #include "torvik/structure/typecommandeencours.h"
 #include "torvik/structure/torvikstate.h"
 
+#include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class DbConnection;
 
@@ -18,6 +20,7 @@ class ProgramSteps
 {
 public:
     explicit ProgramSteps(QString databasePath);
+    const QString &path() const { return m_path; }
 
     // Run after every allocation and every release of a main step, so that
     // the resources gauge follows; errors it raises are reported by the
@@ -33,6 +36,42 @@ public:
     // command without an identifier takes the one stored on the button.
     QString CreePasDeProgramme(TypeCommandeEnCours &record);
     QString CreePasDeProgramme() { return CreePasDeProgramme(CommandeEnCours); }
+
+    // The steps taken for one command, and whether the command got all
+    // the steps it needs (when not, none was taken).
+    struct Allocation
+    {
+        QList<qint16> steps;
+        bool complete = false;
+        QString nom; // the Nom written (a push-button's identifier)
+        QString keySuffix() const; // "-" and three digits per step
+    };
+    // Takes the steps like CreePasDeProgramme but leaves the selection
+    // lock to the caller. A push-button step gets the identifier learnt
+    // for that button (pending or already on its steps), never another's.
+    Allocation allocate(const TypeCommandeEnCours &record);
+    // How many steps a command needs.
+    static int stepsNeeded(const TypeCommandeEnCours &record);
+
+    // --- Reading and rewriting commands in their steps ---------------------
+
+    // The main steps among these (a second step's link row has command
+    // number 255), in the given order, each once.
+    QList<qint16> mainSteps(const QList<qint16> &steps);
+    // Rewrites the command's parameters into its main steps (Twr 1); the
+    // second steps keep the values the allocation gave them.
+    void rewriteCommand(const QList<qint16> &steps, const TypeCommandeEnCours &record);
+    // Loads the command of a main step into the record: input, kind,
+    // parameters, condition flags and Remarques (the kind word of its
+    // command number); Nom and the output columns stay. False when the
+    // step is no main step in use.
+    bool loadCommand(qint16 step, TypeCommandeEnCours &record);
+    // Writes Type (Twr 1) into the listed steps.
+    void writeType(const QList<qint16> &steps, int type);
+    // Writes the identifier (Twr 1) into every step of a push-button.
+    void writeButtonIdentifier(int button, const QString &identifier);
+    // The push-button whose steps carry this identifier (the lowest step's).
+    std::optional<int> findButtonByIdentifier(const QString &identifier);
 
     // Frees one step, then the second steps that name it as main step.
     void SupprimerPasDeProgramme(qint16 boucle);
@@ -57,6 +96,7 @@ public:
     static constexpr int ControllerSteps = 255;
 
 private:
+    QString identifierFor(const TypeCommandeEnCours &record);
     void freeRow(DbConnection &db, qint16 boucle);
     void releaseSecondSteps(DbConnection &db, qint16 pasPrgPrincipal);
     void refreshAfterChange(const char *routine, bool applicatiOn);

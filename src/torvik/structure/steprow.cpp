@@ -6,33 +6,51 @@
 #include <QSqlRecord>
 
 #include <cmath>
+#include <limits>
 
 namespace StepRow {
 
-qint16 toInt16(const QVariant &value)
+namespace {
+
+template<typename Int>
+Int toWhole(const QVariant &value, Int (*fromText)(const QString &))
 {
+    constexpr qlonglong low = std::numeric_limits<Int>::min();
+    constexpr qlonglong high = std::numeric_limits<Int>::max();
     if (value.isNull())
         throw AppError(ErrorNumber::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
     switch (value.typeId()) {
     case QMetaType::QString:
-        return Numbers::toInt16(value.toString());
+        return fromText(value.toString());
     case QMetaType::Double:
     case QMetaType::Float: {
         const double rounded = Numbers::roundHalfEven(value.toDouble());
-        if (!std::isfinite(rounded) || rounded < -32768 || rounded > 32767)
+        if (!std::isfinite(rounded) || rounded < double(low) || rounded > double(high))
             throw AppError::overflow();
-        return qint16(rounded);
+        return Int(rounded);
     }
     default: {
         bool ok = false;
         const qlonglong n = value.toLongLong(&ok);
         if (!ok)
             throw AppError::typeMismatch();
-        if (n < -32768 || n > 32767)
+        if (n < low || n > high)
             throw AppError::overflow();
-        return qint16(n);
+        return Int(n);
     }
     }
+}
+
+} // namespace
+
+qint16 toInt16(const QVariant &value)
+{
+    return toWhole<qint16>(value, Numbers::toInt16);
+}
+
+qint32 toInt32(const QVariant &value)
+{
+    return toWhole<qint32>(value, Numbers::toInt32);
 }
 
 QString toText(const QVariant &value)
@@ -101,7 +119,7 @@ void Reader::read(const QSqlQuery &q, TypeCommandeEnCours &row) const
     row.ZoneEx = toInt16(q.value(m_zoneEx));
     row.NumCommande = toInt16(q.value(m_numCommande));
     row.Fonction = toInt16(q.value(m_fonction));
-    row.Delai = toInt16(q.value(m_delai));
+    row.Delai = toInt32(q.value(m_delai));
     row.Domotique = toInt16(q.value(m_domotique));
     row.JourSireneExt = toInt16(q.value(m_jse));
     row.JourFlash = toInt16(q.value(m_jf));
@@ -109,10 +127,10 @@ void Reader::read(const QSqlQuery &q, TypeCommandeEnCours &row) const
     row.NuitSireneExt = toInt16(q.value(m_nse));
     row.NuitFlash = toInt16(q.value(m_nf));
     row.NuitSireneInt = toInt16(q.value(m_nsi));
-    row.JourSortieDuree = toInt16(q.value(m_jsd));
+    row.JourSortieDuree = toInt32(q.value(m_jsd));
     row.JourSortieQel = toInt16(q.value(m_jsq));
     row.JourSortieZoneQel = toInt16(q.value(m_jszq));
-    row.NuitSortieDuree = toInt16(q.value(m_nsd));
+    row.NuitSortieDuree = toInt32(q.value(m_nsd));
     row.NuitSortieQel = toInt16(q.value(m_nsq));
     row.NuitSortieZoneQel = toInt16(q.value(m_nszq));
     for (int k = 1; k <= 8; ++k)

@@ -13,6 +13,7 @@
 namespace StepRow {
 
 qint16 toInt16(const QVariant &value);
+qint32 toInt32(const QVariant &value); // the long columns
 QString toText(const QVariant &value);
 
 

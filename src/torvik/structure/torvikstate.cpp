@@ -6,7 +6,8 @@ void reset()
 {
     CommandeEnCours = TypeCommandeEnCours();
     NavigationLibre = true;
-    IndexNoeudEnCours = 0;
+    CleNoeudEnCours.clear();
+    IdentifiantEnAttente = PendingIdentifier();
 }
 
 } // namespace TorvikState

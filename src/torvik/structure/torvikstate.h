@@ -9,9 +9,20 @@ namespace TorvikState {
 // The command being created or changed.
 inline TypeCommandeEnCours CommandeEnCours;
 // Selection lock of the structure tree: false while an edit is pending on
-// the node whose index IndexNoeudEnCours holds (0 names no node).
+// the node whose key CleNoeudEnCours holds (empty: no node). The node is
+// remembered by its key: removing nodes shifts every position after them.
 inline bool NavigationLibre = true;
-inline qint16 IndexNoeudEnCours = 0;
+inline QString CleNoeudEnCours;
+
+// An identifier learnt for a push-button that has no program step yet:
+// the button's first command takes it. Kept with its button number, so
+// that it never reaches another button's steps.
+struct PendingIdentifier
+{
+    int button = 0; // 0: none
+    QString identifier;
+};
+inline PendingIdentifier IdentifiantEnAttente;
 
 // Back to the state of a program that has just started.
 void reset();

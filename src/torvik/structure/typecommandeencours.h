@@ -17,7 +17,7 @@ struct TypeCommandeEnCours
     qint16 AdrEx = 0;
     qint16 ZoneEx = 0;
     qint16 ZoneType = 0;
-    qint16 Delai = 0;
+    qint32 Delai = 0; // long column
     qint16 Domotique = 0;
     qint16 JourSireneExt = 0;
     qint16 JourFlash = 0;
@@ -29,8 +29,9 @@ struct TypeCommandeEnCours
     qint16 NuitSortieQel = 0;
     qint16 JourSortieZoneQel = 0;
     qint16 NuitSortieZoneQel = 0;
-    qint16 JourSortieDuree = 0;
-    qint16 NuitSortieDuree = 0;
+    // Seconds, 0 to 65000: long columns, like Delai.
+    qint32 JourSortieDuree = 0;
+    qint32 NuitSortieDuree = 0;
     std::array<qint16, 9> ActivePart{}; // 1..8 used
 
     // A step with a condition or group flag uses the night columns.

@@ -39,7 +39,7 @@ private slots:
         fixture.use({"1 T1 ActiveCondition c5", "2 B4 ActiveCondition c6", "3 R1.1 EteindGroupe c1",
                      "4 R1.1 second:3 Fonction=15 Delai=2 Domotique=2"});
         TorvikState::NavigationLibre = false;
-        TorvikState::IndexNoeudEnCours = 9;
+        TorvikState::CleNoeudEnCours = "N000-002";
 
         FrmTorvikStructure form;
         form.Form_Load();
@@ -48,12 +48,11 @@ private slots:
         QCOMPARE(tree.count(), 103 + 4); // a button node and three command nodes
         QVERIFY(tree.find("N016-001-000-000-001-000-000-003-004"));
         QVERIFY(tree.isSelected(tree.node("N000-000")));
-        QCOMPARE(form.CleNoeudSelectionne, QString());
         QCOMPARE(form.ProgressBar1->value(), 2); // 4 of 255 steps
         QCOMPARE(form.LblPourCent->text(), QString("2 %"));
         QCOMPARE(form.PourcentRessources, qint16(2));
         QVERIFY(TorvikState::NavigationLibre);
-        QCOMPARE(TorvikState::IndexNoeudEnCours, qint16(0));
+        QCOMPARE(TorvikState::CleNoeudEnCours, QString());
         QVERIFY(form.CmdStopperScanBouton->isHidden());
         QVERIFY(!form.TmrScanBouton->isActive());
         QVERIFY(!AttenteEcrit::form()); // the progress window went away with the construction

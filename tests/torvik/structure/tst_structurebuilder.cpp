@@ -367,7 +367,7 @@ private slots:
         TestEnvironment env;
         ScriptedPrompter prompter;
         StepFixture fixture(env);
-        fixture.use(QString("8 R1.1 ActiveCondition c5 Delai=70000"));
+        fixture.use(QString("8 R1.1 ActiveCondition c5 Delai=5000000000")); // past a long column
         ProgressRecorder progress;
         Built built;
         build(built, fixture, false, &progress);

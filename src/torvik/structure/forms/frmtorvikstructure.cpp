@@ -12,6 +12,8 @@
 #include "common/variables.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QMouseEvent>
 #include <QFont>
 #include <QGuiApplication>
 #include <QLabel>
@@ -24,6 +26,7 @@
 #include <QTreeWidget>
 
 QPointer<FrmTorvikStructure> FrmTorvikStructure::s_instance;
+FrmTorvikStructure::EditingFactory FrmTorvikStructure::s_editingFactory;
 
 namespace {
 
@@ -112,9 +115,28 @@ FrmTorvikStructure::FrmTorvikStructure(QWidget *parent)
     m_builder->setProgress(m_progress.get());
     m_steps->setAfterChange([this] { AfficheRessources(); });
     connect(CmdFermer, &QPushButton::clicked, this, &FrmTorvikStructure::CmdFermer_Click);
+    // Qt moves the current item on any press and reports clicks on the
+    // release: the tree's clicks are taken here, before the view sees them.
+    TrvStructure->viewport()->installEventFilter(this);
+    if (s_editingFactory)
+        m_editing = s_editingFactory(*this);
 }
 
-FrmTorvikStructure::~FrmTorvikStructure() = default;
+FrmTorvikStructure::~FrmTorvikStructure()
+{
+    // The plug-in may still reach the window's members while it goes.
+    m_editing.reset();
+}
+
+void FrmTorvikStructure::setEditingFactory(EditingFactory factory)
+{
+    s_editingFactory = std::move(factory);
+}
+
+void FrmTorvikStructure::setEditing(std::unique_ptr<StructureEditingPlugin> editing)
+{
+    m_editing = std::move(editing);
+}
 
 FrmTorvikStructure *FrmTorvikStructure::instance()
 {
@@ -159,9 +181,7 @@ void FrmTorvikStructure::Form_Load()
     TraduitForm(this);
 
     TmrScanBouton->stop();
-    TorvikState::IndexNoeudEnCours = 0;
-    ScanEnCours = false;
-    FermetureDemandee = false;
+    TorvikState::CleNoeudEnCours.clear();
     CmdStopperScanBouton->hide();
     TorvikState::NavigationLibre = true;
 
@@ -231,5 +251,67 @@ void FrmTorvikStructure::Form_Resize(int h, int w)
 
 void FrmTorvikStructure::CmdFermer_Click()
 {
+    if (m_editing)
+        m_editing->closeButtonClicked();
+    else
+        unloadByProgram();
+}
+
+void FrmTorvikStructure::unloadByProgram()
+{
+    CloseRequest::ProgramClose byProgram;
     outerWindow()->close();
+}
+
+void FrmTorvikStructure::closeEvent(QCloseEvent *event)
+{
+    if (m_unloaded) {
+        event->accept();
+        return;
+    }
+    if (m_editing && !m_editing->queryUnload(CloseRequest::current())) {
+        event->ignore();
+        return;
+    }
+    m_unloaded = true;
+    if (m_editing)
+        m_editing->unloading();
+    event->accept();
+}
+
+bool FrmTorvikStructure::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != TrvStructure->viewport())
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return true; // a right press never moves the selection
+        QTreeWidgetItem *item = TrvStructure->itemAt(mouse->position().toPoint());
+        if (!item)
+            return true;
+        // The fold mark left of the node unfolds it and clicks nothing.
+        if (mouse->position().x() < TrvStructure->visualItemRect(item).left())
+            return false;
+        if (m_editing)
+            m_editing->nodeClicked(item);
+        else
+            m_tree->setSelected(item);
+        if (event->type() == QEvent::MouseButtonDblClick && item->childCount() > 0)
+            item->setExpanded(!item->isExpanded());
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (m_editing)
+            m_editing->mouseReleased(mouse->button());
+        return true;
+    }
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
 }

@@ -3,10 +3,12 @@
 #include "torvik/structure/programsteps.h"
 #include "torvik/structure/forms/structurebuilder.h"
 #include "torvik/structure/forms/structuretree.h"
+#include "torvik/structure/forms/structureeditingplugin.h"
 
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -42,6 +44,16 @@ public:
     // Places the controls for an outer size in twips.
     void Form_Resize(int heightTwips, int widthTwips);
 
+    // The editing plugs in here: each window loaded gets its own plug-in
+    // from the factory (none: the tree can be looked at, not edited).
+    using EditingFactory = std::function<std::unique_ptr<StructureEditingPlugin>(FrmTorvikStructure &)>;
+    static void setEditingFactory(EditingFactory factory);
+    StructureEditingPlugin *editing() const { return m_editing.get(); }
+    void setEditing(std::unique_ptr<StructureEditingPlugin> editing);
+
+    // Closes the window as the program (never refused).
+    void unloadByProgram();
+
     // Progress display of the construction (default: the write-progress window).
     void setBuildProgress(BuildProgress *progress) { m_builder->setProgress(progress); }
 
@@ -52,7 +64,6 @@ public:
     // Step operations of the window (see ProgramSteps); the gauge follows.
     QString CreePasDeProgramme() { return m_steps->CreePasDeProgramme(); }
     void SupprimerPasDeProgramme(qint16 boucle) { m_steps->SupprimerPasDeProgramme(boucle); }
-    qint16 NbPasSurBouton() { return m_steps->NbPasSurBouton(CleNoeudSelectionne); }
     void AfficheRessources();
 
     void InitialiseBorneFromBase();
@@ -68,10 +79,6 @@ public:
     QTimer *TmrScanBouton;
 
     // Window state.
-    QString CleNoeudSelectionne;
-    bool ScanEnCours = false;
-    bool FermetureDemandee = false;
-    bool IgnorerMouseUp = false;
     qint16 PourcentRessources = 0;
 
     // Design size in twips (width, height).
@@ -80,6 +87,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void CmdFermer_Click();
@@ -90,6 +99,9 @@ private:
     std::unique_ptr<StructureBuilder> m_builder;
     std::unique_ptr<ProgramSteps> m_steps;
     std::unique_ptr<BuildProgress> m_progress;
+    std::unique_ptr<StructureEditingPlugin> m_editing;
+    bool m_unloaded = false;
 
     static QPointer<FrmTorvikStructure> s_instance;
+    static EditingFactory s_editingFactory;
 };

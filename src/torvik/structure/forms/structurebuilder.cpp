@@ -3,6 +3,7 @@
 #include "common/apperror.h"
 #include "common/database.h"
 #include "common/errortrap.h"
+#include "torvik/structure/nodeappearance.h"
 #include "torvik/structure/nodekey.h"
 #include "torvik/structure/steprow.h"
 #include "torvik/structure/structureimages.h"
@@ -322,14 +323,11 @@ QString StructureBuilder::terminalInput()
         CommandePrecedente.ZoneEx = zone;
         clearCommandFields(CommandePrecedente);
         auto *typeNode = m_tree.node(NodeKey::terminalType(4, zone));
-        static const struct { int picture; int message; } byType[] = {
-            {Img::Type5k, 100}, {Img::Type10k, 92}, {Img::Type10kParallel, 93},
-            {Img::TypeNormallyOpen, 94}, {Img::TypeNormallyClosed, 95},
-        };
         const int type = PasEnCours.Type;
-        if (type >= 0 && type <= 4) {
-            m_tree.setPicture(typeNode, byType[type].picture);
-            m_tree.setText(typeNode, message(byType[type].message));
+        const NodeAppearance::Look look = NodeAppearance::terminalType(type, [this](int n) { return message(n); });
+        if (look.picture != 0) {
+            m_tree.setPicture(typeNode, look.picture);
+            m_tree.setText(typeNode, look.text);
         }
         const QString newKey = NodeKey::withKind(m_tree.key(typeNode), type);
         m_tree.setKey(typeNode, newKey);
@@ -349,11 +347,10 @@ QString StructureBuilder::buttonInput()
     if (zone != CommandePrecedente.ZoneEx) {
         CommandePrecedente.ZoneEx = zone;
         clearCommandFields(CommandePrecedente);
-        const QString text = message(166) + QLatin1Char(' ') + NodeKey::field(zone);
+        const NodeAppearance::Look look =
+            NodeAppearance::pushButton(zone, PasEnCours.Nom.size() == 16, true, [this](int n) { return message(n); });
         auto *button = m_tree.add(NodeKey::root(NodeKey::Section::PushButtons), Relation::Child, key,
-                                  withKey(text, key), Img::PushButton);
-        if (PasEnCours.Nom.size() == 16)
-            m_tree.setPicture(button, Img::PushButtonIdentified);
+                                  withKey(look.text, key), look.picture);
         m_tree.ensureVisible(button);
     }
     return key;
@@ -409,33 +406,16 @@ void StructureBuilder::ConstruitNoeudFonction(const QString &parentKey)
         if (kind.isEmpty())
             return;
 
-        const bool withOutputs = kind == CommandKind::Telerupteur1Relais || kind == CommandKind::Tempo;
-        QString key;
-        QString text;
-        int picture = 0;
-        if (withOutputs) {
-            key = NodeKey::command(step.Fonction, parentKey, ordinal);
-            const bool tempo = kind == CommandKind::Tempo;
-            text = message(tempo ? 116 : 115);
-            picture = tempo ? Img::Tempo : Img::Telerupteur1Relais;
-        } else {
-            key = NodeKey::commandWithSteps(step.Fonction, parentKey, ordinal,
-                                            QLatin1Char('-') + NodeKey::field(NumPasEnCours)
-                                                + ListePasSecondaires(NumPasEnCours));
-            if (kind == CommandKind::TelerupteurMultiRelais) {
-                text = message(156) + QLatin1Char(' ') + nomGroupeTelerupteur(group);
-                picture = Img::TelerupteurMultiRelais;
-            } else if (kind == CommandKind::RetourClavier) {
-                text = message(61) + QLatin1Char(' ') + step.Nom;
-                picture = Img::RetourClavier;
-            } else if (kind == CommandKind::ActiveCondition) {
-                text = message(113) + QLatin1Char(' ') + nomGroupeCondition(k);
-                picture = Img::ActiveCondition;
-            } else {
-                text = message(114) + QLatin1Char(' ') + nomGroupeCondition(k);
-                picture = Img::EteindGroupe;
-            }
-        }
+        const bool withOutputs = NodeAppearance::hasOutputs(kind);
+        const QString key = withOutputs
+                                ? NodeKey::command(step.Fonction, parentKey, ordinal)
+                                : NodeKey::commandWithSteps(step.Fonction, parentKey, ordinal,
+                                                            QLatin1Char('-') + NodeKey::field(NumPasEnCours)
+                                                                + ListePasSecondaires(NumPasEnCours));
+        const NodeAppearance::Look look =
+            NodeAppearance::command(kind, k, group, step.Nom, [this](int n) { return message(n); });
+        const QString &text = look.text;
+        const int picture = look.picture;
         m_tree.add(input, Relation::Child, key, withKey(text, key), picture);
 
         if (k != 0 && (withOutputs || kind == CommandKind::TelerupteurMultiRelais))
@@ -471,9 +451,10 @@ void StructureBuilder::ConstruitNoeudCondition(const QString &commandKey, int co
         auto *command = m_tree.node(commandKey);
         if (m_tree.childCount(command) > 0)
             return;
-        const QString text = message(96) + QLatin1Char(' ') + nomGroupeCondition(conditionIndex);
+        const NodeAppearance::Look look =
+            NodeAppearance::condition(conditionIndex, [this](int n) { return message(n); });
         const QString key = NodeKey::condition(commandKey);
-        m_tree.add(command, Relation::Child, key, withKey(text, key), Img::Condition);
+        m_tree.add(command, Relation::Child, key, withKey(look.text, key), look.picture);
     });
 }
 
@@ -495,8 +476,8 @@ void StructureBuilder::ConstruitNoeudQel(const QString &commandKey)
         const int module = condition ? step.NuitSortieQel : step.JourSortieQel;
         auto *command = m_tree.node(commandKey);
         const QString key = NodeKey::module(commandKey, module);
-        m_tree.add(command, Relation::Child, key,
-                   withKey(message(99) + QLatin1Char(' ') + QString::number(module), key), Img::ModuleOrGroup);
+        const NodeAppearance::Look look = NodeAppearance::module(module, [this](int n) { return message(n); });
+        m_tree.add(command, Relation::Child, key, withKey(look.text, key), look.picture);
         ConstruitNoeudSortie(m_tree.key(m_tree.lastChild(command)));
     });
 }

@@ -1,0 +1,99 @@
+#include "app/customerfolder.h"
+
+#include "common/apperror.h"
+#include "common/database.h"
+#include "common/safefile.h"
+#include "common/upgrade.h"
+#include "common/zipfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace CustomerFolder {
+
+namespace {
+
+bool sameContent(const QString &a, const QString &b)
+{
+    if (QFileInfo(a).size() != QFileInfo(b).size())
+        return false;
+    quint32 crcA = 0, crcB = 0;
+    qint64 sizeA = 0, sizeB = 0;
+    return Zip::fileCrc(a, &crcA, &sizeA) && Zip::fileCrc(b, &crcB, &sizeB) && crcA == crcB && sizeA == sizeB;
+}
+
+// Lets SQLite finish or roll back the last transaction of a database that
+// has a journal beside it; a file SQLite cannot open keeps its journal.
+void settle(const QString &database)
+{
+    if (!Database::hasJournal(database))
+        return;
+    try {
+        DbConnection connection(database);
+    } catch (const AppError &) {
+    }
+    Database::releaseFile(database);
+}
+
+} // namespace
+
+bool isLeftover(const QString &fileName)
+{
+    // .<name>.<16 hex digits>.tmp, libzip's .XXXXXX on top of it, and the
+    // side files SQLite makes when such a file is opened as a database.
+    static const QRegularExpression scratch(
+        QStringLiteral("^\\..+\\.[0-9a-f]{16}\\.tmp(\\.[A-Za-z0-9]{6})?(-journal|-wal|-shm)?$"));
+    static const QRegularExpression upgrade(
+        QStringLiteral("^%1(-journal|-wal|-shm)?$").arg(QRegularExpression::escape(Upgrade::ScratchName)));
+    return scratch.match(fileName).hasMatch() || upgrade.match(fileName).hasMatch();
+}
+
+QStringList sweepLeftovers(const QString &folder)
+{
+    QStringList removed;
+    const QDir dir(folder);
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isSymLink() || !entry.isFile() || !isLeftover(entry.fileName()))
+            continue;
+        if (QFile::remove(entry.absoluteFilePath()))
+            removed << entry.fileName();
+    }
+    return removed;
+}
+
+QString keepDifferentWorking(const QString &working, const QString &replacement)
+{
+    if (!QFileInfo::exists(working))
+        return QString();
+    settle(working);
+    if (!Database::hasJournal(working) && sameContent(working, replacement))
+        return QString();
+    const QString kept = SafeFile::datedCopyPath(working);
+    // The journal goes first: a journal left under the old name would be
+    // played into the new working database.
+    const QStringList sides = Database::sideFiles(working);
+    const QStringList keptSides = Database::sideFiles(kept);
+    for (int i = 0; i < sides.size(); ++i) {
+        if (QFileInfo::exists(sides.at(i)))
+            QFile::rename(sides.at(i), keptSides.at(i));
+    }
+    QString why;
+    if (!SafeFile::replace(working, kept, &why))
+        throw AppError(ErrorNumber::PermissionDenied,
+                       QStringLiteral("Could not keep %1 as %2: %3")
+                           .arg(QDir::toNativeSeparators(working), QDir::toNativeSeparators(kept), why));
+    return kept;
+}
+
+void removeOrphanSideFiles(const QString &database)
+{
+    if (QFileInfo::exists(database))
+        return;
+    for (const QString &side : Database::sideFiles(database))
+        QFile::remove(side);
+}
+
+} // namespace CustomerFolder

@@ -1,0 +1,800 @@
+#include "torvik/editing/forms/structureediting.h"
+
+#include "common/apperror.h"
+#include "common/database.h"
+#include "common/numbers.h"
+#include "common/prompter.h"
+#include "common/translation.h"
+#include "common/variables.h"
+#include "torvik/editing/editingmessages.h"
+#include "torvik/structure/nodeappearance.h"
+#include "torvik/structure/nodekey.h"
+#include "torvik/structure/programsteps.h"
+#include "torvik/structure/steprow.h"
+#include "torvik/structure/forms/structurebuilder.h"
+#include "torvik/structure/structureimages.h"
+#include "torvik/structure/structuretrap.h"
+
+using StructureTrap::Wording;
+using Relation = StructureTree::Relation;
+using Node = StructureTree::Node;
+namespace Img = StructureImages;
+
+namespace {
+
+const QString Sebrin = QStringLiteral("Sebrin");
+constexpr int HighestButton = 999; // three digits in the node key
+
+AppError noCurrentRecord()
+{
+    return AppError(3021,
+                    QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
+                                   "Requested operation requires a current record."),
+                    QStringLiteral("Quarnel database"));
+}
+
+QString messageNoButtonNumberLeft()
+{
+    switch (Variables::Langue) {
+    case 2: return QStringLiteral("No push-button can be added: the numbers 1 to 999 are all in use.");
+    case 3: return QStringLiteral("Es kann kein Taster hinzugefügt werden: die Nummern 1 bis 999 sind alle belegt.");
+    case 4: return QStringLiteral("Er kan geen drukknop worden toegevoegd: de nummers 1 tot 999 zijn allemaal in gebruik.");
+    default:
+        return QStringLiteral("Impossible d'ajouter un bouton-poussoir : les numéros 1 à 999 sont tous utilisés.");
+    }
+}
+
+bool confirmDelete()
+{
+    return Prompter::show(TexteTraduction(EditingMessage::ConfirmDelete), Sebrin, Prompter::Yes | Prompter::No,
+                          Prompter::Icon::Question, Prompter::No)
+           != Prompter::No;
+}
+
+// The selection lock: taken on a node, or free again.
+void lockOn(const QString &key)
+{
+    TorvikState::NavigationLibre = false;
+    TorvikState::CleNoeudEnCours = key;
+}
+
+void releaseLock()
+{
+    TorvikState::NavigationLibre = true;
+    TorvikState::CleNoeudEnCours.clear();
+}
+
+void appendUnique(QList<qint16> &to, const QList<qint16> &steps)
+{
+    for (qint16 step : steps) {
+        if (!to.contains(step))
+            to << step;
+    }
+}
+
+} // namespace
+
+StructureEditing::StructureEditing(StructureTree &tree, ProgramSteps &steps, StructureBuilder &builder,
+                                   QObject *parent)
+    : QObject(parent)
+    , m_tree(tree)
+    , m_steps(steps)
+    , m_builder(builder)
+{
+}
+
+StructureEditing::~StructureEditing() = default;
+
+QString StructureEditing::messageText(int number) const
+{
+    return m_builder.message(number);
+}
+
+QString StructureEditing::withKey(const QString &text, const QString &key) const
+{
+    return NodeAppearance::withKey(text, key, m_builder.keyNode());
+}
+
+void StructureEditing::selectLockedNode()
+{
+    if (Node locked = m_tree.find(TorvikState::CleNoeudEnCours))
+        m_tree.setSelected(locked);
+}
+
+void StructureEditing::refuse(int message)
+{
+    Prompter::show(TexteTraduction(message), Sebrin, Prompter::Ok, Prompter::Icon::Information);
+    IgnorerMouseUp = true;
+    selectLockedNode();
+}
+
+void StructureEditing::renameSelection(const QString &oldKey, const QString &newKey)
+{
+    if (CleNoeudSelectionne == oldKey)
+        CleNoeudSelectionne = newKey;
+    if (TorvikState::CleNoeudEnCours == oldKey)
+        TorvikState::CleNoeudEnCours = newKey;
+}
+
+// --- Selection lock and closing ----------------------------------------------
+
+void StructureEditing::TrvStructure_NodeClick(Node node)
+{
+    StructureTrap::guard("TrvStructure_NodeClick", Wording::Standard, [&] {
+        const QString key = m_tree.key(node);
+        if (TorvikState::NavigationLibre || key == TorvikState::CleNoeudEnCours) {
+            CleNoeudSelectionne = key;
+            m_tree.setSelected(node);
+            return;
+        }
+        refuse(EditingMessage::FinishEditFirst);
+    });
+}
+
+bool StructureEditing::CmdFermer_Click()
+{
+    bool closeNow = false;
+    StructureTrap::guard("CmdFermer_Click", Wording::Standard, [&] {
+        if (!TorvikState::NavigationLibre) {
+            refuse(EditingMessage::FinishEditBeforeClosing);
+            return;
+        }
+        if (ScanEnCours) {
+            FermetureDemandee = true; // the scan's next tick closes the window
+            return;
+        }
+        closeNow = true;
+    });
+    return closeNow;
+}
+
+bool StructureEditing::Form_QueryUnload(CloseRequest::Requester requester)
+{
+    bool allowed = true;
+    StructureTrap::guard("Form_QueryUnload", Wording::Standard, [&] {
+        if (requester == CloseRequest::Requester::Program || TorvikState::NavigationLibre)
+            return;
+        refuse(EditingMessage::FinishEditBeforeClosing);
+        allowed = false;
+    });
+    return allowed;
+}
+
+void StructureEditing::Form_Unload()
+{
+    StructureTrap::guard("Form_Unload", Wording::Standard, [&] {
+        // Their results would reach a window that is gone.
+        if (EditorLauncher *launcher = EditorLaunchers::current())
+            launcher->closeEditors();
+    });
+}
+
+void StructureEditing::MnuVoirProgrammation_Click()
+{
+    for (Node node : m_tree.nodesInIndexOrder()) {
+        if (m_tree.key(node).size() > 30)
+            m_tree.ensureVisible(node);
+    }
+}
+
+// --- Context menu --------------------------------------------------------------
+
+QList<ContextMenuEntry> StructureEditing::TrvStructure_MouseUp(Qt::MouseButton button)
+{
+    QList<ContextMenuEntry> entries;
+    if (ScanEnCours)
+        return entries;
+    if (IgnorerMouseUp) {
+        IgnorerMouseUp = false;
+        return entries;
+    }
+    if (CleNoeudSelectionne.size() <= 4 || button != Qt::RightButton)
+        return entries;
+    StructureTrap::guard("TrvStructure_MouseUp", Wording::ApplicatiOn, [&] {
+        QString parentKey;
+        if (Node node = m_tree.find(CleNoeudSelectionne)) {
+            if (Node parent = m_tree.parent(node))
+                parentKey = m_tree.key(parent);
+        }
+        entries = ContextMenu::entriesFor(CleNoeudSelectionne, parentKey, CommandeEnCours);
+    });
+    return entries;
+}
+
+void StructureEditing::run(ContextMenuEntry entry)
+{
+    switch (entry) {
+    case ContextMenuEntry::MnuAjouterBouton: MnuAjouterBouton_Click(); break;
+    case ContextMenuEntry::MnuModifieTypeZone: MnuModifieTypeZone_Click(); break;
+    case ContextMenuEntry::MnuAjoutFonction: MnuAjoutFonction_Click(); break;
+    case ContextMenuEntry::MnuModifFonction: MnuModifFonction_Click(); break;
+    case ContextMenuEntry::MnuAjoutSortie: MnuAjoutSortie_Click(); break;
+    case ContextMenuEntry::MnuSupprimerCommande: MnuSupprimerCommande_Click(); break;
+    case ContextMenuEntry::MnuSupprimerBorne: MnuSupprimerBorne_Click(); break;
+    case ContextMenuEntry::MnuSupprimerBouton: MnuSupprimerBouton_Click(); break;
+    case ContextMenuEntry::MnuVoirProgrammation: MnuVoirProgrammation_Click(); break;
+    case ContextMenuEntry::MnuIdentifierBouton:
+    case ContextMenuEntry::MnuScanBouton: break; // the forms' (bus and dialog)
+    }
+}
+
+// --- Input type ------------------------------------------------------------------
+
+QString StructureEditing::terminalStepList(const QString &typeNodeKey) const
+{
+    QList<qint16> steps;
+    const QString zone = typeNodeKey.mid(9, 3);
+    for (Node node : m_tree.nodesInIndexOrder()) {
+        const QString key = m_tree.key(node);
+        if (key.size() > 30 && key.mid(5, 3) == QLatin1String("000") && key.mid(9, 3) == zone)
+            appendUnique(steps, NodeKey::steps(key));
+    }
+    QString digits;
+    for (qint16 step : std::as_const(steps))
+        digits += NodeKey::field(step);
+    return digits;
+}
+
+void StructureEditing::MnuModifieTypeZone_Click()
+{
+    StructureTrap::guard("MnuModifieTypeZone_Click", Wording::ApplicatiOn, [&] {
+        InputTypeEditorRequest request;
+        request.nodeKey = CleNoeudSelectionne;
+        request.PasAssocie = terminalStepList(CleNoeudSelectionne);
+        const int type = NodeKey::kind(CleNoeudSelectionne);
+        if (type >= 0 && type <= 4)
+            request.TypeZone = type;
+        DbConnection db(m_steps.path(), DbConnection::Mode::ReadOnly);
+        QSqlQuery q = db.exec(QStringLiteral("SELECT Zone, Debounce FROM [ZoneSurPCB] WHERE [Zone] = ?"),
+                              {NodeKey::zone(CleNoeudSelectionne)});
+        if (!q.next())
+            throw noCurrentRecord();
+        request.Zone = StepRow::toInt16(q.value(0));
+        request.DebouceTime = StepRow::toInt16(q.value(1));
+        if (EditorLauncher *launcher = EditorLaunchers::current())
+            launcher->openInputTypeEditor(request, this);
+    });
+}
+
+void StructureEditing::applyRetourTypeZone(const RetourTypeZone &handback)
+{
+    StructureTrap::guard("RetourTypeZone", Wording::ApplicatiOn, [&] {
+        Node node = m_tree.find(handback.nodeKey);
+        if (!node || handback.type < 0 || handback.type > 4)
+            return;
+        const QString newKey = NodeKey::withKind(handback.nodeKey, handback.type);
+        m_tree.setKey(node, newKey);
+        renameSelection(handback.nodeKey, newKey);
+        const NodeAppearance::Look look =
+            NodeAppearance::terminalType(handback.type, [this](int n) { return messageText(n); });
+        m_tree.setPicture(node, look.picture);
+        m_tree.setText(node, withKey(look.text, newKey));
+        CommandeEnCours.Type = qint16(handback.type);
+    });
+}
+
+// --- Command editor --------------------------------------------------------------
+
+void StructureEditing::MnuAjoutFonction_Click()
+{
+    StructureTrap::guard("MnuAjoutFonction_Click", Wording::ApplicatiOn, [&] {
+        EditorLauncher *launcher = EditorLaunchers::current();
+        if (!launcher)
+            return; // no editor to release the lock again
+        const QString kindField = CleNoeudSelectionne.mid(1, 3);
+        for (int type = 0; type <= 4; ++type) {
+            if (kindField == NodeKey::field(type)) {
+                CommandeEnCours.Type = qint16(type);
+                break;
+            }
+        }
+        lockOn(CleNoeudSelectionne);
+        launcher->openCommandEditor({CleNoeudSelectionne, QStringLiteral("Création"), QString()}, this);
+    });
+}
+
+QString StructureEditing::commandStepList(const QString &commandKey)
+{
+    QList<qint16> steps;
+    const QString identity = NodeKey::commandIdentity(commandKey);
+    for (Node node : m_tree.nodesInIndexOrder()) {
+        const QString key = m_tree.key(node);
+        if (key.size() > 30 && NodeKey::commandIdentity(key) == identity)
+            appendUnique(steps, NodeKey::steps(key));
+    }
+    // A second step keeps the values the allocation gave it.
+    QString digits;
+    for (qint16 step : m_steps.mainSteps(steps))
+        digits += NodeKey::field(step);
+    return digits;
+}
+
+void StructureEditing::MnuModifFonction_Click()
+{
+    StructureTrap::guard("MnuModifFonction_Click", Wording::ApplicatiOn, [&] {
+        EditorLauncher *launcher = EditorLaunchers::current();
+        if (!launcher)
+            return;
+        const QString steps = commandStepList(CleNoeudSelectionne);
+        lockOn(CleNoeudSelectionne);
+        launcher->openCommandEditor({CleNoeudSelectionne, QStringLiteral("Modification"), steps}, this);
+    });
+}
+
+void StructureEditing::applyRetourFonction(const RetourFonction &handback)
+{
+    StructureTrap::guard("RetourFonction (Let)", Wording::ApplicatiOn, [&] {
+        if (!m_tree.find(handback.nodeKey)) {
+            // The node went while the editor was open: nothing to apply to.
+            if (TorvikState::CleNoeudEnCours == handback.nodeKey)
+                releaseLock();
+            return;
+        }
+        const QString &value = handback.value;
+        const qsizetype first = value.indexOf(QLatin1Char(';'));
+        const qsizetype second = first < 0 ? -1 : value.indexOf(QLatin1Char(';'), first + 1);
+        if (second < 0)
+            throw AppError::typeMismatch();
+        const QString mode = value.left(first);
+        const int a = Numbers::toInt16(value.mid(first + 1, second - first - 1));
+        const int g = Numbers::toInt16(value.mid(second + 1));
+        if (mode == QStringLiteral("Création"))
+            createCommand(handback.nodeKey, a, g);
+        else if (mode == QStringLiteral("ModificationCommande"))
+            changeCommandKind(handback.nodeKey, a, g);
+        else if (mode == QStringLiteral("ModificationParamètre"))
+            changeCommandParameters(handback.nodeKey, a, g);
+    });
+}
+
+void StructureEditing::addConditionNode(Node command, int a, Relation relation, Node relative)
+{
+    const QString key = NodeKey::condition(m_tree.key(command));
+    const NodeAppearance::Look look = NodeAppearance::condition(a, [this](int n) { return messageText(n); });
+    Node node = m_tree.add(relative ? relative : command, relative ? relation : Relation::Child, key,
+                           withKey(look.text, key), look.picture);
+    m_tree.ensureVisible(node);
+}
+
+void StructureEditing::createCommand(const QString &inputKey, int a, int g)
+{
+    Node input = m_tree.node(inputKey);
+    int ordinal = 1;
+    for (Node child : m_tree.children(input)) {
+        const int used = NodeKey::ordinal(m_tree.key(child));
+        if (used >= ordinal)
+            ordinal = used + 1;
+    }
+    const QString kind = CommandeEnCours.Remarques;
+    QString key = NodeKey::command(CommandeEnCours.Fonction, inputKey, ordinal);
+    const NodeAppearance::Look look =
+        NodeAppearance::command(kind, a, g, CommandeEnCours.Nom, [this](int n) { return messageText(n); });
+    if (NodeAppearance::hasOutputs(kind)) {
+        m_commandsWithoutSteps.insert(key, CommandeEnCours);
+    } else {
+        const ProgramSteps::Allocation taken = m_steps.allocate(CommandeEnCours);
+        TorvikState::NavigationLibre = true;
+        if (!taken.complete) {
+            // Nothing was stored: no node stands for a command that is not there.
+            TorvikState::CleNoeudEnCours.clear();
+            return;
+        }
+        key += QStringLiteral("-000-000") + taken.keySuffix();
+    }
+    Node node = m_tree.add(input, Relation::Child, key, withKey(look.text, key), look.picture);
+    m_tree.ensureVisible(node);
+    TorvikState::CleNoeudEnCours = key;
+    if (NodeAppearance::showsConditionNode(kind, a))
+        addConditionNode(node, a, Relation::Child, nullptr);
+}
+
+void StructureEditing::changeCommandKind(const QString &commandKey, int a, int g)
+{
+    Node node = m_tree.node(commandKey);
+    // The input tells the command's type, as for a new command.
+    if (Node input = m_tree.parent(node)) {
+        const int inputKind = NodeKey::kind(m_tree.key(input));
+        if (inputKind >= 0 && inputKind <= 4)
+            CommandeEnCours.Type = qint16(inputKind);
+    }
+    SupprimerNoeudEnfant(commandKey, true, true, nullptr);
+    m_commandsWithoutSteps.remove(commandKey);
+
+    const QString kind = CommandeEnCours.Remarques;
+    QString newKey = QLatin1Char('N') + NodeKey::field(CommandeEnCours.Fonction) + commandKey.mid(4, 16);
+    if (NodeAppearance::hasOutputs(kind)) {
+        m_commandsWithoutSteps.insert(newKey, CommandeEnCours);
+    } else {
+        const ProgramSteps::Allocation taken = m_steps.allocate(CommandeEnCours);
+        TorvikState::NavigationLibre = true;
+        if (!taken.complete) {
+            // The old command's steps are free and the new one got none:
+            // the command is gone from the installation, so from the tree.
+            QString parentKey;
+            SupprimerNoeudEnfant(commandKey, false, false, nullptr);
+            if (Node parent = m_tree.parent(node))
+                parentKey = m_tree.key(parent);
+            m_tree.remove(node);
+            renameSelection(commandKey, parentKey);
+            TorvikState::CleNoeudEnCours.clear();
+            return;
+        }
+        newKey += QStringLiteral("-000-000") + taken.keySuffix();
+    }
+    m_tree.setKey(node, newKey);
+    renameSelection(commandKey, newKey);
+    const NodeAppearance::Look look =
+        NodeAppearance::command(kind, a, g, CommandeEnCours.Nom, [this](int n) { return messageText(n); });
+    m_tree.setText(node, withKey(look.text, newKey));
+    m_tree.setPicture(node, look.picture);
+    TorvikState::CleNoeudEnCours = newKey;
+    if (NodeAppearance::showsConditionNode(kind, a))
+        addConditionNode(node, a, Relation::Child, nullptr);
+}
+
+void StructureEditing::changeCommandParameters(const QString &commandKey, int a, int g)
+{
+    Node node = m_tree.node(commandKey);
+    const QString kind = CommandeEnCours.Remarques;
+    if (kind == CommandKind::TelerupteurMultiRelais || kind == CommandKind::ActiveCondition
+        || kind == CommandKind::EteindGroupe || kind == CommandKind::RetourClavier) {
+        // A RetourClavier shows the keypad text its steps now hold.
+        const NodeAppearance::Look look =
+            NodeAppearance::command(kind, a, g, CommandeEnCours.Nom, [this](int n) { return messageText(n); });
+        m_tree.setText(node, withKey(look.text, commandKey));
+        m_tree.setPicture(node, look.picture);
+    }
+    if (m_commandsWithoutSteps.contains(commandKey))
+        m_commandsWithoutSteps.insert(commandKey, CommandeEnCours);
+    if (kind == CommandKind::RetourClavier || kind == CommandKind::ActiveCondition)
+        return;
+    Node first = m_tree.firstChild(node);
+    const bool firstIsCondition = first && NodeKey::kind(m_tree.key(first)) == NodeKey::KindCondition;
+    if (a <= 4) {
+        if (firstIsCondition)
+            m_tree.remove(first);
+        return;
+    }
+    if (firstIsCondition) {
+        const NodeAppearance::Look look = NodeAppearance::condition(a, [this](int n) { return messageText(n); });
+        m_tree.setText(first, withKey(look.text, m_tree.key(first)));
+        return;
+    }
+    const QString key = NodeKey::condition(commandKey);
+    const NodeAppearance::Look look = NodeAppearance::condition(a, [this](int n) { return messageText(n); });
+    m_tree.add(first ? first : node, first ? Relation::Previous : Relation::Child, key, withKey(look.text, key),
+               look.picture);
+}
+
+// --- Deleting ----------------------------------------------------------------------
+
+void StructureEditing::SupprimerNoeudEnfant(const QString &startKey, bool aussiLeNoeud, bool garderLeNoeud,
+                                            QString *parentKey)
+{
+    StructureTrap::guard("SupprimerNoeudEnfant", Wording::ApplicatiOn, [&] {
+        Node start = m_tree.node(startKey);
+        QList<qint16> steps;
+        QList<Node> below;
+        std::function<void(Node)> gather = [&](Node n) {
+            for (Node child : m_tree.children(n)) {
+                gather(child);
+                below << child;
+            }
+        };
+        gather(start);
+        for (Node n : std::as_const(below)) {
+            const QString key = m_tree.key(n);
+            appendUnique(steps, NodeKey::steps(key));
+            m_commandsWithoutSteps.remove(key);
+            if (key == cleBoutonEnEvidence)
+                cleBoutonEnEvidence.clear();
+        }
+        for (Node child : m_tree.children(start))
+            m_tree.remove(child);
+        if (aussiLeNoeud)
+            appendUnique(steps, NodeKey::steps(startKey));
+        for (qint16 step : std::as_const(steps))
+            m_steps.SupprimerPasDeProgramme(step);
+        if (aussiLeNoeud && !garderLeNoeud) {
+            if (parentKey)
+                *parentKey = m_tree.key(m_tree.parent(start));
+            if (startKey == cleBoutonEnEvidence)
+                cleBoutonEnEvidence.clear();
+            m_commandsWithoutSteps.remove(startKey);
+            m_tree.remove(start);
+        }
+    });
+}
+
+void StructureEditing::MnuSupprimerBorne_Click()
+{
+    StructureTrap::guard("MnuSupprimerBorne_Click", Wording::Standard, [&] {
+        if (!confirmDelete())
+            return;
+        SupprimerNoeudEnfant(CleNoeudSelectionne, false, false, nullptr);
+        releaseLock();
+        ResetCommandeEnCours();
+    });
+}
+
+void StructureEditing::MnuSupprimerBouton_Click()
+{
+    StructureTrap::guard("MnuSupprimerBouton_Click", Wording::Standard, [&] {
+        if (!confirmDelete())
+            return;
+        const QString buttonKey = CleNoeudSelectionne;
+        QString parentKey = CleNoeudSelectionne;
+        SupprimerNoeudEnfant(buttonKey, true, false, &parentKey);
+        CleNoeudSelectionne = parentKey;
+        if (TorvikState::IdentifiantEnAttente.button == NodeKey::zone(buttonKey))
+            TorvikState::IdentifiantEnAttente = TorvikState::PendingIdentifier();
+        releaseLock();
+        ResetCommandeEnCours();
+    });
+}
+
+void StructureEditing::MnuSupprimerCommande_Click()
+{
+    StructureTrap::guard("MnuSupprimerCommande_Click", Wording::Standard, [&] {
+        if (!confirmDelete())
+            return;
+        const QString commandKey = CleNoeudSelectionne;
+        const bool onButton = commandKey.mid(5, 3) == QLatin1String("002");
+        QString parentKey = commandKey;
+        SupprimerNoeudEnfant(commandKey, true, false, &parentKey);
+        CleNoeudSelectionne = parentKey;
+        if (onButton && m_steps.NbPasSurBouton(parentKey) == 0) {
+            // A button without steps is not kept: the tree stays on it
+            // until it gets a command or is deleted.
+            if (Node button = m_tree.find(parentKey))
+                m_tree.setSelected(button);
+            lockOn(parentKey);
+            ResetCommandeEnCours();
+            return;
+        }
+        releaseLock();
+        ResetCommandeEnCours();
+    });
+}
+
+// --- Outputs -------------------------------------------------------------------------
+
+namespace {
+
+// The relays a command's module nodes show connected, as 64 characters.
+QString selectionOf(const StructureTree &tree, Node command, qint16 *lastStep)
+{
+    QString selection;
+    QList<Node> modules = tree.children(command);
+    if (!modules.isEmpty() && NodeKey::kind(tree.key(modules.first())) == NodeKey::KindCondition)
+        modules.removeFirst();
+    qsizetype next = 0;
+    for (int m = 1; m <= 8; ++m) {
+        if (next < modules.size() && NodeKey::moduleNumber(tree.key(modules[next])) == m) {
+            for (Node output : tree.children(modules[next])) {
+                const QString key = tree.key(output);
+                const bool connected = key.size() > 30;
+                selection += connected ? QLatin1Char('1') : QLatin1Char('0');
+                if (connected && lastStep)
+                    *lastStep = NodeKey::steps(key).value(0);
+            }
+            ++next;
+        } else {
+            selection += QStringLiteral("00000000");
+        }
+    }
+    while (selection.size() < 64)
+        selection += QLatin1Char('0');
+    return selection.left(64);
+}
+
+} // namespace
+
+void StructureEditing::MnuAjoutSortie_Click()
+{
+    StructureTrap::guard("MnuAjoutSortie_Click", Wording::ApplicatiOn, [&] {
+        Node command = m_tree.node(CleNoeudSelectionne);
+        qint16 step = 0;
+        SortieActiveeEnCours = selectionOf(m_tree, command, &step);
+        if (step != 0)
+            m_steps.loadCommand(step, CommandeEnCours);
+        else if (m_commandsWithoutSteps.contains(CleNoeudSelectionne))
+            CommandeEnCours = m_commandsWithoutSteps.value(CleNoeudSelectionne);
+        if (EditorLauncher *launcher = EditorLaunchers::current()) {
+            launcher->openOutputEditor({CleNoeudSelectionne, SortieActiveeEnCours,
+                                        CommandeEnCours.Remarques == CommandKind::Telerupteur1Relais},
+                                       this);
+        }
+    });
+}
+
+QList<qint16> StructureEditing::takeOutputSteps(const QString &outputKey, TypeCommandeEnCours &record)
+{
+    // Both pairs name the output: the allocation keeps the pair the
+    // command's condition flags select.
+    record.JourSortieQel = record.NuitSortieQel = qint16(NodeKey::moduleNumber(outputKey));
+    record.JourSortieZoneQel = record.NuitSortieZoneQel = qint16(NodeKey::outputNumber(outputKey));
+    const ProgramSteps::Allocation taken = m_steps.allocate(record);
+    if (!taken.complete)
+        return {};
+    TorvikState::NavigationLibre = true;
+    return taken.steps;
+}
+
+void StructureEditing::ConfigureSortie(const QString &moduleKey, const QString &slice, TypeCommandeEnCours &record)
+{
+    StructureTrap::guard("ConfigureSortie", Wording::ApplicatiOn, [&] {
+        Node module = m_tree.node(moduleKey);
+        for (int o = 1; o <= 8; ++o) {
+            QString key = NodeKey::output(moduleKey, o);
+            const bool on = slice.at(o - 1) == QLatin1Char('1');
+            Node output = m_tree.add(module, Relation::Child, key, withKey(m_builder.outputText(key), key),
+                                     on ? Img::OutputUsed : Img::OutputFree);
+            m_tree.ensureVisible(output);
+            if (!on)
+                continue;
+            const QList<qint16> steps = takeOutputSteps(key, record);
+            if (steps.isEmpty()) {
+                m_tree.setPicture(output, Img::OutputFree); // nothing connects it
+                continue;
+            }
+            key += NodeKey::stepSuffix(steps);
+            m_tree.setKey(output, key);
+            m_tree.setText(output, withKey(m_builder.outputText(key), key));
+        }
+    });
+}
+
+void StructureEditing::ModifieSortie(const QString &moduleKey, const QString &slice, TypeCommandeEnCours &record)
+{
+    StructureTrap::guard("ModifieSortie", Wording::ApplicatiOn, [&] {
+        const QList<Node> outputs = m_tree.children(m_tree.node(moduleKey));
+        for (int o = 1; o <= 8 && o <= outputs.size(); ++o) {
+            Node output = outputs[o - 1];
+            QString key = m_tree.key(output);
+            if (slice.at(o - 1) == QLatin1Char('1')) {
+                m_tree.setPicture(output, Img::OutputUsed);
+                if (key.size() < 32) {
+                    const QList<qint16> steps = takeOutputSteps(key, record);
+                    if (steps.isEmpty()) {
+                        m_tree.setPicture(output, Img::OutputFree);
+                    } else {
+                        key += NodeKey::stepSuffix(steps);
+                        m_tree.setKey(output, key);
+                    }
+                }
+            } else {
+                m_tree.setPicture(output, Img::OutputFree);
+                if (key.size() > 30) {
+                    for (qint16 step : NodeKey::steps(key))
+                        m_steps.SupprimerPasDeProgramme(step);
+                    key = NodeKey::withoutSteps(key);
+                    m_tree.setKey(output, key);
+                }
+            }
+            m_tree.setText(output, withKey(m_builder.outputText(key), key));
+        }
+    });
+}
+
+void StructureEditing::applyRetourSortie(const RetourSortie &handback)
+{
+    StructureTrap::guard("RetourSortie (Let)", Wording::ApplicatiOn, [&] {
+        Node command = m_tree.find(handback.nodeKey);
+        const QString &wanted = handback.selection;
+        if (!command || wanted.size() != 64)
+            return;
+        // What the command has now, from the tree (the editor may have
+        // been open while other edits went on).
+        qint16 step = 0;
+        const QString shown = selectionOf(m_tree, command, &step);
+        if (step != 0)
+            m_steps.loadCommand(step, CommandeEnCours);
+        else if (m_commandsWithoutSteps.contains(handback.nodeKey))
+            CommandeEnCours = m_commandsWithoutSteps.value(handback.nodeKey);
+        TypeCommandeEnCours &record = CommandeEnCours;
+
+        Node first = m_tree.firstChild(command);
+        const bool conditionPresente = first && NodeKey::kind(m_tree.key(first)) == NodeKey::KindCondition;
+        for (int m = 1; m <= 8; ++m) {
+            const QString slice = wanted.mid(8 * (m - 1), 8);
+            if (slice == shown.mid(8 * (m - 1), 8))
+                continue;
+            const QString moduleKey = NodeKey::module(handback.nodeKey, m);
+            if (slice == QLatin1String("00000000")) {
+                Node module = m_tree.node(moduleKey);
+                for (Node output : m_tree.children(module)) {
+                    for (qint16 s : NodeKey::steps(m_tree.key(output)))
+                        m_steps.SupprimerPasDeProgramme(s);
+                }
+                m_tree.remove(module);
+                continue;
+            }
+            if (m_tree.find(moduleKey)) {
+                ModifieSortie(moduleKey, slice, record);
+                continue;
+            }
+            // A new module node, in module order after the condition node.
+            Node before = nullptr;
+            for (Node child : m_tree.children(command)) {
+                const QString childKey = m_tree.key(child);
+                if (NodeKey::kind(childKey) != NodeKey::KindCondition && NodeKey::moduleNumber(childKey) > m) {
+                    before = child;
+                    break;
+                }
+            }
+            const NodeAppearance::Look look = NodeAppearance::module(m, [this](int n) { return messageText(n); });
+            m_tree.add(before ? before : command, before ? Relation::Previous : Relation::Child, moduleKey,
+                       withKey(look.text, moduleKey), look.picture);
+            ConfigureSortie(moduleKey, slice, record);
+        }
+        if (conditionPresente && m_tree.childCount(command) == 1)
+            m_tree.remove(m_tree.firstChild(command));
+        if (NodeAppearance::hasOutputs(record.Remarques))
+            m_commandsWithoutSteps.insert(handback.nodeKey, record);
+    });
+}
+
+// --- Push-buttons ----------------------------------------------------------------------
+
+void StructureEditing::MnuAjouterBouton_Click()
+{
+    StructureTrap::guard("MnuAjouterBouton_Click", Wording::Standard, [&] {
+        Node root = m_tree.node(NodeKey::root(NodeKey::Section::PushButtons));
+        int number = 1;
+        Node before = nullptr;
+        for (Node child : m_tree.children(root)) {
+            const int used = NodeKey::zone(m_tree.key(child));
+            if (number < used) {
+                before = child;
+                break;
+            }
+            number = used + 1;
+        }
+        if (number > HighestButton) {
+            Prompter::show(messageNoButtonNumberLeft(), Sebrin, Prompter::Ok, Prompter::Icon::Information);
+            return;
+        }
+        const QString key = NodeKey::pushButton(number);
+        const NodeAppearance::Look look =
+            NodeAppearance::pushButton(number, false, false, [this](int n) { return messageText(n); });
+        Node node = m_tree.add(before ? before : root, before ? Relation::Previous : Relation::Child, key,
+                               withKey(look.text, key), look.picture);
+        m_tree.ensureVisible(node);
+    });
+}
+
+void StructureEditing::applyIdentification(const QString &buttonKey, const QString &identifier)
+{
+    Node node = m_tree.find(buttonKey);
+    if (!node)
+        return;
+    const int button = NodeKey::zone(buttonKey);
+    CommandeEnCours.Nom = identifier;
+    if (m_steps.NbPasSurBouton(buttonKey) > 0) {
+        StructureTrap::guard("InscritIDTouchDansBase", Wording::Standard,
+                             [&] { m_steps.writeButtonIdentifier(button, identifier); });
+    } else {
+        TorvikState::IdentifiantEnAttente = {button, identifier};
+        if (m_tree.childCount(node) == 0)
+            TorvikState::NavigationLibre = false;
+    }
+    m_tree.setPicture(node, Img::PushButtonIdentified);
+    TorvikState::CleNoeudEnCours = buttonKey;
+}
+
+bool StructureEditing::MettreEnEvidenceBouton(const QString &identifierHex)
+{
+    const std::optional<int> button = m_steps.findButtonByIdentifier(identifierHex);
+    if (!button)
+        return false;
+    const QString key = NodeKey::pushButton(*button);
+    Node node = m_tree.find(key);
+    if (!node)
+        return false;
+    if (Node previous = m_tree.find(cleBoutonEnEvidence))
+        m_tree.setPicture(previous, Img::PushButtonIdentified);
+    m_tree.setPicture(node, Img::PushButtonFound);
+    cleBoutonEnEvidence = key;
+    return true;
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "common/closerequest.h"
+#include "torvik/editing/contextmenuentry.h"
+#include "torvik/editing/editorhandback.h"
+#include "torvik/structure/torvikstate.h"
+#include "torvik/structure/forms/structuretree.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <Qt>
+
+class ProgramSteps;
+class StructureBuilder;
+
+// The editing of the Torvik installation through its structure tree: the
+// selection lock, the context menu's choice of entries, the menu handlers
+// and the editors' handbacks. Works on the tree, the program steps and
+// the current command record; windows (menus, dialogs) are the forms'.
+//
+// Every node is remembered by its key. Every handback applies to the node
+// the editor was opened for.
+class StructureEditing : public QObject, public EditorHandbackReceiver
+{
+    Q_OBJECT
+
+public:
+    StructureEditing(StructureTree &tree, ProgramSteps &steps, StructureBuilder &builder,
+                     QObject *parent = nullptr);
+    ~StructureEditing() override;
+
+    // Window state.
+    QString CleNoeudSelectionne;
+    bool IgnorerMouseUp = false;
+    bool ScanEnCours = false;
+    bool FermetureDemandee = false;
+    QString SortieActiveeEnCours;
+    QString cleBoutonEnEvidence; // the push-button the scan shows found
+
+    // --- Selection lock and closing ----------------------------------------
+
+    void TrvStructure_NodeClick(StructureTree::Node node);
+    // The close button: true when the window is to close now.
+    bool CmdFermer_Click();
+    // Before any close; false keeps the window.
+    bool Form_QueryUnload(CloseRequest::Requester requester);
+    // The window is closing: the editors it opened close with it.
+    void Form_Unload();
+    void MnuVoirProgrammation_Click();
+
+    // --- Context menu ------------------------------------------------------
+
+    // The entries to show for a mouse release; empty: no menu.
+    QList<ContextMenuEntry> TrvStructure_MouseUp(Qt::MouseButton button);
+    // Runs the handler of a chosen entry (identification and scan are the
+    // forms': they need the bus and a dialog).
+    void run(ContextMenuEntry entry);
+
+    void MnuModifieTypeZone_Click();
+    void MnuAjoutFonction_Click();
+    void MnuModifFonction_Click();
+    void MnuAjoutSortie_Click();
+    void MnuSupprimerBorne_Click();
+    void MnuSupprimerBouton_Click();
+    void MnuSupprimerCommande_Click();
+    void MnuAjouterBouton_Click();
+
+    // --- Handbacks ---------------------------------------------------------
+
+    void applyRetourFonction(const RetourFonction &handback) override;
+    void applyRetourTypeZone(const RetourTypeZone &handback) override;
+    void applyRetourSortie(const RetourSortie &handback) override;
+
+    // --- Push-buttons ------------------------------------------------------
+
+    // The identification dialog's OK for a button node.
+    void applyIdentification(const QString &buttonKey, const QString &identifier);
+    // Shows the button whose steps carry the identifier as found.
+    bool MettreEnEvidenceBouton(const QString &identifierHex);
+
+    // Step list handed to the input-type dialog and the command editor.
+    QString terminalStepList(const QString &typeNodeKey) const;
+    QString commandStepList(const QString &commandKey);
+
+    // The node's text as the tree shows it (key behind when shown).
+    QString withKey(const QString &text, const QString &key) const;
+
+private:
+    void selectLockedNode();
+    void refuse(int message);
+    QString messageText(int number) const;
+    void SupprimerNoeudEnfant(const QString &startKey, bool aussiLeNoeud, bool garderLeNoeud, QString *parentKey);
+    void createCommand(const QString &inputKey, int a, int g);
+    void changeCommandKind(const QString &commandKey, int a, int g);
+    void changeCommandParameters(const QString &commandKey, int a, int g);
+    void addConditionNode(StructureTree::Node command, int a, StructureTree::Relation relation,
+                          StructureTree::Node relative);
+    void ConfigureSortie(const QString &moduleKey, const QString &slice, TypeCommandeEnCours &record);
+    void ModifieSortie(const QString &moduleKey, const QString &slice, TypeCommandeEnCours &record);
+    QList<qint16> takeOutputSteps(const QString &outputKey, TypeCommandeEnCours &record);
+    void renameSelection(const QString &oldKey, const QString &newKey);
+
+    StructureTree &m_tree;
+    ProgramSteps &m_steps;
+    StructureBuilder &m_builder;
+    // The command a command without steps stands for, by its node key:
+    // outputs connected to it later are written from its own values.
+    QHash<QString, TypeCommandeEnCours> m_commandsWithoutSteps;
+};

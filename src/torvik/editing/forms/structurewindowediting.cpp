@@ -1,0 +1,209 @@
+#include "torvik/editing/forms/structurewindowediting.h"
+
+#include "common/errortrap.h"
+#include "common/translation.h"
+#include "link/framesender.h"
+#include "torvik/editing/buttonpresspoller.h"
+#include "torvik/editing/editingmessages.h"
+#include "torvik/editing/forms/frmidentificationbouton.h"
+#include "torvik/structure/forms/frmtorvikstructure.h"
+#include "torvik/structure/structuretrap.h"
+
+#include <QCursor>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+StructureWindowEditing::MenuChooser &menuChooser()
+{
+    static StructureWindowEditing::MenuChooser chooser;
+    return chooser;
+}
+
+StructureWindowEditing::ModalRunner &modalRunner()
+{
+    static StructureWindowEditing::ModalRunner runner;
+    return runner;
+}
+
+std::optional<ContextMenuEntry> showMenu(QWidget *parent, const QList<ContextMenuEntry> &entries)
+{
+    if (menuChooser())
+        return menuChooser()(entries);
+    QMenu menu(parent);
+    menu.setObjectName(QStringLiteral("MenuPopUp"));
+    for (ContextMenuEntry entry : entries) {
+        QAction *action = menu.addAction(TexteTraduction(ContextMenu::captionMessage(entry)));
+        action->setObjectName(ContextMenu::name(entry));
+        action->setData(int(entry));
+    }
+    QAction *chosen = menu.exec(QCursor::pos());
+    if (!chosen)
+        return std::nullopt;
+    return ContextMenuEntry(chosen->data().toInt());
+}
+
+} // namespace
+
+StructureWindowEditing::StructureWindowEditing(FrmTorvikStructure &window)
+    : m_window(window)
+    , m_editing(std::make_unique<StructureEditing>(window.tree(), window.programSteps(), window.builder()))
+{
+    connect(window.TmrScanBouton, &QTimer::timeout, this, &StructureWindowEditing::TmrScanBouton_Timer);
+    connect(window.CmdStopperScanBouton, &QPushButton::clicked, this,
+            &StructureWindowEditing::CmdStopperScanBouton_Click);
+}
+
+StructureWindowEditing::~StructureWindowEditing() = default;
+
+void StructureWindowEditing::setMenuChooser(MenuChooser chooser)
+{
+    menuChooser() = std::move(chooser);
+}
+
+void StructureWindowEditing::setModalRunner(ModalRunner runner)
+{
+    modalRunner() = std::move(runner);
+}
+
+void StructureWindowEditing::nodeClicked(StructureTree::Node node)
+{
+    m_editing->TrvStructure_NodeClick(node);
+}
+
+void StructureWindowEditing::mouseReleased(Qt::MouseButton button)
+{
+    const QList<ContextMenuEntry> entries = m_editing->TrvStructure_MouseUp(button);
+    if (entries.isEmpty())
+        return;
+    QPointer<StructureWindowEditing> alive(this);
+    const std::optional<ContextMenuEntry> chosen = showMenu(m_window.TrvStructure, entries);
+    if (alive && chosen)
+        choose(*chosen);
+}
+
+void StructureWindowEditing::choose(ContextMenuEntry entry)
+{
+    switch (entry) {
+    case ContextMenuEntry::MnuIdentifierBouton: MnuIdentifierBouton_Click(); break;
+    case ContextMenuEntry::MnuScanBouton: MnuScanBouton_Click(); break;
+    default: m_editing->run(entry); break;
+    }
+}
+
+void StructureWindowEditing::closeButtonClicked()
+{
+    if (m_editing->CmdFermer_Click())
+        m_window.unloadByProgram();
+}
+
+bool StructureWindowEditing::queryUnload(CloseRequest::Requester requester)
+{
+    return m_editing->Form_QueryUnload(requester);
+}
+
+void StructureWindowEditing::unloading()
+{
+    m_window.TmrScanBouton->stop();
+    m_editing->ScanEnCours = false;
+    m_scan.reset(); // releases the link gate
+    m_editing->Form_Unload();
+}
+
+// --- Identification ---------------------------------------------------------------
+
+void StructureWindowEditing::MnuIdentifierBouton_Click()
+{
+    StructureTrap::guard("MnuIdentifierBouton_Click", StructureTrap::Wording::Standard, [&] {
+        auto poller = std::make_unique<ButtonPressPoller>(TransportSender::instance());
+        if (!poller->start())
+            return;
+        FrmIdentificationBouton dialog(&m_window);
+        dialog.P_CleNoeud = m_editing->CleNoeudSelectionne;
+        dialog.setSource(FrmIdentificationBouton::Source::TorvikStructure);
+        dialog.setPoller(std::move(poller));
+        QPointer<StructureWindowEditing> alive(this);
+        connect(&dialog, &FrmIdentificationBouton::identifiedForStructure, this,
+                [this](const QString &key, const QString &identifier) {
+                    m_editing->applyIdentification(key, identifier);
+                });
+        if (modalRunner())
+            modalRunner()(dialog);
+        else
+            dialog.exec();
+    });
+}
+
+// --- Scan ---------------------------------------------------------------------------
+
+void StructureWindowEditing::MnuScanBouton_Click()
+{
+    StructureTrap::guard("MnuScanBouton_Click", StructureTrap::Wording::Standard, [&] {
+        auto poller = std::make_unique<ButtonPressPoller>(TransportSender::instance());
+        if (!poller->start())
+            return;
+        m_scan = std::move(poller);
+        m_editing->ScanEnCours = true;
+        m_window.Label1->setText(TexteTraduction(EditingMessage::ScanRunning));
+        m_window.ProgressBar1->setValue(0);
+        m_progressionScan = 0;
+        m_window.LblPourCent->hide();
+        m_window.CmdStopperScanBouton->show();
+        m_window.TmrScanBouton->start();
+    });
+}
+
+void StructureWindowEditing::TmrScanBouton_Timer()
+{
+    m_window.TmrScanBouton->stop();
+    if (!m_editing->ScanEnCours)
+        return;
+    if (m_editing->FermetureDemandee) {
+        m_scan.reset();
+        m_window.unloadByProgram();
+        return;
+    }
+    m_progressionScan = qint16(m_progressionScan + 10 > 100 ? 0 : m_progressionScan + 10);
+    m_window.ProgressBar1->setValue(m_progressionScan);
+    QPointer<StructureWindowEditing> alive(this);
+    const bool ok = StructureTrap::guard("TmrScanBouton_Timer", StructureTrap::Wording::Standard, [&] {
+        QString identifier;
+        switch (m_scan ? m_scan->poll(identifier) : ButtonPressPoller::Poll::Nothing) {
+        case ButtonPressPoller::Poll::Pressed: m_editing->MettreEnEvidenceBouton(identifier); break;
+        case ButtonPressPoller::Poll::Stop: m_editing->FermetureDemandee = true; break;
+        case ButtonPressPoller::Poll::Nothing: break;
+        }
+    });
+    if (alive && ok)
+        m_window.TmrScanBouton->start();
+}
+
+void StructureWindowEditing::CmdStopperScanBouton_Click()
+{
+    stopScan();
+}
+
+void StructureWindowEditing::stopScan()
+{
+    m_editing->ScanEnCours = false;
+    m_scan.reset(); // the scan ends: the gate goes back
+    m_window.Label1->setText(TexteTraduction(EditingMessage::ResourcesLabel));
+    m_window.ProgressBar1->setValue(m_window.PourcentRessources);
+    m_window.LblPourCent->show();
+    m_window.CmdStopperScanBouton->hide();
+}
+
+namespace TorvikEditing {
+
+void install()
+{
+    FrmTorvikStructure::setEditingFactory(
+        [](FrmTorvikStructure &window) { return std::make_unique<StructureWindowEditing>(window); });
+}
+
+} // namespace TorvikEditing

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "torvik/editing/contextmenuentry.h"
+#include "torvik/editing/forms/structureediting.h"
+#include "torvik/structure/forms/structureeditingplugin.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ButtonPressPoller;
+class FrmIdentificationBouton;
+class FrmTorvikStructure;
+
+// The editing as the structure window shows it: the context menu at the
+// pointer, the push-button identification dialog, and the push-button scan
+// with its timer, stop button and activity bar.
+class StructureWindowEditing : public QObject, public StructureEditingPlugin
+{
+    Q_OBJECT
+
+public:
+    explicit StructureWindowEditing(FrmTorvikStructure &window);
+    ~StructureWindowEditing() override;
+
+    StructureEditing &editing() { return *m_editing; }
+
+    // StructureEditingPlugin
+    void nodeClicked(StructureTree::Node node) override;
+    void mouseReleased(Qt::MouseButton button) override;
+    void closeButtonClicked() override;
+    bool queryUnload(CloseRequest::Requester requester) override;
+    void unloading() override;
+
+    void MnuIdentifierBouton_Click();
+    void MnuScanBouton_Click();
+    void TmrScanBouton_Timer();
+    void CmdStopperScanBouton_Click();
+
+    // How a menu is shown and a modal dialog run (tests answer them).
+    using MenuChooser = std::function<std::optional<ContextMenuEntry>(const QList<ContextMenuEntry> &)>;
+    static void setMenuChooser(MenuChooser chooser);
+    using ModalRunner = std::function<void(FrmIdentificationBouton &)>;
+    static void setModalRunner(ModalRunner runner);
+
+private:
+    void choose(ContextMenuEntry entry);
+    void stopScan();
+
+    FrmTorvikStructure &m_window;
+    std::unique_ptr<StructureEditing> m_editing;
+    std::unique_ptr<ButtonPressPoller> m_scan;
+    qint16 m_progressionScan = 0;
+};
+
+namespace TorvikEditing {
+// Plugs the editing into every structure window loaded from now on.
+void install();
+} // namespace TorvikEditing

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "torvik/structure/torvikstate.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+// What the structure window gives the command, input-type and relay
+// editors when it opens them, and what they hand back. Every result carries
+// the key of the node the editor was opened for, so that the structure
+// window applies it to that node whatever is selected when it arrives.
+
+// The command editor's modes.
+enum class CommandEditorMode {
+    Creation,              // "Création": a new command on the node
+    Modification,          // "Modification": opened on an existing command
+    ModificationCommande,  // confirmed with another kind: the steps are to be replaced
+    ModificationParametre, // confirmed with the same kind: the editor rewrote the steps
+};
+// The mode word as the result text spells it.
+QString modeWord(CommandEditorMode mode);
+
+// Opening the command editor: Fonction, PasAssocie and the node key.
+// CommandeEnCours already describes the node (ZoneType, AdrEx, ZoneEx and,
+// for a push-button, Nom).
+struct CommandEditorInput
+{
+    CommandEditorMode Fonction = CommandEditorMode::Creation; // Creation or Modification
+    QString PasAssocie;                                        // three digits per step, "" for a new command
+    QString P_CleNoeud;                                        // the node it opens on
+};
+
+// RetourFonction: the mode, the condition part and the group part. The
+// confirmed command is in CommandeEnCours (and a copy here).
+struct CommandEditorResult
+{
+    CommandEditorMode mode = CommandEditorMode::Creation;
+    int condition = 0; // c: condition 5..8, switch-off group 1..4, or 0
+    int group = 0;     // g: remote-switch group 1..3, or 0
+    QString P_CleNoeud;
+    TypeCommandeEnCours command;
+
+    // "mode;c;g", as the structure window has always received it.
+    QString text() const;
+};
+
+// Opening the input-type dialog of a board terminal.
+struct InputTypeInput
+{
+    std::optional<qint16> TypeZone; // the node key's kind field when it is 0..4
+    QString PasAssocie;             // the terminal's steps, three digits each
+    qint16 Zone = 0;                // terminal 1..14
+    qint16 DebouceTime = 0;         // its ZoneSurPCB Debounce
+    QString P_CleNoeud;
+};
+
+// RetourTypeZone: the chosen wiring type 0..4.
+struct InputTypeResult
+{
+    qint16 type = 0;
+    QString P_CleNoeud;
+};
+
+// Opening the relay selection of a command node.
+struct RelaySelectionInput
+{
+    QString InputSortieActivee; // 64 characters "0"/"1", 8 per QEL module
+    QString P_CleNoeud;
+    // A remote switch for one relay keeps one relay. Unset: the mode
+    // follows CommandeEnCours.Remarques ("Telerupteur1Relais").
+    std::optional<bool> singleRelay;
+};
+
+// RetourSortie: the 64-character selection.
+struct RelaySelectionResult
+{
+    QString selection;
+    QString P_CleNoeud;
+};
+
+// Implemented by the structure window. Each call is made within the
+// editor's confirmation, before the editor closes; the editor makes none on
+// Cancel or its close box.
+class EditorHandback
+{
+public:
+    virtual ~EditorHandback() = default;
+    virtual void RetourFonction(const CommandEditorResult &result) = 0;
+    virtual void RetourTypeZone(const InputTypeResult &result) = 0;
+    virtual void RetourSortie(const RelaySelectionResult &result) = 0;
+};

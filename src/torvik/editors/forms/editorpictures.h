@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+#include <QPixmap>
+#include <QString>
+
+class QFrame;
+
+// The pictures of the editors, drawn at run time: one symbol per command
+// kind, wiring and debounce class, the "not available" cross, the marker
+// icon and the QEL module mark.
+namespace EditorPictures {
+
+QPixmap symbol(const QString &glyph, const QColor &colour, QSize size);
+QPixmap notAvailable(QSize size);
+QPixmap marker();
+QPixmap qelModule();
+
+// The cyan selection frame around a picture, 5 pixels wide, no fill.
+QFrame *selectionFrame(QWidget *parent);
+
+// Places a control by the twips of its design.
+void place(QWidget *control, int left, int top, int width, int height);
+
+} // namespace EditorPictures
+
+// A picture that reports a click of any button while it is enabled.
+class ClickablePicture : public QLabel
+{
+    Q_OBJECT
+
+public:
+    explicit ClickablePicture(QWidget *parent = nullptr);
+
+signals:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+};

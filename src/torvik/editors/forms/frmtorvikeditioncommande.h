@@ -1,0 +1,87 @@
+#pragma once
+
+#include "torvik/editors/commandeditor.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <array>
+
+class ClickablePicture;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The command editor window: six kind pictures over the parameter controls
+// of the chosen kind. The rules are CommandEditor's; the window shows its
+// state and forwards the user's actions. Each opening makes a fresh window
+// that deletes itself when closed.
+class FrmTorvikEditionCommande : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Opens the editor modeless on the node that CommandeEnCours
+    // describes; the result goes to handback (which must outlive the window
+    // or close it first).
+    static FrmTorvikEditionCommande *ouvrir(QWidget *parent, const CommandEditorInput &input,
+                                            EditorHandback *handback);
+
+    FrmTorvikEditionCommande(QWidget *parent, EditorHandback *handback);
+    ~FrmTorvikEditionCommande() override;
+
+    // Runs the load (lists and command) before the window is shown.
+    void Form_Load(const CommandEditorInput &input);
+    // Closes the window from code: the tree's selection lock is left alone.
+    void unload();
+
+    CommandEditor &editor() { return m_editor; }
+    // The group editors rebuild a group list after renaming.
+    void rebuildGroupList(EditorList which, const QStringList &names);
+
+    // Controls, by kind in AllKinds order.
+    std::array<ClickablePicture *, KindCount> pictures{};
+    std::array<QFrame *, KindCount> frames{};
+    std::array<QLabel *, KindCount> notAvailable{};
+    QGroupBox *Frame1;
+    QLineEdit *TxtTempo;
+    QLineEdit *TxtRetourClavier;
+    QComboBox *CmbCondition;
+    QComboBox *CmbConditionChoix;
+    QComboBox *CmbGroupeExtinction;
+    QComboBox *CmbGroupeTelerupteur;
+    QPushButton *CmdVoirGroupeTelerupteur;
+    QPushButton *CmdVoirGroupeExtinction;
+    QPushButton *CmdOk;
+    QPushButton *CmdAnnuler;
+
+    QComboBox *combo(EditorList which) const;
+    QLabel *markerOf(EditorControl control) const;
+
+    static constexpr int DesignWidth = 10740;
+    static constexpr int DesignHeight = 8880;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override; // Esc: as the close box
+
+private:
+    void refresh();
+    void applyState();
+    QWidget *widgetOf(EditorControl control) const;
+    void CmdOk_Click();
+    void CmdAnnuler_Click();
+
+    CommandEditor m_editor;
+    EditorHandback *m_handback;
+    std::array<QComboBox *, ListCount> m_combos{};
+    std::array<QLabel *, 6> m_markers{}; // by EditorControl - 1
+    QLabel *ImgCmdGroupeTelerupteur;
+    QLabel *ImgCmdGroupeExtinction;
+    bool m_closingByCode = false;
+    bool m_refreshing = false;
+    bool m_refreshAgain = false;
+};

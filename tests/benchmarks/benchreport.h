@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdio>
+
+// One figure of a benchmark against its reference measured in the same run,
+// printed on one line that scripts/bench.sh collects:
+//   ratio  <name>: <measured / reference>  (<measured> vs <reference> <unit>; <reference's meaning>)
+inline void reportRatio(const char *name, double measured, double reference, const char *unit,
+                        const char *reference_meaning)
+{
+    const double ratio = reference > 0 ? measured / reference : 0.0;
+    std::printf("ratio  %-34s %8.3f  (%.3f vs %.3f %s; reference: %s)\n", name, ratio, measured, reference, unit,
+                reference_meaning);
+    std::fflush(stdout);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "torvik/editing/editorhandback.h"
+
+#include <QString>
+#include <QStringList>
+
+class ProgramSteps;
+
+// Plays the command, input-type and output editors for the tests: records
+// what the structure tree opens them with and confirms them the way the
+// editors do (the record filled, the rows of a same-kind change rewritten,
+// then the handback to the node the editor was opened for).
+class EditorStandIn : public EditorLauncher
+{
+public:
+    EditorStandIn();
+    ~EditorStandIn() override;
+
+    void openCommandEditor(const CommandEditorRequest &request, EditorHandbackReceiver *receiver) override;
+    void openInputTypeEditor(const InputTypeEditorRequest &request, EditorHandbackReceiver *receiver) override;
+    void openOutputEditor(const OutputEditorRequest &request, EditorHandbackReceiver *receiver) override;
+    void closeEditors() override;
+
+    // The command editor's OK: kind word, condition or group a, remote-switch group g.
+    void confirmCommand(ProgramSteps &steps, const QString &kind, int a, int g, const QString &keypad = {});
+    void cancelCommand();
+    void confirmType(ProgramSteps &steps, int type);
+    void confirmOutputs(const QString &selection);
+
+    CommandEditorRequest command;
+    InputTypeEditorRequest inputType;
+    OutputEditorRequest output;
+    EditorHandbackReceiver *receiver = nullptr;
+    QStringList opened; // "command", "type", "output" in order
+    int closeAllCount = 0;
+};

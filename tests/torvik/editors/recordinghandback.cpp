@@ -1,0 +1,27 @@
+#include "recordinghandback.h"
+
+#include <QRegularExpression>
+
+void pointAt(const QString &input)
+{
+    TorvikState::reset();
+    TypeCommandeEnCours &c = CommandeEnCours;
+    const QStringList numbers = input.mid(1).split(QLatin1Char('.'));
+    switch (input.at(0).toLatin1()) {
+    case 'T':
+        c.ZoneType = StepZone::Terminal;
+        c.ZoneEx = qint16(numbers.value(0).toInt());
+        break;
+    case 'R':
+        c.ZoneType = StepZone::VirtualRelay;
+        c.AdrEx = qint16(numbers.value(0).toInt());
+        c.ZoneEx = qint16(numbers.value(1).toInt());
+        break;
+    default:
+        c.ZoneType = StepZone::PushButton;
+        c.ZoneEx = qint16(numbers.value(0).toInt());
+        c.Nom = QStringLiteral("0123456789ABCDEF");
+        break;
+    }
+    TorvikState::NavigationLibre = false;
+}

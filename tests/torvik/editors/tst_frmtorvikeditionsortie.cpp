@@ -1,0 +1,205 @@
+#include "recordinghandback.h"
+#include "scriptedprompter.h"
+#include "stepfixture.h"
+#include "testenvironment.h"
+
+#include "common/translation.h"
+#include "torvik/editors/forms/frmtorvikeditionsortie.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+// The selection with "1" at the given characters (counting from 1).
+QString selection(std::initializer_list<int> ones)
+{
+    QString s(64, QLatin1Char('0'));
+    for (int at : ones)
+        s[at - 1] = QLatin1Char('1');
+    return s;
+}
+
+QString ticks(QListWidget *list)
+{
+    QString t;
+    for (int r = 0; r < list->count(); ++r)
+        t += list->item(r)->checkState() == Qt::Checked ? QLatin1Char('1') : QLatin1Char('0');
+    return t;
+}
+
+// A mouse click on a relay's name, as the installer makes it.
+void clickRelay(QListWidget *list, int relay)
+{
+    const QRect rect = list->visualItemRect(list->item(relay));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+// A click on a relay's check box.
+void clickTick(QListWidget *list, int relay)
+{
+    const QRect rect = list->visualItemRect(list->item(relay));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + rect.height() / 2, rect.center().y()));
+}
+
+QPointer<FrmTorvikEditionSortie> open(const QString &kind, const QString &given, EditorHandback *handback)
+{
+    CommandeEnCours.Remarques = kind;
+    return FrmTorvikEditionSortie::ouvrir(nullptr, RelaySelectionInput{given, QStringLiteral("N000-000-901-003")},
+                                          handback);
+}
+
+} // namespace
+
+class TestFrmTorvikEditionSortie : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { TorvikState::reset(); }
+
+    void openingShowsTheFirstModuleAndMarksTheUsedOnes()
+    {
+        TestEnvironment env;
+        StepFixture fixture(env);
+        fixture.exec("UPDATE [RelaisHelvan] SET Nom = 'Cuisine; ''nord''' WHERE NumRelais = 11");
+        RecordingHandback handback;
+        QPointer<FrmTorvikEditionSortie> form = open("Tempo", selection({11, 13}), &handback);
+        QCOMPARE(form->windowTitle(), TexteTraduction(70));
+        QCOMPARE(ticks(form->LstSortie), QString("00000000"));
+        for (int m = 0; m < 8; ++m)
+            QCOMPARE(form->ImgQel[m]->isVisibleTo(form), m == 1);
+        QVERIFY(form->CmdToutSelectionner->isEnabled());
+        QTest::mouseClick(form->CmdQEL[1], Qt::LeftButton);
+        QCOMPARE(ticks(form->LstSortie), QString("00101000"));
+        QCOMPARE(form->LstSortie->item(2)->text(), QString("Cuisine; 'nord'"));
+        QCOMPARE(form->LstSortie->item(4)->text(), QString("QEL 2 - Relais 5"));
+        QCOMPARE(form->CmdQEL[1]->palette().color(QPalette::Button), QColor(0, 255, 255));
+        QVERIFY(form->CmdQEL[0]->palette().color(QPalette::Button) != QColor(0, 255, 255));
+        // OK without a change hands back what it was given.
+        QTest::mouseClick(form->CmdOk, Qt::LeftButton);
+        QTRY_VERIFY(!form);
+        QCOMPARE(handback.relays.size(), 1);
+        QCOMPARE(handback.relays[0].selection, selection({11, 13}));
+        QCOMPARE(handback.relays[0].P_CleNoeud, QString("N000-000-901-003"));
+    }
+
+    void severalRelaysOutsideTheSingleRelayMode()
+    {
+        TestEnvironment env;
+        StepFixture fixture(env);
+        RecordingHandback handback;
+        QPointer<FrmTorvikEditionSortie> form = open("Tempo", selection({1, 11}), &handback);
+        QTest::mouseClick(form->CmdQEL[2], Qt::LeftButton);
+        clickTick(form->LstSortie, 7);
+        clickTick(form->LstSortie, 0);
+        QCOMPARE(ticks(form->LstSortie), QString("10000001"));
+        QTest::mouseClick(form->CmdQEL[1], Qt::LeftButton);
+        QTest::mouseClick(form->CmdToutDeselectionner, Qt::LeftButton);
+        QCOMPARE(ticks(form->LstSortie), QString("00000000"));
+        QTest::mouseClick(form->CmdQEL[3], Qt::LeftButton);
+        QTest::mouseClick(form->CmdToutSelectionner, Qt::LeftButton);
+        QTest::mouseClick(form->CmdOk, Qt::LeftButton);
+        QTRY_VERIFY(!form);
+        QCOMPARE(handback.relays.value(0).selection, selection({1, 17, 24, 25, 26, 27, 28, 29, 30, 31, 32}));
+    }
+
+    void aRemoteSwitchForOneRelayKeepsOneRelay()
+    {
+        TestEnvironment env;
+        StepFixture fixture(env);
+        RecordingHandback handback;
+        QPointer<FrmTorvikEditionSortie> form = open("Telerupteur1Relais", selection({3}), &handback);
+        QVERIFY(!form->CmdToutSelectionner->isEnabled());
+        QCOMPARE(ticks(form->LstSortie), QString("00100000"));
+        clickRelay(form->LstSortie, 3);
+        QCOMPARE(ticks(form->LstSortie), QString("00010000"));
+        clickRelay(form->LstSortie, 3); // clicking it again keeps it
+        QCOMPARE(ticks(form->LstSortie), QString("00010000"));
+        clickTick(form->LstSortie, 5);
+        QCOMPARE(ticks(form->LstSortie), QString("00000100"));
+        // Browsing the modules changes nothing; a relay on another module replaces it.
+        QTest::mouseClick(form->CmdQEL[4], Qt::LeftButton);
+        QTest::mouseClick(form->CmdQEL[6], Qt::LeftButton);
+        QTest::mouseClick(form->CmdQEL[4], Qt::LeftButton);
+        clickRelay(form->LstSortie, 6);
+        QTest::mouseClick(form->CmdOk, Qt::LeftButton);
+        QTRY_VERIFY(!form);
+        QCOMPARE(handback.relays.value(0).selection, selection({39}));
+    }
+
+    void theSingleRelayModeKeepsAChoiceWhileBrowsing()
+    {
+        TestEnvironment env;
+        StepFixture fixture(env);
+        RecordingHandback handback;
+        QPointer<FrmTorvikEditionSortie> form = open("Telerupteur1Relais", selection({}), &handback);
+        clickRelay(form->LstSortie, 1);
+        QTest::mouseClick(form->CmdQEL[4], Qt::LeftButton);
+        QTest::mouseClick(form->CmdOk, Qt::LeftButton);
+        QTRY_VERIFY(!form);
+        QCOMPARE(handback.relays.value(0).selection, selection({2}));
+    }
+
+    void selectNoneInSingleRelayModeEmptiesTheSelection()
+    {
+        TestEnvironment env;
+        StepFixture fixture(env);
+        RecordingHandback handback;
+        QPointer<FrmTorvikEditionSortie> form = open("Telerupteur1Relais", selection({20}), &handback);
+        QTest::mouseClick(form->CmdToutDeselectionner, Qt::LeftButton);
+        QTest::mouseClick(form->CmdOk, Qt::LeftButton);
+        QTRY_VERIFY(!form);
+        QCOMPARE(handback.relays.value(0).selection, selection({}));
+    }
+
+    void cancelAndTheCloseBoxHandNothingBack_data()
+    {
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("cancel") << false;
+        QTest::newRow("close box") << true;
+    }
+    void cancelAndTheCloseBoxHandNothingBack()
+    {
+        QFETCH(bool, closeBox);
+        TestEnvironment env;
+        StepFixture fixture(env);
+        RecordingHandback handback;
+        QPointer<FrmTorvikEditionSortie> form = open("Tempo", selection({5}), &handback);
+        clickTick(form->LstSortie, 1);
+        if (closeBox)
+            form->close();
+        else
+            QTest::mouseClick(form->CmdAnnuler, Qt::LeftButton);
+        QTRY_VERIFY(!form);
+        QCOMPARE(handback.calls(), 0);
+    }
+
+    void theOpenerMayGiveTheModeItself()
+    {
+        TestEnvironment env;
+        StepFixture fixture(env);
+        CommandeEnCours.Remarques = "Telerupteur1Relais";
+        RelaySelection model;
+        model.open(fixture.path(), RelaySelectionInput{selection({}), "N", false});
+        QVERIFY(!model.singleRelay());
+        CommandeEnCours.Remarques = "Tempo";
+        model.open(fixture.path(), RelaySelectionInput{selection({}), "N", true});
+        QVERIFY(model.singleRelay());
+    }
+
+    void aSelectionOfOtherCharactersReadsAsNone()
+    {
+        TestEnvironment env;
+        StepFixture fixture(env);
+        RelaySelection model;
+        CommandeEnCours.Remarques = "Tempo";
+        model.open(fixture.path(), RelaySelectionInput{"1x1", "N"});
+        QCOMPARE(model.selection(), selection({1, 3}));
+    }
+};
+
+QTEST_MAIN(TestFrmTorvikEditionSortie)
+#include "tst_frmtorvikeditionsortie.moc"

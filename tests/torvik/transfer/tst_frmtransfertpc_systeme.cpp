@@ -1,0 +1,197 @@
+// The programming dialog and the jumper window, opened from the main
+// window's programming menu, with a scripted controller behind them.
+
+#include "transferfixture.h"
+
+#include "app/forms/mdiprincipale.h"
+#include "common/forms/frmattente.h"
+#include "common/variables.h"
+#include "link/carrier.h"
+#include "link/lienprg_rs485.h"
+#include "scriptedprompter.h"
+#include "testenvironment.h"
+#include "torvik/transfer/forms/frmjumperreset.h"
+#include "torvik/transfer/forms/frmtransfertpc_systeme.h"
+#include "torvik/transfer/transfersequence.h"
+
+#include <QMdiArea>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+#include <memory>
+
+using namespace TransferFixture;
+
+class TestFrmTransfertPC_Systeme : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<ScriptedPrompter> m_prompter;
+    PauseClock m_clock;
+    ScriptedController m_controller;
+
+    FrmTransfertPC_Systeme *openFrom(MDIPrincipale &w)
+    {
+        w.menu("MnuEcrireTorvik")->trigger();
+        FrmTransfertPC_Systeme *form = FrmTransfertPC_Systeme::instance();
+        if (form) {
+            form->setFrameSender(&m_controller);
+            form->setGate([](qint16) { return true; });
+        }
+        return form;
+    }
+
+private slots:
+    void init()
+    {
+        m_env = std::make_unique<TestEnvironment>();
+        m_prompter = std::make_unique<ScriptedPrompter>();
+        Link::setClock(&m_clock);
+        startTorvikSession();
+        Variables::CheminFichierClient = createCustomerFile(*m_env);
+        Variables::NomFichierClient = QStringLiteral("Client");
+        m_controller = ScriptedController();
+    }
+    void cleanup()
+    {
+        if (FrmTransfertPC_Systeme *form = FrmTransfertPC_Systeme::instance())
+            delete form;
+        if (FrmJumperReset *form = FrmJumperReset::instance())
+            delete form;
+        Link::setClock(nullptr);
+        m_prompter.reset();
+        m_env.reset();
+    }
+
+    void menuShowsTheDialogInFullMode()
+    {
+        MDIPrincipale w;
+        FrmTransfertPC_Systeme *form = openFrom(w);
+        QVERIFY(form);
+        QVERIFY(form->isVisible());
+        QCOMPARE(form->windowTitle(), QStringLiteral("Programmer Torvik"));
+        QVERIFY(form->OptTout->isChecked());
+        QCOMPARE(form->OptModifie->text(), QStringLiteral("Programmer uniquement les paramètres modifiés"));
+        w.menu("MnuEcrireTorvik")->trigger();
+        QCOMPARE(FrmTransfertPC_Systeme::instance(), form); // one dialog at a time
+    }
+
+    void cancelSendsNothing()
+    {
+        MDIPrincipale w;
+        FrmTransfertPC_Systeme *form = openFrom(w);
+        QPointer<FrmTransfertPC_Systeme> watched(form);
+        form->CmdAnnuler->click();
+        QVERIFY(!FrmTransfertPC_Systeme::instance());
+        QTRY_VERIFY(!watched);
+        QVERIFY(m_controller.sent.isEmpty());
+    }
+
+    void nothingMayChangeTheFileWhileTheTransferRuns()
+    {
+        fillFullInstallation(Variables::CheminFichierClient);
+        MDIPrincipale w;
+        w.show();
+        w.MenuConfig("ModeTorvikFichierOuvert");
+        FrmTransfertPC_Systeme *form = openFrom(w);
+        QPointer<FrmTransfertPC_Systeme> watched(form);
+        bool checked = false;
+        bool closedDuringTransfer = false;
+        m_controller.onSend = [&](const ScriptedController::Sent &frame) {
+            if (frame.command() != 0x03 || checked)
+                return;
+            checked = true;
+            for (const char *name : {"MnuFichier", "MnuEdition", "MnuOutils", "MnuTransfert", "MnuConfig"})
+                QVERIFY2(!w.menu(name)->isEnabled(), name);
+            QVERIFY(w.menu("MnuAide")->isEnabled());
+            QVERIFY(!w.mdiArea()->isEnabled());
+            QVERIFY(w.mdiArea()->isVisible()); // still painting
+            QVERIFY(!form->isVisible());
+            // The close box in the middle of the transfer waits for its end.
+            w.close();
+            closedDuringTransfer = !w.ended();
+            // A second Ok starts nothing.
+            form->CmdOk_Click();
+        };
+        form->CmdOk->click();
+        QVERIFY(checked);
+        QVERIFY(closedDuringTransfer);
+        QCOMPARE(m_controller.withCommand(1, 0x03).size(), 254);
+        QCOMPARE(m_controller.commands(1).last(), quint8(0x36)); // the transfer ran to its end
+        QVERIFY(m_prompter->messages.isEmpty());
+        QVERIFY(!AttenteEcrit::form());
+        QVERIFY(!FrmTransfertPC_Systeme::instance());
+        for (const char *name : {"MnuFichier", "MnuEdition", "MnuOutils", "MnuTransfert", "MnuConfig"})
+            QVERIFY2(w.menu(name)->isEnabled(), name);
+        QVERIFY(w.mdiArea()->isEnabled());
+        QTRY_VERIFY(w.ended()); // the close asked during the transfer happens now
+    }
+
+    void unexpectedErrorKeepsTheDialogForTheNextTry()
+    {
+        exec(Variables::CheminFichierClient, "UPDATE [GroupeConfig] SET [SortieActivee] = 'x' WHERE [N°] = 1");
+        MDIPrincipale w;
+        FrmTransfertPC_Systeme *form = openFrom(w);
+        form->OptModifie->setChecked(true);
+        form->CmdOk->click();
+        QCOMPARE(m_prompter->messages.size(), 1);
+        QVERIFY(m_prompter->messages.first().text.contains("Routine Name : CmdOk_Click"));
+        QCOMPARE(FrmTransfertPC_Systeme::instance(), form);
+        QVERIFY(!form->isVisible());
+        QVERIFY(!AttenteEcrit::form());
+        QVERIFY(w.menu("MnuFichier")->isEnabled());
+        w.menu("MnuEcrireTorvik")->trigger();
+        QCOMPARE(FrmTransfertPC_Systeme::instance(), form);
+        QVERIFY(form->isVisible());
+        QVERIFY(form->OptModifie->isChecked()); // the mode chosen last stays
+    }
+
+    void anotherControllerKindClosesTheDialogSilently()
+    {
+        MDIPrincipale w;
+        FrmTransfertPC_Systeme *form = openFrom(w);
+        Variables::GlobalMode = QStringLiteral("Helvan");
+        form->CmdOk->click();
+        QVERIFY(!FrmTransfertPC_Systeme::instance());
+        QVERIFY(m_controller.sent.isEmpty());
+        QVERIFY(m_prompter->messages.isEmpty());
+    }
+
+    void jumperInTheWrongPlaceShowsTheJumperWindow()
+    {
+        m_controller.jumper = 2;
+        MDIPrincipale w;
+        openFrom(w)->CmdOk->click();
+        FrmJumperReset *jumper = FrmJumperReset::instance();
+        QVERIFY(jumper);
+        QVERIFY(jumper->isVisible());
+        QCOMPARE(jumper->windowTitle(), QStringLiteral("Sebrin"));
+        QCOMPARE(m_prompter->messageTexts(), QStringList{"La centrale ne répond pas."});
+        QVERIFY(!FrmTransfertPC_Systeme::instance());
+    }
+
+    void jumperWindowLightsOneArrowAfterTheOther()
+    {
+        FrmJumperReset *form = FrmJumperReset::showWindow();
+        QCOMPARE(form->IndexFleche, 0);
+        for (QWidget *arrow : form->ImgFleche)
+            QVERIFY(!arrow->isVisible());
+        QTRY_COMPARE(form->IndexFleche, 1); // the first lit arrow is arrow 1
+        QVERIFY(form->ImgFleche[1]->isVisible());
+        form->IndexFleche = 11;
+        for (QWidget *arrow : form->ImgFleche)
+            arrow->hide();
+        form->ImgFleche[11]->show();
+        QTRY_COMPARE(form->IndexFleche, 0); // after arrow 11 comes arrow 0
+        QVERIFY(form->ImgFleche[0]->isVisible());
+        QVERIFY(!form->ImgFleche[11]->isVisible());
+        QPointer<FrmJumperReset> watched(form);
+        form->CmdOk->click();
+        QVERIFY(form->FermetureDemandee);
+        QTRY_VERIFY_WITH_TIMEOUT(!watched, 1000); // closed at the next tick
+    }
+};
+
+QTEST_MAIN(TestFrmTransfertPC_Systeme)
+#include "tst_frmtransfertpc_systeme.moc"
