@@ -1,6 +1,7 @@
 #include "forms.h"
 
 #include "conversions.h"
+#include "udplink.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>
@@ -55,6 +56,10 @@ void unloadAll(const QStringList &keep, const QWidget *mainWindow)
             continue;
         unload(form);
     }
+    // The UDP link is a form without a window: it goes with the others and
+    // ends its session with the interface.
+    if (!keep.contains(QStringLiteral("FrmUDP"), Qt::CaseInsensitive))
+        FrmUDP::unload();
 }
 
 } // namespace Forms

@@ -487,11 +487,18 @@ void MDIPrincipale::MnuEnvironnementTorvik_Click()
 void MDIPrincipale::MnuHelvanConnecte_Click()
 {
     // An error here (the UDP link cannot read its settings, say) is reported
-    // rather than left to end the program.
+    // rather than left to end the program. The question waits over the UDP
+    // link: a second click does nothing, and a quit meanwhile ends it
+    // without a message.
+    const ExchangeScope exchange;
+    if (exchange.refused())
+        return;
     ErrorTrap::guard({ErrorTrap::Style::Plain, QStringLiteral("MDIPrincipale"), QStringLiteral("MnuHelvanConnecte_Click")},
-                     [] {
+                     [this] {
                          if (Variables::TypeCom == QLatin1String("IP")) {
                              Variables::RetourCom = Codepage::toUnicode(LienPrgOstrel().Lire_IdentificationIP());
+                             if (m_unloading || m_ended || ExchangeScope::deletionHeld(this))
+                                 return;
                              if (Variables::RetourCom == LinkResult::OstrelNok) {
                                  Prompter::show(TexteTraduction(1691), QStringLiteral("Sebrin"), QMessageBox::Ok,
                                                 Prompter::Icon::Information);
