@@ -8,11 +8,13 @@
 #include "codepage.h"
 #include "conversions.h"
 #include "errortrap.h"
+#include "exchangescope.h"
 #include "forms.h"
 #include "frmcommunicationcentrale.h"
 #include "frmtorvikstructure.h"
 #include "frmwindebug.h"
 #include "prompter.h"
+#include "qttranslations.h"
 #include "settings.h"
 #include "startupsequence.h"
 #include "translation.h"
@@ -298,6 +300,7 @@ void MDIPrincipale::ChangeLangue(qint16 langue)
     Variables::Langue = langue;
     checkLanguageMenu();
     Settings::write(Settings::Sebrin, QStringLiteral("General"), QStringLiteral("Language"), QString::number(langue));
+    QtTranslations::load(langue);
     TraduitForm(this);
     if (!Variables::CheminFichierClient.isEmpty())
         setWindowTitle(TexteTraduction(9) + QLatin1Char(' ') + Variables::NomFichierClient);

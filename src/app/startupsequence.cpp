@@ -10,6 +10,7 @@
 #include "ipcarrier.h"
 #include "mdiprincipale.h"
 #include "programfolder.h"
+#include "qttranslations.h"
 #include "prompter.h"
 #include "releasenotes.h"
 #include "settings.h"
@@ -41,6 +42,9 @@ std::unique_ptr<QLockFile> &instanceLock()
 
 constexpr qint16 TemplateVersion = 301;
 
+// "Some settings held values the program cannot use ..."
+constexpr int MsgSettingsRepaired = 1782;
+
 } // namespace
 
 StartupSequence::StartupSequence(MDIPrincipale &window)
@@ -57,6 +61,7 @@ const QList<StartupSequence::Step> &StartupSequence::steps()
         {"checkEnvironmentMenu", &StartupSequence::checkEnvironmentMenu},
         {"readLanguage", &StartupSequence::readLanguage},
         {"askLanguageWhenNone", &StartupSequence::askLanguageWhenNone},
+        {"loadQtTranslations", &StartupSequence::loadQtTranslations},
         {"checkLanguageMenu", &StartupSequence::checkLanguageMenu},
         {"translateMainWindow", &StartupSequence::translateMainWindow},
         {"refuseSecondInstance", &StartupSequence::refuseSecondInstance},
@@ -72,6 +77,7 @@ const QList<StartupSequence::Step> &StartupSequence::steps()
         {"readTechName", &StartupSequence::readTechName},
         {"readKeyNode", &StartupSequence::readKeyNode},
         {"readDebug", &StartupSequence::readDebug},
+        {"reportRepairedSettings", &StartupSequence::reportRepairedSettings},
         {"setUpSerialPort", &StartupSequence::setUpSerialPort},
         {"showMainWindow", &StartupSequence::showMainWindow},
         {"checkTemplateVersion", &StartupSequence::checkTemplateVersion},
@@ -172,6 +178,12 @@ bool StartupSequence::askLanguageWhenNone()
         FrmLangue dialog(&m_window);
         runDialog(dialog);
     }
+    return true;
+}
+
+bool StartupSequence::loadQtTranslations()
+{
+    QtTranslations::load(Variables::Langue);
     return true;
 }
 
@@ -288,6 +300,23 @@ bool StartupSequence::readKeyNode()
 bool StartupSequence::readDebug()
 {
     Settings::Startup::readDebug();
+    return true;
+}
+
+bool StartupSequence::reportRepairedSettings()
+{
+    // The bad values were replaced in the store as they were read: this
+    // start says so, the next one finds the defaults.
+    const QList<Settings::Startup::Repair> repairs = Settings::Startup::takeRepairs();
+    if (repairs.isEmpty())
+        return true;
+    QString text = TexteTraduction(MsgSettingsRepaired);
+    for (const Settings::Startup::Repair &r : repairs) {
+        text += QStringLiteral("\r\n%1\\%2\\%3: \"%4\" -> \"%5\"")
+                    .arg(r.application, r.section, r.key, r.stored, r.replacement);
+    }
+    EcrireErrorLog(text);
+    Prompter::show(text, QString(), QMessageBox::Ok, Prompter::Icon::Warning);
     return true;
 }
 
