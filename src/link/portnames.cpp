@@ -5,35 +5,30 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QSerialPortInfo>
 #include <algorithm>
 
 namespace Link {
 
 namespace {
 
-constexpr quint16 VendorFtdi = 0x0403;
-
-// The system's FTDI and USB serial devices with their by-id names.
+// The system's USB serial devices with their by-id names. FTDI adapters
+// and other USB serial chips appear as ttyUSB<n> or ttyACM<n>; the device
+// folder is listed directly, which costs far less than asking the device
+// manager for every serial port at each start.
 QList<SerialDevice> systemSerialDevices()
 {
     QHash<QString, QString> byId; // device -> its by-id link
-    const QDir folder(QStringLiteral("/dev/serial/by-id"));
-    for (const QFileInfo &link :
-         folder.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+    const QDir links(QStringLiteral("/dev/serial/by-id"));
+    for (const QFileInfo &link : links.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
         const QString target = link.canonicalFilePath();
         if (!target.isEmpty())
             byId.insert(target, link.absoluteFilePath());
     }
     QList<SerialDevice> devices;
-    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
-        const bool ftdi = info.hasVendorIdentifier() && info.vendorIdentifier() == VendorFtdi;
-        if (!ftdi && !info.portName().startsWith(QLatin1String("ttyUSB"))
-            && !info.portName().startsWith(QLatin1String("ttyACM")))
-            continue;
-        const QString location = info.systemLocation();
-        const QString canonical = QFileInfo(location).canonicalFilePath();
-        devices.append({location, byId.value(canonical.isEmpty() ? location : canonical)});
+    const QDir dev(QStringLiteral("/dev"));
+    for (const QString &name : dev.entryList({QStringLiteral("ttyUSB*"), QStringLiteral("ttyACM*")}, QDir::System)) {
+        const QString location = dev.filePath(name);
+        devices.append({location, byId.value(location)});
     }
     return devices;
 }
