@@ -1,9 +1,9 @@
-#include "groupnames.h"
+#include "app/groupnames.h"
 
-#include "apperror.h"
-#include "database.h"
-#include "errortrap.h"
-#include "variables.h"
+#include "common/apperror.h"
+#include "common/database.h"
+#include "common/errortrap.h"
+#include "common/variables.h"
 
 #include <QSqlQuery>
 

@@ -1,6 +1,6 @@
-#include "mdiprincipale.h"
-#include "programfolder.h"
-#include "quarnelapplication.h"
+#include "app/forms/mdiprincipale.h"
+#include "common/programfolder.h"
+#include "app/forms/quarnelapplication.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "apperror.h"
+#include "common/apperror.h"
 
 AppError::AppError(qint32 number, QString description, QString source)
     : m_number(number)

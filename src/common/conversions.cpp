@@ -1,7 +1,7 @@
-#include "conversions.h"
+#include "common/conversions.h"
 
-#include "errortrap.h"
-#include "numbers.h"
+#include "common/errortrap.h"
+#include "common/numbers.h"
 
 #include <QApplication>
 #include <QLineEdit>

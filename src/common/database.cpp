@@ -1,7 +1,7 @@
-#include "database.h"
+#include "common/database.h"
 
-#include "apperror.h"
-#include "errortrap.h"
+#include "common/apperror.h"
+#include "common/errortrap.h"
 
 #include <QAtomicInteger>
 #include <QFileInfo>

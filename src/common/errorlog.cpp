@@ -1,9 +1,9 @@
-#include "errorlog.h"
+#include "common/errorlog.h"
 
-#include "apperror.h"
-#include "codepage.h"
-#include "errortrap.h"
-#include "programfolder.h"
+#include "common/apperror.h"
+#include "common/codepage.h"
+#include "common/errortrap.h"
+#include "common/programfolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "errortrap.h"
+#include "common/errortrap.h"
 
-#include "errorlog.h"
-#include "prompter.h"
-#include "variables.h"
+#include "common/errorlog.h"
+#include "common/prompter.h"
+#include "common/variables.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
-#include "numbers.h"
+#include "common/numbers.h"
 
-#include "apperror.h"
+#include "common/apperror.h"
 
 #include <cmath>
 #include <limits>

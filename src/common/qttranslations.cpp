@@ -1,4 +1,4 @@
-#include "qttranslations.h"
+#include "common/qttranslations.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,8 +1,8 @@
-#include "settings.h"
+#include "common/settings.h"
 
-#include "apperror.h"
-#include "numbers.h"
-#include "variables.h"
+#include "common/apperror.h"
+#include "common/numbers.h"
+#include "common/variables.h"
 
 #include <QDir>
 #include <QSettings>

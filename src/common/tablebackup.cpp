@@ -1,10 +1,10 @@
-#include "tablebackup.h"
+#include "common/tablebackup.h"
 
-#include "database.h"
-#include "errortrap.h"
-#include "prompter.h"
-#include "translation.h"
-#include "variables.h"
+#include "common/database.h"
+#include "common/errortrap.h"
+#include "common/prompter.h"
+#include "common/translation.h"
+#include "common/variables.h"
 
 #include <QSqlQuery>
 

@@ -1,10 +1,10 @@
-#include "translation.h"
+#include "common/translation.h"
 
-#include "apperror.h"
-#include "database.h"
-#include "numbers.h"
-#include "programfolder.h"
-#include "variables.h"
+#include "common/apperror.h"
+#include "common/database.h"
+#include "common/numbers.h"
+#include "common/programfolder.h"
+#include "common/variables.h"
 
 #include <QAbstractItemView>
 #include <QAction>

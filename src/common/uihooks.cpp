@@ -1,4 +1,4 @@
-#include "uihooks.h"
+#include "common/uihooks.h"
 
 #include <array>
 

@@ -1,12 +1,12 @@
-#include "upgrade.h"
+#include "common/upgrade.h"
 
-#include "apperror.h"
-#include "database.h"
-#include "errortrap.h"
-#include "programfolder.h"
-#include "safefile.h"
-#include "translation.h"
-#include "variables.h"
+#include "common/apperror.h"
+#include "common/database.h"
+#include "common/errortrap.h"
+#include "common/programfolder.h"
+#include "common/safefile.h"
+#include "common/translation.h"
+#include "common/variables.h"
 
 #include <QFile>
 #include <QFileInfo>

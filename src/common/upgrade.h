@@ -1,6 +1,6 @@
 #pragma once
 
-#include "readprogress.h"
+#include "common/readprogress.h"
 
 #include <QString>
 #include <QStringList>

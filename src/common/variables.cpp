@@ -1,4 +1,4 @@
-#include "variables.h"
+#include "common/variables.h"
 
 namespace Variables {
 

@@ -1,4 +1,4 @@
-#include "windowplacement.h"
+#include "common/windowplacement.h"
 
 #include <QGuiApplication>
 #include <QScreen>

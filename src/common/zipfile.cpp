@@ -1,6 +1,6 @@
-#include "zipfile.h"
+#include "common/zipfile.h"
 
-#include "safefile.h"
+#include "common/safefile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,14 +1,14 @@
-#include "accesrs485.h"
+#include "link/accesrs485.h"
 
-#include "lienprg_rs485.h"
-#include "pointeur.h"
-#include "torvikfcomrs485.h"
-#include "framesender.h"
+#include "link/lienprg_rs485.h"
+#include "link/pointeur.h"
+#include "link/torvikfcomrs485.h"
+#include "link/framesender.h"
 
-#include "errortrap.h"
-#include "prompter.h"
-#include "translation.h"
-#include "variables.h"
+#include "common/errortrap.h"
+#include "common/prompter.h"
+#include "common/translation.h"
+#include "common/variables.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
-#include "carrier.h"
+#include "link/carrier.h"
 
-#include "torvikcomrs485.h"
-#include "variables.h"
+#include "link/receiveparser.h"
+#include "common/variables.h"
 
 #include <QElapsedTimer>
 #include <QHash>

@@ -1,10 +1,11 @@
-#include "carrier.h"
-#include "torvikcomrs485.h"
+#include "link/carrier.h"
+#include "link/envoitrame.h"
+#include "link/receiveparser.h"
 
-#include "apperror.h"
-#include "prompter.h"
-#include "uihooks.h"
-#include "variables.h"
+#include "common/apperror.h"
+#include "common/prompter.h"
+#include "common/uihooks.h"
+#include "common/variables.h"
 
 using namespace TorvikCOMRS485;
 

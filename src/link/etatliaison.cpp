@@ -1,8 +1,8 @@
-#include "etatliaison.h"
+#include "link/etatliaison.h"
 
-#include "conversions.h"
-#include "translation.h"
-#include "uihooks.h"
+#include "common/conversions.h"
+#include "common/translation.h"
+#include "common/uihooks.h"
 
 #include <QApplication>
 #include <QWidget>

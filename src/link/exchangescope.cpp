@@ -1,4 +1,4 @@
-#include "exchangescope.h"
+#include "link/exchangescope.h"
 
 #include <QCoreApplication>
 #include <QEvent>

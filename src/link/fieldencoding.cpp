@@ -1,7 +1,7 @@
-#include "fieldencoding.h"
+#include "link/fieldencoding.h"
 
-#include "apperror.h"
-#include "codepage.h"
+#include "common/apperror.h"
+#include "common/codepage.h"
 
 namespace FieldEncoding {
 

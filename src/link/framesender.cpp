@@ -1,7 +1,7 @@
-#include "framesender.h"
+#include "link/framesender.h"
 
-#include "apperror.h"
-#include "torvikcomrs485.h"
+#include "common/apperror.h"
+#include "link/envoitrame.h"
 
 QByteArray TransportSender::send(quint8 destination, quint8 source, const QByteArray &payload, int answerLength,
                                  int tries)

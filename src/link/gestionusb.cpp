@@ -1,8 +1,8 @@
-#include "gestionusb.h"
+#include "link/gestionusb.h"
 
-#include "apperror.h"
-#include "errortrap.h"
-#include "portnames.h"
+#include "common/apperror.h"
+#include "common/errortrap.h"
+#include "link/portnames.h"
 
 #include <QHash>
 #include <QMap>

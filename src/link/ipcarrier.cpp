@@ -1,6 +1,6 @@
-#include "ipcarrier.h"
+#include "link/ipcarrier.h"
 
-#include "udplink.h"
+#include "link/frmudp.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

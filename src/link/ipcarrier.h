@@ -1,6 +1,6 @@
 #pragma once
 
-#include "carrier.h"
+#include "link/carrier.h"
 
 #include <array>
 

@@ -1,10 +1,10 @@
-#include "lienprg_ostrel.h"
+#include "link/lienprg_ostrel.h"
 
-#include "apperror.h"
-#include "codepage.h"
-#include "fieldencoding.h"
-#include "lienprg_rs485.h"
-#include "numbers.h"
+#include "common/apperror.h"
+#include "common/codepage.h"
+#include "link/fieldencoding.h"
+#include "link/lienprg_rs485.h"
+#include "common/numbers.h"
 
 using namespace FieldEncoding;
 

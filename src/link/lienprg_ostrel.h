@@ -1,7 +1,7 @@
 #pragma once
 
-#include "framesender.h"
-#include "torvikcomrs485.h"
+#include "link/framesender.h"
+#include "link/busaddress.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "lienprg_rs485.h"
+#include "link/lienprg_rs485.h"
 
-#include "apperror.h"
-#include "codepage.h"
-#include "fieldencoding.h"
-#include "torvikcomrs485.h"
+#include "common/apperror.h"
+#include "common/codepage.h"
+#include "link/fieldencoding.h"
+#include "link/busaddress.h"
 
 using namespace FieldEncoding;
 

@@ -1,4 +1,4 @@
-#include "pointeur.h"
+#include "link/pointeur.h"
 
 #include <QCoreApplication>
 #include <QCursor>

@@ -1,11 +1,13 @@
-#include "carrier.h"
-#include "helvanscreenhook.h"
-#include "torvikcomrs485.h"
+#include "link/carrier.h"
+#include "link/helvanscreenhook.h"
+#include "link/envoitrame.h"
+#include "link/receiveparser.h"
+#include "link/busaddress.h"
 
-#include "programfolder.h"
-#include "translation.h"
-#include "uihooks.h"
-#include "variables.h"
+#include "common/programfolder.h"
+#include "common/translation.h"
+#include "common/uihooks.h"
+#include "common/variables.h"
 
 #include <QSoundEffect>
 #include <QUrl>

@@ -1,8 +1,8 @@
-#include "securiteip.h"
+#include "link/securiteip.h"
 
-#include "apperror.h"
-#include "errortrap.h"
-#include "settings.h"
+#include "common/apperror.h"
+#include "common/errortrap.h"
+#include "common/settings.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
-#include "serialcarrier.h"
+#include "link/serialcarrier.h"
 
-#include "apperror.h"
-#include "portnames.h"
+#include "common/apperror.h"
+#include "link/portnames.h"
 
 #include <QStringList>
 

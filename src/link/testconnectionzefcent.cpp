@@ -1,10 +1,10 @@
-#include "testconnectionzefcent.h"
+#include "link/testconnectionzefcent.h"
 
-#include "pointeur.h"
+#include "link/pointeur.h"
 
-#include "errortrap.h"
-#include "frmmessage.h"
-#include "translation.h"
+#include "common/errortrap.h"
+#include "common/forms/frmmessage.h"
+#include "common/translation.h"
 
 #include <QCoreApplication>
 

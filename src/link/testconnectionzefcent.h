@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framesender.h"
+#include "link/framesender.h"
 
 #include <QString>
 

@@ -1,16 +1,18 @@
-#include "torvikfcomrs485.h"
+#include "link/torvikfcomrs485.h"
 
-#include "carrier.h"
-#include "portnames.h"
-#include "torvikcomrs485.h"
+#include "link/carrier.h"
+#include "link/portnames.h"
+#include "link/envoitrame.h"
+#include "link/receiveparser.h"
+#include "link/busaddress.h"
 
-#include "apperror.h"
-#include "errortrap.h"
-#include "numbers.h"
-#include "prompter.h"
-#include "settings.h"
-#include "translation.h"
-#include "variables.h"
+#include "common/apperror.h"
+#include "common/errortrap.h"
+#include "common/numbers.h"
+#include "common/prompter.h"
+#include "common/settings.h"
+#include "common/translation.h"
+#include "common/variables.h"
 
 namespace {
 

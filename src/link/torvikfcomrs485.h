@@ -1,6 +1,6 @@
 #pragma once
 
-#include "serialcarrier.h"
+#include "link/serialcarrier.h"
 
 #include <QObject>
 

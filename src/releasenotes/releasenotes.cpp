@@ -1,9 +1,9 @@
-#include "releasenotes.h"
+#include "releasenotes/releasenotes.h"
 
-#include "apperror.h"
-#include "database.h"
-#include "errortrap.h"
-#include "programfolder.h"
+#include "common/apperror.h"
+#include "common/database.h"
+#include "common/errortrap.h"
+#include "common/programfolder.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mdiprincipale.h"
+#include "app/forms/mdiprincipale.h"
 
 #include <QAction>
 #include <QStringList>

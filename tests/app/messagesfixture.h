@@ -1,8 +1,8 @@
 #pragma once
 
-#include "database.h"
+#include "common/database.h"
 #include "testenvironment.h"
-#include "translation.h"
+#include "common/translation.h"
 
 #include <QString>
 #include <QStringList>

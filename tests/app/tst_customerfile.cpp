@@ -1,14 +1,14 @@
-#include "customerfile.h"
+#include "app/customerfile.h"
 #include "customerfilehost_recorder.h"
 #include "customerfixture.h"
-#include "database.h"
-#include "programfolder.h"
+#include "common/database.h"
+#include "common/programfolder.h"
 #include "scriptedprompter.h"
-#include "settings.h"
+#include "common/settings.h"
 #include "testenvironment.h"
-#include "translation.h"
-#include "variables.h"
-#include "zipfile.h"
+#include "common/translation.h"
+#include "common/variables.h"
+#include "common/zipfile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,13 +1,13 @@
-#include "apperror.h"
-#include "customerfile.h"
+#include "common/apperror.h"
+#include "app/customerfile.h"
 #include "customerfilehost_recorder.h"
 #include "customerfixture.h"
-#include "database.h"
-#include "programfolder.h"
+#include "common/database.h"
+#include "common/programfolder.h"
 #include "scriptedprompter.h"
 #include "testenvironment.h"
-#include "variables.h"
-#include "zipfile.h"
+#include "common/variables.h"
+#include "common/zipfile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,13 +1,13 @@
-#include "conversions.h"
-#include "customerfile.h"
+#include "common/conversions.h"
+#include "app/customerfile.h"
 #include "customerfixture.h"
-#include "frmattente.h"
-#include "mdiprincipale.h"
-#include "programfolder.h"
+#include "common/forms/frmattente.h"
+#include "app/forms/mdiprincipale.h"
+#include "common/programfolder.h"
 #include "scriptedprompter.h"
 #include "testenvironment.h"
-#include "translation.h"
-#include "variables.h"
+#include "common/translation.h"
+#include "common/variables.h"
 
 #include <QAction>
 #include <QFile>

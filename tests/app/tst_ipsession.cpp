@@ -3,21 +3,21 @@
 // the file closes and at quit, and a quit while the communication window's
 // IP test waits neither crashes nor leaves the file unarchived.
 
-#include "customerfile.h"
+#include "app/customerfile.h"
 #include "customerfixture.h"
-#include "database.h"
-#include "etatliaison.h"
-#include "frmcommunicationcentrale.h"
-#include "ipcarrier.h"
-#include "mdiprincipale.h"
+#include "common/database.h"
+#include "link/etatliaison.h"
+#include "link/forms/frmcommunicationcentrale.h"
+#include "link/ipcarrier.h"
+#include "app/forms/mdiprincipale.h"
 #include "scriptedprompter.h"
-#include "securiteip.h"
+#include "link/securiteip.h"
 #include "sim_ostrel_udp.h"
 #include "simbus.h"
 #include "testenvironment.h"
-#include "torvikcomrs485.h"
-#include "udplink.h"
-#include "variables.h"
+#include "link/receiveparser.h"
+#include "link/frmudp.h"
+#include "common/variables.h"
 
 #include <QAction>
 #include <QFile>

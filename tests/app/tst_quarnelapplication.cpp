@@ -1,8 +1,8 @@
-#include "apperror.h"
-#include "quarnelapplication.h"
+#include "common/apperror.h"
+#include "app/forms/quarnelapplication.h"
 #include "scriptedprompter.h"
 #include "testenvironment.h"
-#include "variables.h"
+#include "common/variables.h"
 
 #include <QtTest>
 

@@ -1,12 +1,12 @@
-#include "conversions.h"
-#include "frmattente.h"
-#include "frmlangue.h"
-#include "frmnomtech.h"
+#include "common/conversions.h"
+#include "common/forms/frmattente.h"
+#include "common/forms/frmlangue.h"
+#include "common/forms/frmnomtech.h"
 #include "messagesfixture.h"
 #include "scriptedprompter.h"
-#include "settings.h"
+#include "common/settings.h"
 #include "testenvironment.h"
-#include "variables.h"
+#include "common/variables.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "messagesfixture.h"
 #include "scriptedprompter.h"
 #include "testenvironment.h"
-#include "translation.h"
-#include "variables.h"
+#include "common/translation.h"
+#include "common/variables.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,10 +1,10 @@
-#include "customerfile.h"
+#include "app/customerfile.h"
 #include "customerfixture.h"
-#include "database.h"
-#include "programfolder.h"
+#include "common/database.h"
+#include "common/programfolder.h"
 #include "scriptedprompter.h"
 #include "testenvironment.h"
-#include "variables.h"
+#include "common/variables.h"
 
 #include <QElapsedTimer>
 #include <QFile>

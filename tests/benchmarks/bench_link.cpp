@@ -10,6 +10,7 @@
 //
 // Numbers are printed; nothing here asserts a time.
 
+#include "link/envoitrame.h"
 #include "../link/serialsimfixture.h"
 
 #include "testenvironment.h"

@@ -5,12 +5,12 @@
 // window's whole load (names, build with its progress window, gauge, the
 // window in the MDI area) is set against the same read.
 
-#include "database.h"
-#include "frmtorvikstructure.h"
+#include "common/database.h"
+#include "torvik/structure/forms/frmtorvikstructure.h"
 #include "scriptedprompter.h"
-#include "structurebuilder.h"
+#include "torvik/structure/structurebuilder.h"
 #include "testenvironment.h"
-#include "variables.h"
+#include "common/variables.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "apperror.h"
-#include "codepage.h"
-#include "conversions.h"
-#include "numbers.h"
+#include "common/apperror.h"
+#include "common/codepage.h"
+#include "common/conversions.h"
+#include "common/numbers.h"
 #include "scriptedprompter.h"
 #include "testenvironment.h"
-#include "variables.h"
+#include "common/variables.h"
 
 #include <QLineEdit>
 #include <QWidget>

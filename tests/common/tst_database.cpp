@@ -1,8 +1,8 @@
-#include "database.h"
-#include "apperror.h"
+#include "common/database.h"
+#include "common/apperror.h"
 #include "scriptedprompter.h"
 #include "testenvironment.h"
-#include "variables.h"
+#include "common/variables.h"
 
 #include <QFile>
 #include <QtTest>

@@ -1,9 +1,9 @@
-#include "errorlog.h"
-#include "errortrap.h"
-#include "programfolder.h"
+#include "common/errorlog.h"
+#include "common/errortrap.h"
+#include "common/programfolder.h"
 #include "scriptedprompter.h"
 #include "testenvironment.h"
-#include "variables.h"
+#include "common/variables.h"
 
 #include <QDir>
 #include <QFile>

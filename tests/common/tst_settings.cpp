@@ -1,7 +1,7 @@
-#include "apperror.h"
-#include "settings.h"
+#include "common/apperror.h"
+#include "common/settings.h"
 #include "testenvironment.h"
-#include "variables.h"
+#include "common/variables.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 #include "customerfixture.h"
-#include "database.h"
+#include "common/database.h"
 #include "scriptedprompter.h"
-#include "tablebackup.h"
-#include "translation.h"
-#include "apperror.h"
+#include "common/tablebackup.h"
+#include "common/translation.h"
+#include "common/apperror.h"
 #include "testenvironment.h"
-#include "variables.h"
+#include "common/variables.h"
 
 #include <QFile>
 #include <QSqlQuery>

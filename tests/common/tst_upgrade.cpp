@@ -1,10 +1,10 @@
 #include "customerfixture.h"
-#include "database.h"
-#include "programfolder.h"
+#include "common/database.h"
+#include "common/programfolder.h"
 #include "scriptedprompter.h"
 #include "testenvironment.h"
-#include "upgrade.h"
-#include "variables.h"
+#include "common/upgrade.h"
+#include "common/variables.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "zipfile.h"
+#include "common/zipfile.h"
 
 #include <QDir>
 #include <QFile>

@@ -10,10 +10,10 @@
 //   - every literal number that the sources hand to the translation has a row;
 //   - the catalogue source itself is well formed (one row per number).
 
-#include "database.h"
+#include "common/database.h"
 #include "testenvironment.h"
-#include "translation.h"
-#include "variables.h"
+#include "common/translation.h"
+#include "common/variables.h"
 
 #include <QDir>
 #include <QDirIterator>

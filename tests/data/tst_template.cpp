@@ -2,8 +2,8 @@
 // column the program reads or writes, the fixed rows it relies on, and the
 // writes it makes on a customer file copied from it.
 
-#include "apperror.h"
-#include "database.h"
+#include "common/apperror.h"
+#include "common/database.h"
 #include "testenvironment.h"
 
 #include <QFile>

@@ -10,11 +10,11 @@
 // Built as a libFuzzer target with QUARNEL_FUZZ=ON (clang), and always as
 // fuzz_link_replay, which runs the saved inputs of a folder.
 
-#include "carrier.h"
-#include "helvanscreenhook.h"
+#include "link/carrier.h"
+#include "link/helvanscreenhook.h"
 #include "simframe.h"
-#include "torvikcomrs485.h"
-#include "variables.h"
+#include "link/receiveparser.h"
+#include "common/variables.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "linktestkit.h"
 
-#include "torvikcomrs485.h"
-#include "variables.h"
+#include "link/receiveparser.h"
+#include "common/variables.h"
 
 FakeCarrier::FakeCarrier(FakeClock &clock, Kind kind) : m_clock(clock), m_kind(kind), m_origin(clock.now) {}
 

@@ -5,7 +5,7 @@
 // at fixed moments of that clock. Every rule about waits and tries can then
 // be checked to the millisecond without any real waiting.
 
-#include "carrier.h"
+#include "link/carrier.h"
 
 #include <QByteArray>
 #include <QList>

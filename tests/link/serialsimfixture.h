@@ -4,12 +4,12 @@
 // stands in for the USB adapter, and port number 3 is pointed at it through
 // the settings, as an installer would on a machine without COM names.
 
-#include "settings.h"
+#include "common/settings.h"
 #include "simpty.h"
 #include "simtorvik.h"
-#include "torvikcomrs485.h"
-#include "torvikfcomrs485.h"
-#include "variables.h"
+#include "link/receiveparser.h"
+#include "link/torvikfcomrs485.h"
+#include "common/variables.h"
 
 #include <QtTest>
 #include <memory>

@@ -1,13 +1,13 @@
 // The link gate: take and release with a Torvik (serial port opened and
 // closed, access asked, retry question) and with a Helvan (port only).
 
-#include "accesrs485.h"
+#include "link/accesrs485.h"
 #include "linktestkit.h"
 #include "serialsimfixture.h"
 
 #include "scriptedprompter.h"
 #include "testenvironment.h"
-#include "translation.h"
+#include "common/translation.h"
 
 #include <QGuiApplication>
 #include <QtTest>

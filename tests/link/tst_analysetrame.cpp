@@ -1,14 +1,14 @@
 // The receive parser and the read step: what each buffer content leaves
 // behind, which flags it sets, and the push-button reports.
 
-#include "helvanscreenhook.h"
+#include "link/helvanscreenhook.h"
 #include "linktestkit.h"
-#include "programfolder.h"
+#include "common/programfolder.h"
 #include "testenvironment.h"
-#include "torvikcomrs485.h"
-#include "translation.h"
-#include "uihooks.h"
-#include "variables.h"
+#include "link/receiveparser.h"
+#include "common/translation.h"
+#include "common/uihooks.h"
+#include "common/variables.h"
 
 #include <QtTest>
 

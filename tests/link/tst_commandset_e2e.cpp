@@ -2,10 +2,10 @@
 // against the simulated bus behind a pseudo-terminal, each record written
 // and read back from the simulator's memory.
 
-#include "apperror.h"
+#include "common/apperror.h"
 #include "fakesender.h"
-#include "lienprg_ostrel.h"
-#include "lienprg_rs485.h"
+#include "link/lienprg_ostrel.h"
+#include "link/lienprg_rs485.h"
 #include "scriptedprompter.h"
 #include "serialsimfixture.h"
 #include "simostrel.h"

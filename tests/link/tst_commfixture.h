@@ -6,18 +6,18 @@
 // pseudo-terminal that serial port 5 opens. Every other port number points
 // at a device that does not exist.
 
-#include "gestionusb.h"
-#include "ipcarrier.h"
+#include "link/gestionusb.h"
+#include "link/ipcarrier.h"
 #include "scriptedprompter.h"
-#include "settings.h"
+#include "common/settings.h"
 #include "simbus.h"
 #include "simpty.h"
 #include "testenvironment.h"
-#include "torvikcomrs485.h"
-#include "torvikfcomrs485.h"
-#include "translation.h"
-#include "udplink.h"
-#include "variables.h"
+#include "link/receiveparser.h"
+#include "link/torvikfcomrs485.h"
+#include "common/translation.h"
+#include "link/frmudp.h"
+#include "common/variables.h"
 
 #include <QFile>
 #include <QSettings>

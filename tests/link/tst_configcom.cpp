@@ -1,13 +1,14 @@
 // Setting the serial link up: the stored port, the question for another
 // one, the numbered ports and the device each one opens.
 
-#include "portnames.h"
+#include "link/envoitrame.h"
+#include "link/portnames.h"
 #include "serialsimfixture.h"
 
-#include "apperror.h"
+#include "common/apperror.h"
 #include "scriptedprompter.h"
 #include "testenvironment.h"
-#include "translation.h"
+#include "common/translation.h"
 
 #include <QFile>
 #include <QtTest>

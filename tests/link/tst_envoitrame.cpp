@@ -4,11 +4,12 @@
 #include "linktestkit.h"
 #include "scriptedprompter.h"
 #include "testenvironment.h"
-#include "torvikcomrs485.h"
-#include "uihooks.h"
-#include "variables.h"
+#include "link/envoitrame.h"
+#include "link/receiveparser.h"
+#include "common/uihooks.h"
+#include "common/variables.h"
 
-#include "apperror.h"
+#include "common/apperror.h"
 
 #include <QtTest>
 

@@ -1,13 +1,13 @@
 // Panel 3 of the status bar and the UDP pictures of the communication
 // window.
 
-#include "etatliaison.h"
+#include "link/etatliaison.h"
 
-#include "conversions.h"
+#include "common/conversions.h"
 #include "testenvironment.h"
-#include "translation.h"
-#include "uihooks.h"
-#include "variables.h"
+#include "common/translation.h"
+#include "common/uihooks.h"
+#include "common/variables.h"
 
 #include <QPushButton>
 #include <QLabel>

@@ -4,12 +4,12 @@
 
 #include "tst_commfixture.h"
 
-#include "frmcommunicationcentrale.h"
-#include "lienprg_ostrel.h"
+#include "link/forms/frmcommunicationcentrale.h"
+#include "link/lienprg_ostrel.h"
 
-#include "conversions.h"
-#include "database.h"
-#include "etatliaison.h"
+#include "common/conversions.h"
+#include "common/database.h"
+#include "link/etatliaison.h"
 #include "sim_ostrel_udp.h"
 #include "simostrel.h"
 #include "simtorvik.h"

@@ -5,9 +5,9 @@
 
 #include "tst_commfixture.h"
 
-#include "frmselectport.h"
+#include "link/forms/frmselectport.h"
 
-#include "conversions.h"
+#include "common/conversions.h"
 #include "simtorvik.h"
 
 #include <QComboBox>

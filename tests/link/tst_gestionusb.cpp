@@ -1,7 +1,7 @@
-#include "gestionusb.h"
+#include "link/gestionusb.h"
 #include "scriptedprompter.h"
 #include "testenvironment.h"
-#include "variables.h"
+#include "common/variables.h"
 
 #include <QtTest>
 

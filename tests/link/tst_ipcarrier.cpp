@@ -1,7 +1,8 @@
+#include "link/envoitrame.h"
 #include "tst_udpfixture.h"
 
 #include "simtorvik.h"
-#include "uihooks.h"
+#include "common/uihooks.h"
 
 #include <QElapsedTimer>
 

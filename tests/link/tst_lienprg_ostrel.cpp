@@ -1,6 +1,6 @@
-#include "apperror.h"
+#include "common/apperror.h"
 #include "fakesender.h"
-#include "lienprg_ostrel.h"
+#include "link/lienprg_ostrel.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
-#include "apperror.h"
+#include "common/apperror.h"
 #include "fakesender.h"
-#include "lienprg_rs485.h"
+#include "link/lienprg_rs485.h"
 
 #include <QtTest>
 

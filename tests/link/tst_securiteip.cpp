@@ -1,7 +1,7 @@
-#include "apperror.h"
+#include "common/apperror.h"
 #include "scriptedprompter.h"
-#include "securiteip.h"
-#include "settings.h"
+#include "link/securiteip.h"
+#include "common/settings.h"
 #include "testenvironment.h"
 
 #include <QRandomGenerator>

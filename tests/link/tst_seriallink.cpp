@@ -4,9 +4,10 @@
 // Timing assertions only bound from below or with generous ceilings: the
 // machine may be loaded.
 
+#include "link/envoitrame.h"
 #include "serialsimfixture.h"
 
-#include "apperror.h"
+#include "common/apperror.h"
 #include "scriptedprompter.h"
 #include "testenvironment.h"
 

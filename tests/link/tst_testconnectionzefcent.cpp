@@ -2,16 +2,16 @@
 // sender: which addresses it asks, when it stops, its waiting window and
 // how an error ends it.
 
-#include "apperror.h"
+#include "common/apperror.h"
 #include "fakesender.h"
-#include "frmmessage.h"
+#include "common/forms/frmmessage.h"
 #include "scriptedprompter.h"
-#include "testconnectionzefcent.h"
+#include "link/testconnectionzefcent.h"
 #include "testenvironment.h"
-#include "translation.h"
-#include "variables.h"
+#include "common/translation.h"
+#include "common/variables.h"
 
-#include "conversions.h"
+#include "common/conversions.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -5,18 +5,18 @@
 // on 127.0.0.1 with a bus behind it, and short periods so that no test waits
 // for the real 30 s keep-alive.
 
-#include "database.h"
-#include "errorlog.h"
-#include "ipcarrier.h"
-#include "programfolder.h"
+#include "common/database.h"
+#include "common/errorlog.h"
+#include "link/ipcarrier.h"
+#include "common/programfolder.h"
 #include "scriptedprompter.h"
-#include "securiteip.h"
+#include "link/securiteip.h"
 #include "sim_ostrel_udp.h"
 #include "simbus.h"
 #include "testenvironment.h"
-#include "torvikcomrs485.h"
-#include "udplink.h"
-#include "variables.h"
+#include "link/receiveparser.h"
+#include "link/frmudp.h"
+#include "common/variables.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "tst_udpfixture.h"
 
-#include "apperror.h"
-#include "conversions.h"
-#include "settings.h"
-#include "uihooks.h"
+#include "common/apperror.h"
+#include "common/conversions.h"
+#include "common/settings.h"
+#include "common/uihooks.h"
 
 #include <QHostInfo>
 #include <QNetworkDatagram>

@@ -1,8 +1,8 @@
 #include "notesfixture.h"
-#include "releasenotes.h"
+#include "releasenotes/releasenotes.h"
 #include "scriptedprompter.h"
 #include "testenvironment.h"
-#include "variables.h"
+#include "common/variables.h"
 
 #include <QFile>
 #include <QSqlQuery>

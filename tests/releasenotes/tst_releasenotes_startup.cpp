@@ -1,11 +1,11 @@
-#include "conversions.h"
-#include "frmevolutionbis.h"
-#include "mdiprincipale.h"
+#include "common/conversions.h"
+#include "releasenotes/forms/frmevolutionbis.h"
+#include "app/forms/mdiprincipale.h"
 #include "notesfixture.h"
 #include "scriptedprompter.h"
-#include "startupsequence.h"
+#include "app/forms/startupsequence.h"
 #include "testenvironment.h"
-#include "variables.h"
+#include "common/variables.h"
 
 #include <QTableWidget>
 #include <QtTest>

@@ -1,6 +1,6 @@
-#include "apperror.h"
+#include "common/apperror.h"
 #include "notesfixture.h"
-#include "releasenotes.h"
+#include "releasenotes/releasenotes.h"
 #include "scriptedprompter.h"
 #include "testenvironment.h"
 

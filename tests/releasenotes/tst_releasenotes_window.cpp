@@ -1,8 +1,8 @@
-#include "frmevolutionbis.h"
+#include "releasenotes/forms/frmevolutionbis.h"
 #include "notesfixture.h"
 #include "scriptedprompter.h"
 #include "testenvironment.h"
-#include "variables.h"
+#include "common/variables.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "sim_ostrel_udp.h"
 
-#include "codepage.h"
+#include "common/codepage.h"
 
 #include <QNetworkDatagram>
 #include <QRandomGenerator>

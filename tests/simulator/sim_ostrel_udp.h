@@ -1,6 +1,6 @@
 #pragma once
 
-#include "securiteip.h"
+#include "link/securiteip.h"
 #include "simbus.h"
 
 #include <QByteArray>

@@ -1,8 +1,8 @@
 #include "customerfixture.h"
 
-#include "database.h"
+#include "common/database.h"
 #include "testenvironment.h"
-#include "zipfile.h"
+#include "common/zipfile.h"
 
 #include <QFile>
 #include <QSqlQuery>

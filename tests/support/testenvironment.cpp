@@ -1,9 +1,9 @@
 #include "testenvironment.h"
 
-#include "errorlog.h"
-#include "programfolder.h"
-#include "settings.h"
-#include "variables.h"
+#include "common/errorlog.h"
+#include "common/programfolder.h"
+#include "common/settings.h"
+#include "common/variables.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "nodekey.h"
+#include "torvik/structure/nodekey.h"
 
-#include "apperror.h"
-#include "numbers.h"
+#include "common/apperror.h"
+#include "common/numbers.h"
 
 namespace NodeKey {
 

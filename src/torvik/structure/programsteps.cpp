@@ -1,14 +1,14 @@
-#include "programsteps.h"
+#include "torvik/structure/programsteps.h"
 
-#include "apperror.h"
-#include "database.h"
-#include "nodekey.h"
-#include "prompter.h"
-#include "steprow.h"
-#include "structuretrap.h"
-#include "variables.h"
+#include "common/apperror.h"
+#include "common/database.h"
+#include "torvik/structure/nodekey.h"
+#include "common/prompter.h"
+#include "torvik/structure/steprow.h"
+#include "torvik/structure/structuretrap.h"
+#include "common/variables.h"
 
-#include "numbers.h"
+#include "common/numbers.h"
 
 using StructureTrap::Wording;
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "commandrecord.h"
+#include "torvik/structure/typecommandeencours.h"
+#include "torvik/structure/torvikstate.h"
 
 #include <QString>
 #include <functional>

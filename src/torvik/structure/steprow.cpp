@@ -1,7 +1,7 @@
-#include "steprow.h"
+#include "torvik/structure/steprow.h"
 
-#include "apperror.h"
-#include "numbers.h"
+#include "common/apperror.h"
+#include "common/numbers.h"
 
 #include <QSqlRecord>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commandrecord.h"
+#include "torvik/structure/typecommandeencours.h"
 
 #include <QSqlQuery>
 #include <QString>

@@ -1,14 +1,14 @@
-#include "structurebuilder.h"
+#include "torvik/structure/structurebuilder.h"
 
-#include "apperror.h"
-#include "database.h"
-#include "errortrap.h"
-#include "nodekey.h"
-#include "steprow.h"
-#include "structureimages.h"
-#include "structuretrap.h"
-#include "translation.h"
-#include "variables.h"
+#include "common/apperror.h"
+#include "common/database.h"
+#include "common/errortrap.h"
+#include "torvik/structure/nodekey.h"
+#include "torvik/structure/steprow.h"
+#include "torvik/structure/structureimages.h"
+#include "torvik/structure/structuretrap.h"
+#include "common/translation.h"
+#include "common/variables.h"
 
 #include <QSqlQuery>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "commandrecord.h"
-#include "structuretree.h"
+#include "torvik/structure/typecommandeencours.h"
+#include "torvik/structure/structuretree.h"
 
 #include <QHash>
 #include <array>

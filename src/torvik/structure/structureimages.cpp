@@ -1,4 +1,4 @@
-#include "structureimages.h"
+#include "torvik/structure/structureimages.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "errortrap.h"
+#include "common/errortrap.h"
 
 // The traps of the structure window's routines: module FrmTorvikStructure,
 // bare names. Some of them spell the application-error line the old way.

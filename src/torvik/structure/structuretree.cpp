@@ -1,6 +1,6 @@
-#include "structuretree.h"
+#include "torvik/structure/structuretree.h"
 
-#include "apperror.h"
+#include "common/apperror.h"
 
 #include <QTreeWidget>
 #include <QTreeWidgetItem>

@@ -1,9 +1,9 @@
 #include "stepfixture.h"
 
-#include "database.h"
-#include "programfolder.h"
+#include "common/database.h"
+#include "common/programfolder.h"
 #include "testenvironment.h"
-#include "variables.h"
+#include "common/variables.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,12 @@
-#include "commandrecord.h"
-#include "frmattente.h"
-#include "frmtorvikstructure.h"
-#include "nodekey.h"
+#include "torvik/structure/typecommandeencours.h"
+#include "torvik/structure/torvikstate.h"
+#include "common/forms/frmattente.h"
+#include "torvik/structure/forms/frmtorvikstructure.h"
+#include "torvik/structure/nodekey.h"
 #include "scriptedprompter.h"
 #include "stepfixture.h"
 #include "testenvironment.h"
-#include "variables.h"
+#include "common/variables.h"
 
 #include <QLabel>
 #include <QMdiArea>

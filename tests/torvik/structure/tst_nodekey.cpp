@@ -1,5 +1,5 @@
-#include "apperror.h"
-#include "nodekey.h"
+#include "common/apperror.h"
+#include "torvik/structure/nodekey.h"
 
 #include <QtTest>
 

@@ -1,9 +1,10 @@
-#include "commandrecord.h"
-#include "programsteps.h"
+#include "torvik/structure/typecommandeencours.h"
+#include "torvik/structure/torvikstate.h"
+#include "torvik/structure/programsteps.h"
 #include "scriptedprompter.h"
 #include "stepfixture.h"
 #include "testenvironment.h"
-#include "variables.h"
+#include "common/variables.h"
 
 #include <QtTest>
 

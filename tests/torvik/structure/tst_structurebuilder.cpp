@@ -1,9 +1,9 @@
-#include "apperror.h"
+#include "common/apperror.h"
 #include "scriptedprompter.h"
 #include "stepfixture.h"
-#include "structurebuilder.h"
+#include "torvik/structure/structurebuilder.h"
 #include "testenvironment.h"
-#include "variables.h"
+#include "common/variables.h"
 
 #include <QFile>
 #include <QTreeWidget>

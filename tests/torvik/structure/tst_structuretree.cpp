@@ -1,5 +1,5 @@
-#include "apperror.h"
-#include "structuretree.h"
+#include "common/apperror.h"
+#include "torvik/structure/structuretree.h"
 
 #include <QTreeWidget>
 #include <QtTest>

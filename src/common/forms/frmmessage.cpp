@@ -1,7 +1,7 @@
-#include "frmmessage.h"
+#include "common/forms/frmmessage.h"
 
-#include "conversions.h"
-#include "windowplacement.h"
+#include "common/conversions.h"
+#include "common/windowplacement.h"
 
 #include <QApplication>
 #include <QLabel>

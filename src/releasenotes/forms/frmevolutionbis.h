@@ -1,6 +1,6 @@
 #pragma once
 
-#include "releasenotes.h"
+#include "releasenotes/releasenotes.h"
 
 #include <QPixmap>
 #include <QWidget>

@@ -1,13 +1,13 @@
-#include "frmevolutionbis.h"
-#include "windowplacement.h"
+#include "releasenotes/forms/frmevolutionbis.h"
+#include "common/windowplacement.h"
 
 #include <algorithm>
 
-#include "conversions.h"
-#include "errortrap.h"
-#include "numbers.h"
-#include "translation.h"
-#include "variables.h"
+#include "common/conversions.h"
+#include "common/errortrap.h"
+#include "common/numbers.h"
+#include "common/translation.h"
+#include "common/variables.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>

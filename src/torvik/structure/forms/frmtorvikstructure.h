@@ -1,8 +1,8 @@
 #pragma once
 
-#include "programsteps.h"
-#include "structurebuilder.h"
-#include "structuretree.h"
+#include "torvik/structure/programsteps.h"
+#include "torvik/structure/structurebuilder.h"
+#include "torvik/structure/structuretree.h"
 
 #include <QPointer>
 #include <QString>

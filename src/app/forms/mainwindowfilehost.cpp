@@ -1,10 +1,10 @@
-#include "customerfile_mainwindow.h"
+#include "app/forms/mainwindowfilehost.h"
 
-#include "forms.h"
-#include "frmattente.h"
-#include "mdiprincipale.h"
-#include "udplink.h"
-#include "uihooks.h"
+#include "app/forms/loadedforms.h"
+#include "common/forms/frmattente.h"
+#include "app/forms/mdiprincipale.h"
+#include "link/frmudp.h"
+#include "common/uihooks.h"
 
 #include <QGuiApplication>
 #include <QStatusBar>

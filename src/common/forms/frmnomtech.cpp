@@ -1,11 +1,11 @@
-#include "frmnomtech.h"
+#include "common/forms/frmnomtech.h"
 
-#include "conversions.h"
-#include "errortrap.h"
-#include "prompter.h"
-#include "settings.h"
-#include "translation.h"
-#include "variables.h"
+#include "common/conversions.h"
+#include "common/errortrap.h"
+#include "common/prompter.h"
+#include "common/settings.h"
+#include "common/translation.h"
+#include "common/variables.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

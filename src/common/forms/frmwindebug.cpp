@@ -1,8 +1,8 @@
-#include "frmwindebug.h"
+#include "common/forms/frmwindebug.h"
 
-#include "conversions.h"
-#include "uihooks.h"
-#include "windowplacement.h"
+#include "common/conversions.h"
+#include "common/uihooks.h"
+#include "common/windowplacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>

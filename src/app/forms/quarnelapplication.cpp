@@ -1,7 +1,7 @@
-#include "quarnelapplication.h"
+#include "app/forms/quarnelapplication.h"
 
-#include "apperror.h"
-#include "errortrap.h"
+#include "common/apperror.h"
+#include "common/errortrap.h"
 
 namespace {
 ErrorTrap::Where where(QObject *receiver)

@@ -1,9 +1,9 @@
-#include "frmlangue.h"
+#include "common/forms/frmlangue.h"
 
-#include "conversions.h"
-#include "settings.h"
-#include "variables.h"
-#include "windowplacement.h"
+#include "common/conversions.h"
+#include "common/settings.h"
+#include "common/variables.h"
+#include "common/windowplacement.h"
 
 #include <QGridLayout>
 #include <QLabel>

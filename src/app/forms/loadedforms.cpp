@@ -1,7 +1,7 @@
-#include "forms.h"
+#include "app/forms/loadedforms.h"
 
-#include "conversions.h"
-#include "udplink.h"
+#include "common/conversions.h"
+#include "link/frmudp.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>

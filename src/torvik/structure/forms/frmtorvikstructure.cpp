@@ -1,13 +1,13 @@
-#include "frmtorvikstructure.h"
-#include "windowplacement.h"
+#include "torvik/structure/forms/frmtorvikstructure.h"
+#include "common/windowplacement.h"
 
-#include "conversions.h"
-#include "frmattente.h"
-#include "nodekey.h"
-#include "structureimages.h"
-#include "structuretrap.h"
-#include "translation.h"
-#include "variables.h"
+#include "common/conversions.h"
+#include "common/forms/frmattente.h"
+#include "torvik/structure/nodekey.h"
+#include "torvik/structure/structureimages.h"
+#include "torvik/structure/structuretrap.h"
+#include "common/translation.h"
+#include "common/variables.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "customerfile.h"
+#include "app/customerfile.h"
 
 class MDIPrincipale;
 

@@ -1,4 +1,4 @@
-#include "commandrecord.h"
+#include "torvik/structure/typecommandeencours.h"
 
 bool TypeCommandeEnCours::hasCondition() const
 {
@@ -50,33 +50,3 @@ QString fromNumCommande(int numCommande)
 }
 
 } // namespace CommandKind
-
-namespace TorvikState {
-
-void reset()
-{
-    CommandeEnCours = TypeCommandeEnCours();
-    NavigationLibre = true;
-    IndexNoeudEnCours = 0;
-}
-
-} // namespace TorvikState
-
-void ResetCommandeEnCours()
-{
-    TypeCommandeEnCours &c = CommandeEnCours;
-    for (int k = 1; k <= 8; ++k)
-        c.ActivePart[k] = 0;
-    c.Delai = 0;
-    c.Domotique = 0;
-    c.Fonction = 0;
-    c.JourSireneExt = c.JourFlash = c.JourSireneInt = 0;
-    c.NuitSireneExt = c.NuitFlash = c.NuitSireneInt = 0;
-    c.JourSortieQel = c.NuitSortieQel = 0;
-    c.JourSortieZoneQel = c.NuitSortieZoneQel = 0;
-    c.JourSortieDuree = c.NuitSortieDuree = 0;
-    c.Remarques.clear();
-    c.NumCommande = 0;
-    if (c.ZoneType == StepZone::Terminal || c.ZoneType == StepZone::VirtualRelay)
-        c.Nom.clear();
-}

@@ -1,8 +1,8 @@
-#include "frmattente.h"
+#include "common/forms/frmattente.h"
 
-#include "conversions.h"
-#include "translation.h"
-#include "windowplacement.h"
+#include "common/conversions.h"
+#include "common/translation.h"
+#include "common/windowplacement.h"
 
 #include <QApplication>
 #include <QLabel>
