@@ -4,7 +4,7 @@
 // and the settings of a previous run (no question asked), the bare program
 // showing a maximised main window and quitting at once.
 
-#include "settings.h"
+#include "common/settings.h"
 #include "testenvironment.h"
 
 #include <QElapsedTimer>
