@@ -1,6 +1,7 @@
 #include "link/testconnectionzefcent.h"
 
 #include "link/pointeur.h"
+#include "link/retourtrame.h"
 
 #include "common/errortrap.h"
 #include "common/forms/frmmessage.h"
@@ -37,6 +38,7 @@ QString TestConnectionZefCent(FrameSender &sender)
                                       ++adresse) {
                                      const QByteArray reponse =
                                          sender.send(quint8(adresse), 0, QByteArrayLiteral("9"), 7, 1);
+                                     Link::RetourTrame = reponse;
                                      if (!FrameSender::isNok(reponse)) {
                                          resultat = ZefCent::Present;
                                          break;

@@ -9,10 +9,15 @@
 #include "common/conversions.h"
 #include "common/errortrap.h"
 #include "link/exchangescope.h"
+#include "link/accesrs485.h"
+#include "torvik/transfer/forms/frmdevices.h"
+#include "torvik/transfer/forms/frmetatzonesurpcb.h"
+#include "torvik/transfer/forms/frmtestrelaishelvan.h"
 #include "app/forms/loadedforms.h"
 #include "link/forms/frmcommunicationcentrale.h"
 #include "torvik/structure/forms/frmtorvikstructure.h"
 #include "common/forms/frmwindebug.h"
+#include "helvan/forms/frmhelvanconnecte.h"
 #include "common/prompter.h"
 #include "common/qttranslations.h"
 #include "common/settings.h"
@@ -508,7 +513,7 @@ void MDIPrincipale::MnuHelvanConnecte_Click()
                                  return;
                              }
                          }
-                         // helvan: shows FrmHelvanConnecte, not modal.
+                         FrmHelvanConnecte::ouvrir(m_mdiArea);
                      });
 }
 
@@ -544,17 +549,19 @@ void MDIPrincipale::MnuNommerRelais_Click()
 
 void MDIPrincipale::MnuInterrogeBusRS485_Click()
 {
-    // transfer: shows FrmDevices, not modal.
+    showMdiChild(new FrmDevices);
 }
 
 void MDIPrincipale::MnuTestBorneTorvik_Click()
 {
-    // transfer: when AccesRS485(1) takes the link, shows FrmEtatZoneSurPCB, not modal.
+    if (AccesRS485(1))
+        showMdiChild(new FrmEtatZoneSurPCB);
 }
 
 void MDIPrincipale::MnuTestRelaisHelvan_Click()
 {
-    // transfer: when AccesRS485(1) takes the link, shows FrmTestRelaisHelvan, not modal.
+    if (AccesRS485(1))
+        showMdiChild(new FrmTestRelaisHelvan);
 }
 
 void MDIPrincipale::MnuEcrireTorvik_Click()

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QtGlobal>
+
+// The four mode bytes that follow "1" in a ZEF input module's mode command:
+// the use mode, the learning of push-buttons for one output of a QEL
+// module, and the recording of the button of one special function.
+namespace ModeZef {
+
+enum class FonctionSpeciale { CoupeTout1, CoupeTout2, Minuterie1, Minuterie2, Minuterie3 };
+
+inline QByteArray utilisation() { return QByteArray::fromHex("00010000"); }
+// m: QEL output module 1..16; o: its output counted from 0 (0..7).
+inline QByteArray apprendAjout(quint8 m, quint8 o) { return QByteArray("\x01", 1) + char(m) + char(o) + '\0'; }
+inline QByteArray apprendRetrait(quint8 m, quint8 o) { return QByteArray("\x02", 1) + char(m) + char(o) + '\0'; }
+// Cut-all 1 carries 0x00 in its second byte where the four others carry
+// 0x01; the modules expect exactly these bytes.
+inline QByteArray enregistre(FonctionSpeciale f)
+{
+    switch (f) {
+    case FonctionSpeciale::CoupeTout1:
+        return QByteArray::fromHex("00000001");
+    case FonctionSpeciale::CoupeTout2:
+        return QByteArray::fromHex("00010002");
+    case FonctionSpeciale::Minuterie1:
+        return QByteArray::fromHex("00010003");
+    case FonctionSpeciale::Minuterie2:
+        return QByteArray::fromHex("00010004");
+    case FonctionSpeciale::Minuterie3:
+        return QByteArray::fromHex("00010005");
+    }
+    return {};
+}
+
+} // namespace ModeZef

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "helvan/lienzef.h"
+#include "helvan/modezef.h"
+
+#include <QByteArray>
+#include <QList>
+#include <array>
+#include <optional>
+
+// The bus side of the connected Helvan window, without widgets: the mode
+// commands of the learning and recording screens, the special-function
+// read and write of the chosen input module, and the returns to the use
+// mode when a screen is left or the window closes. Modules are those of
+// HelvanBus::ListeModuleIn; every command has one try and its result is
+// kept in Link::RetourTrame.
+class SessionHelvan
+{
+public:
+    explicit SessionHelvan(FrameSender &sender = TransportSender::instance());
+
+    // The use mode to every listed input module, in list order, each module
+    // asked even when one before it did not answer. False when any did not.
+    bool utilisationTous();
+    // The learning mode to every listed input module (answers not examined).
+    void apprentissage(bool ajout, quint8 moduleSortie, quint8 sortie);
+    // Marks list entry index alone as chosen and makes it ModuleInSelectionne.
+    void choisitModule(int index);
+    // The use mode or a recording mode to the chosen module (answer not
+    // examined).
+    void utilisationModuleChoisi();
+    void enregistrement(ModeZef::FonctionSpeciale fonction);
+
+    // What the special-function screen shows of the chosen module.
+    struct ConfigLue
+    {
+        std::optional<quint8> flags;
+        std::array<std::optional<quint16>, 3> timers;
+        bool complete = false; // all four reads answered
+    };
+    // Reads the chosen module's configuration and timers, stopping at the
+    // first read without an answer. The button indices are kept for the
+    // write only when the configuration read answered, and only for that
+    // module.
+    ConfigLue lectureConfig();
+    // Whether the write may go: the last read of the chosen module answered
+    // all four reads (its five button indices and its three timers).
+    bool ecritureConfigPossible() const;
+    // Writes the flags (bits 0..4) with the kept indices and the three
+    // timers. True only when every answer was good. AppError when the write
+    // is not possible.
+    bool ecritureConfig(quint8 flags, const std::array<quint16, 3> &timers);
+
+    // IdxButtonConfig: the indices kept and the module they belong to.
+    QByteArray IdxButtonConfig() const { return m_idxButtonConfig; }
+
+private:
+    QByteArray garde(const QByteArray &resultat);
+
+    LienZef m_zef;
+    QByteArray m_idxButtonConfig;
+    int m_moduleIdx = 0; // module whose indices are kept, 0 = none
+};

@@ -1,0 +1,56 @@
+// The presence probe of the Helvan bus end to end: the real serial carrier
+// against the simulated Helvan bus, each verdict with the frames the
+// simulator received.
+
+#include "helvan/presence.h"
+#include "helvanfixture.h"
+#include "helvane2efixture.h"
+
+class TestHelvanPresenceEndToEnd : public QObject
+{
+    Q_OBJECT
+
+    HelvanSerialBus b;
+
+private slots:
+    void init() { QVERIFY(b.start()); }
+    void cleanup() { b.stop(); }
+
+    void presenceVerdicts_data()
+    {
+        QTest::addColumn<QList<int>>("entrees");
+        QTest::addColumn<QList<int>>("sorties");
+        QTest::addColumn<int>("verdict");
+        // Every silent address costs a whole wait: the rows keep them few.
+        const QList<int> basses{1, 2, 3, 4, 5, 6, 7, 8};
+        const QList<int> toutes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+        QTest::newRow("OK") << basses << basses << int(VerdictPresence::OK);
+        QTest::newRow("Sup8") << toutes << toutes << int(VerdictPresence::Sup8);
+        QTest::newRow("Partiel") << QList<int>{} << toutes << int(VerdictPresence::Partiel);
+        QTest::newRow("NOK") << QList<int>{} << QList<int>{} << int(VerdictPresence::NOK);
+    }
+    void presenceVerdicts()
+    {
+        QFETCH(QList<int>, entrees);
+        QFETCH(QList<int>, sorties);
+        QFETCH(int, verdict);
+        for (int n : entrees)
+            b.helvan->addZef(n);
+        for (int n : sorties)
+            b.helvan->addQel(n);
+        QCOMPARE(int(TestPresenceHardHelvan()), verdict);
+        QCOMPARE(HelvanBus::numeros(HelvanBus::ListeModuleIn), entrees);
+        QCOMPARE(HelvanBus::numeros(HelvanBus::ListeModuleOut), sorties);
+        const QList<SimFrame> frames = b.sim->bus.framesFromPc();
+        QCOMPARE(frames.size(), 32);
+        for (int i = 0; i < 32; ++i) {
+            QCOMPARE(int(frames.at(i).destination), i < 16 ? 20 + i : 44 + i);
+            QCOMPARE(int(frames.at(i).source), 0);
+            QCOMPARE(frames.at(i).payload, i < 16 ? QByteArrayLiteral("9") : QByteArrayLiteral("I"));
+        }
+    }
+
+};
+
+QTEST_MAIN(TestHelvanPresenceEndToEnd)
+#include "tst_helvan_presence_e2e.moc"

@@ -1,0 +1,80 @@
+// The tools menu opens the bus test windows: the scan at once, the two
+// tests only once the link gate was taken.
+
+#include "serialsimfixture.h"
+#include "simtorvikprogram.h"
+
+#include "app/forms/mdiprincipale.h"
+#include "common/variables.h"
+#include "scriptedprompter.h"
+#include "testenvironment.h"
+#include "torvik/transfer/forms/frmdevices.h"
+#include "torvik/transfer/forms/frmetatzonesurpcb.h"
+#include "torvik/transfer/forms/frmtestrelaishelvan.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QtTest>
+
+namespace {
+
+template<typename Form>
+int opened(const MDIPrincipale &w)
+{
+    int count = 0;
+    for (const QMdiSubWindow *sub : w.mdiArea()->subWindowList())
+        count += qobject_cast<Form *>(sub->widget()) ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+class TestBusTestMenus : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    void testsOpenOnceTheGateIsTaken()
+    {
+        TestEnvironment env;
+        ScriptedPrompter prompter;
+        MDIPrincipale w;
+        SerialSimFixture sim;
+        QVERIFY(sim.started);
+        SimTorvikProgram program(sim.bus);
+        QVERIFY(sim.load());
+        Variables::Langue = 1;
+        w.menu("MnuInterrogeBusRS485")->trigger();
+        QCOMPARE(opened<FrmDevices>(w), 1);
+        QCOMPARE(sim.torvik->state().accessWrites, 0);
+
+        w.menu("MnuTestRelaisHelvan")->trigger();
+        QVERIFY2(prompter.messages.isEmpty(), qPrintable(prompter.messageTexts().join('|')));
+        QCOMPARE(opened<FrmTestRelaisHelvan>(w), 1);
+        QCOMPARE(sim.torvik->state().accessValue, 1);
+        w.menu("MnuTestBorneTorvik")->trigger();
+        QCOMPARE(opened<FrmEtatZoneSurPCB>(w), 1);
+        QVERIFY(prompter.messages.isEmpty());
+    }
+
+    void testsStayClosedWhenTheGateIsRefused()
+    {
+        TestEnvironment env;
+        ScriptedPrompter prompter;
+        Variables::GlobalMode = QStringLiteral("Torvik");
+        Variables::TypeCom = QStringLiteral("USB");
+        Variables::PortCom = SerialSimFixture::Port;
+        SerialSimFixture::pointPortAt(SerialSimFixture::Port, env.path("no-such-device"));
+        MDIPrincipale w;
+        w.menu("MnuTestBorneTorvik")->trigger();
+        w.menu("MnuTestRelaisHelvan")->trigger();
+        QCOMPARE(opened<FrmEtatZoneSurPCB>(w), 0);
+        QCOMPARE(opened<FrmTestRelaisHelvan>(w), 0);
+        QVERIFY(!prompter.messages.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestBusTestMenus)
+#include "tst_bustestmenus.moc"
