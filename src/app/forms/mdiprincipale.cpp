@@ -17,6 +17,7 @@
 #include "link/forms/frmcommunicationcentrale.h"
 #include "torvik/structure/forms/frmtorvikstructure.h"
 #include "torvik/editing/forms/structurewindowediting.h"
+#include "torvik/editors/forms/structureeditorlauncher.h"
 #include "common/forms/frmwindebug.h"
 #include "helvan/forms/frmhelvanconnecte.h"
 #include "common/prompter.h"
@@ -84,6 +85,7 @@ MDIPrincipale::MDIPrincipale(QWidget *parent)
     FrmWinDebug::installSink(m_mdiArea);
     // The structure windows this window opens can be edited.
     TorvikEditing::install();
+    StructureEditorLauncher::install();
 
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         // The desktop session is ending: the window will close for another
