@@ -24,6 +24,12 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include "app/forms/frmnouveaunom.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -120,8 +126,15 @@ private slots:
         QFETCH(QString, menu);
         QVERIFY(openFileWithLink());
         QCOMPARE(Variables::TypeCom, QStringLiteral("IP"));
-        if (menu == QLatin1String("MnuCreerFichier"))
-            prompter->answerInput(QStringLiteral("Martin"));
+        if (menu == QLatin1String("MnuCreerFichier")) {
+            // Answers the new-name window once it shows.
+            QTimer::singleShot(0, [] {
+                auto *dialog = qobject_cast<FrmNouveauNom *>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                dialog->TxtNouveauNom->setText(QStringLiteral("Martin"));
+                dialog->CmdOk->click();
+            });
+        }
 
         window->menu(menu)->trigger();
 

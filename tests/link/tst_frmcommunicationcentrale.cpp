@@ -736,6 +736,8 @@ private slots:
         QVERIFY(connectUdp());
         FrmCommunicationCentrale *w = open();
         AfficheEtatLiaison(QStringLiteral("IP"), QStringLiteral("IP-Connect"));
+        // The answer comes after the second press, within the link's own waits.
+        IpCarrier::setTiming({1000, {2000, 5000, 10000, 15000}});
         f->bus.setAnswerDelayMs(100);
         int presses = 0;
         QTimer::singleShot(20, w, [&] {
