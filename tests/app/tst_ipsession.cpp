@@ -39,6 +39,21 @@ const QString Password = QStringLiteral("Zx9-ligne-privee");
 
 } // namespace
 
+namespace {
+
+// Answers the new-name window once it shows.
+void typeNewName(const QString &name)
+{
+    QTimer::singleShot(0, [name] {
+        auto *dialog = qobject_cast<FrmNouveauNom *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        dialog->TxtNouveauNom->setText(name);
+        dialog->CmdOk->click();
+    });
+}
+
+} // namespace
+
 class TestIpSession : public QObject
 {
     Q_OBJECT
@@ -53,7 +68,7 @@ class TestIpSession : public QObject
     // simulated interface, and the link logged in to it.
     bool openFileWithLink()
     {
-        prompter->answerInput(QStringLiteral("Dupont"));
+        typeNewName(QStringLiteral("Dupont"));
         window->menu(QStringLiteral("MnuCreerFichier"))->trigger();
         if (Variables::CheminFichierClient != CustomerFile::workingPath(QStringLiteral("Dupont")))
             return false;
@@ -127,13 +142,7 @@ private slots:
         QVERIFY(openFileWithLink());
         QCOMPARE(Variables::TypeCom, QStringLiteral("IP"));
         if (menu == QLatin1String("MnuCreerFichier")) {
-            // Answers the new-name window once it shows.
-            QTimer::singleShot(0, [] {
-                auto *dialog = qobject_cast<FrmNouveauNom *>(QApplication::activeModalWidget());
-                QVERIFY(dialog);
-                dialog->TxtNouveauNom->setText(QStringLiteral("Martin"));
-                dialog->CmdOk->click();
-            });
+            typeNewName(QStringLiteral("Martin"));
         }
 
         window->menu(menu)->trigger();
