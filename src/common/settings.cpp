@@ -1,12 +1,15 @@
 #include "common/settings.h"
 
+#include "common/apperror.h"
 #include "common/numbers.h"
 #include "common/variables.h"
 
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
+#include <limits>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -49,6 +52,30 @@ void writeDefaultWhenMissing(const QString &app, const QString &section, const Q
     Variables::Reponse = Settings::read(app, section, key, Settings::Missing);
     if (Variables::Reponse == Settings::Missing)
         Settings::write(app, section, key, def);
+}
+
+QList<Settings::Startup::Repair> &repairs()
+{
+    static QList<Settings::Startup::Repair> list;
+    return list;
+}
+
+// A start-up number: the stored text converted, or, when it does not
+// convert or lies outside [low, high], the default, written back and noted.
+template<typename Convert>
+auto readNumber(const QString &app, const QString &section, const QString &key, const QString &def, Convert convert,
+                int low, int high)
+{
+    const QString text = readOrWriteDefault(app, section, key, def);
+    try {
+        const auto value = convert(text);
+        if (value >= low && value <= high)
+            return value;
+    } catch (const AppError &) {
+    }
+    repairs().append({app, section, key, text, def});
+    Settings::write(app, section, key, def);
+    return convert(def);
 }
 
 } // namespace
@@ -112,15 +139,24 @@ void readGlobalMode()
     Variables::TypeCentrale = mode == QLatin1String("Torvik") ? 1 : 0;
 }
 
+QList<Repair> takeRepairs()
+{
+    return std::exchange(repairs(), {});
+}
+
 void readLanguage()
 {
-    writeDefaultWhenMissing(Sebrin, QStringLiteral("General"), QStringLiteral("Language"), QStringLiteral("0"));
-    Variables::Langue = Numbers::toByte(read(Sebrin, QStringLiteral("General"), QStringLiteral("Language")));
+    // 0: none chosen yet (the start-up asks); 1 to 4: the four languages.
+    Variables::Langue = readNumber(Sebrin, QStringLiteral("General"), QStringLiteral("Language"), QStringLiteral("0"),
+                                   Numbers::toByte, 0, 4);
 }
 
 void writePortDefault()
 {
-    writeDefaultWhenMissing(Sebrin, QStringLiteral("Communication"), QStringLiteral("Port"), QStringLiteral("1"));
+    // A number outside 1 to 16 is asked again when the port is set up; a
+    // text that is no number at all becomes the default.
+    readNumber(Sebrin, QStringLiteral("Communication"), QStringLiteral("Port"), QStringLiteral("1"), Numbers::toInt16,
+               std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max());
 }
 
 void readTypeCom()
@@ -131,14 +167,15 @@ void readTypeCom()
 
 void readIpEnable()
 {
-    Variables::IPEnable = Numbers::toInt16(
-        readOrWriteDefault(Sebrin, QStringLiteral("Communication"), QStringLiteral("IP-Enable"), QStringLiteral("0")));
+    Variables::IPEnable = readNumber(Sebrin, QStringLiteral("Communication"), QStringLiteral("IP-Enable"),
+                                     QStringLiteral("0"), Numbers::toInt16, std::numeric_limits<qint16>::min(),
+                                     std::numeric_limits<qint16>::max());
 }
 
 void readShowRS485Buffer()
 {
-    Variables::ShowRS485Buffer = Numbers::toByte(readOrWriteDefault(
-        Sebrin, QStringLiteral("Communication"), QStringLiteral("ShowRS485Buffer"), QStringLiteral("0")));
+    Variables::ShowRS485Buffer = readNumber(Sebrin, QStringLiteral("Communication"), QStringLiteral("ShowRS485Buffer"),
+                                            QStringLiteral("0"), Numbers::toByte, 0, 255);
 }
 
 void readTechName()
@@ -158,8 +195,8 @@ void readKeyNode()
 void readDebug()
 {
     Variables::ModeDebug = 0;
-    Variables::ModeDebug = Numbers::toByte(
-        readOrWriteDefault(Wrenta, QStringLiteral("Tech"), QStringLiteral("Debug"), QStringLiteral("0")));
+    Variables::ModeDebug =
+        readNumber(Wrenta, QStringLiteral("Tech"), QStringLiteral("Debug"), QStringLiteral("0"), Numbers::toByte, 0, 255);
 }
 
 } // namespace Startup

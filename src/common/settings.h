@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 // The per-user settings store: text values addressed by application name
@@ -22,8 +23,21 @@ void setStoreFolder(const QString &folder);
 QString storeFolder();
 
 // Start-up reads, one function per key, each with its default written when
-// missing. A value that does not convert raises AppError.
+// missing. A number that does not convert or is out of its range is
+// replaced by its default, in the store too, and remembered for one report:
+// the next start finds the default and says nothing.
 namespace Startup {
+struct Repair
+{
+    QString application;
+    QString section;
+    QString key;
+    QString stored;
+    QString replacement;
+};
+// The values replaced since the last call, and forgets them.
+QList<Repair> takeRepairs();
+
 inline const QString DefaultAccesBD =
     QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Persist Security Info=False;Jet OLEDB:");
 void readAccesBD();

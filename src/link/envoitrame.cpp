@@ -101,6 +101,11 @@ QByteArray EnvoiTrameRS485(quint8 Destination, quint8 Source, const QByteArray &
     int fenetresRestantes = FenetresInvitation;
 
     for (;;) {
+        // A link that stopped during this call (BUSY, a receive error, the
+        // file's close, the quit) stays stopped: another try would load it
+        // again and log in anew.
+        if (essais < essaisTotal && carrier->waitRunsEvents() && !carrier->isOpen())
+            return QByteArrayLiteral("NOK");
         TamponReception.clear();
         InvitationRecue = false;
 

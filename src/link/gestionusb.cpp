@@ -71,13 +71,9 @@ SerialPortDeviceTree SerialPortDeviceTree::system()
     }
     return SerialPortDeviceTree(ports, [](const Port &port) {
 #ifdef Q_OS_WIN
-        return port.portName.startsWith(QLatin1String("COM")) ? port.portName.mid(3).toInt() : 0;
+        return Link::portNumberOfDevice(port.portName);
 #else
-        for (int n = Link::PremierPort; n <= Link::DernierPort; ++n) {
-            if (Link::portDeviceName(n) == port.systemLocation)
-                return n;
-        }
-        return 0;
+        return Link::portNumberOfDevice(port.systemLocation);
 #endif
     });
 }

@@ -2,10 +2,44 @@
 
 #include "common/settings.h"
 
-#include <QSerialPortInfo>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
 #include <algorithm>
 
 namespace Link {
+
+namespace {
+
+// The system's USB serial devices with their by-id names. FTDI adapters
+// and other USB serial chips appear as ttyUSB<n> or ttyACM<n>; the device
+// folder is listed directly, which costs far less than asking the device
+// manager for every serial port at each start.
+QList<SerialDevice> systemSerialDevices()
+{
+    QHash<QString, QString> byId; // device -> its by-id link
+    const QDir links(QStringLiteral("/dev/serial/by-id"));
+    for (const QFileInfo &link : links.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = link.canonicalFilePath();
+        if (!target.isEmpty())
+            byId.insert(target, link.absoluteFilePath());
+    }
+    QList<SerialDevice> devices;
+    const QDir dev(QStringLiteral("/dev"));
+    for (const QString &name : dev.entryList({QStringLiteral("ttyUSB*"), QStringLiteral("ttyACM*")}, QDir::System)) {
+        const QString location = dev.filePath(name);
+        devices.append({location, byId.value(location)});
+    }
+    return devices;
+}
+
+QString canonicalOrSelf(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? path : canonical;
+}
+
+} // namespace
 
 bool portNumberAccepted(int number)
 {
@@ -15,6 +49,59 @@ bool portNumberAccepted(int number)
 QString portDeviceKey(int number)
 {
     return QStringLiteral("PortDevice%1").arg(number);
+}
+
+bool naturalLess(const QString &a, const QString &b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a.at(i).isDigit() && b.at(j).isDigit()) {
+            qsizetype ei = i;
+            qsizetype ej = j;
+            while (ei < a.size() && a.at(ei).isDigit())
+                ++ei;
+            while (ej < b.size() && b.at(ej).isDigit())
+                ++ej;
+            // Compare the runs as numbers without converting them: leading
+            // zeros off, then the longer run is the bigger number.
+            QStringView x = QStringView(a).mid(i, ei - i);
+            QStringView y = QStringView(b).mid(j, ej - j);
+            while (x.size() > 1 && x.front() == QLatin1Char('0'))
+                x = x.mid(1);
+            while (y.size() > 1 && y.front() == QLatin1Char('0'))
+                y = y.mid(1);
+            if (x.size() != y.size())
+                return x.size() < y.size();
+            if (const int c = x.compare(y); c != 0)
+                return c < 0;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        if (a.at(i) != b.at(j))
+            return a.at(i) < b.at(j);
+        ++i;
+        ++j;
+    }
+    return a.size() - i < b.size() - j;
+}
+
+QStringList numberedDevices(QList<SerialDevice> devices)
+{
+    std::sort(devices.begin(), devices.end(), [](const SerialDevice &x, const SerialDevice &y) {
+        const bool xStable = !x.stableName.isEmpty();
+        const bool yStable = !y.stableName.isEmpty();
+        if (xStable != yStable)
+            return xStable;
+        if (xStable && x.stableName != y.stableName)
+            return naturalLess(x.stableName, y.stableName);
+        return naturalLess(x.systemLocation, y.systemLocation);
+    });
+    QStringList names;
+    for (const SerialDevice &device : devices)
+        names.append(device.stableName.isEmpty() ? device.systemLocation : device.stableName);
+    return names;
 }
 
 QString portDeviceName(int number)
@@ -27,18 +114,24 @@ QString portDeviceName(int number)
     if (!override.isEmpty())
         return override;
 
-    constexpr quint16 VendorFtdi = 0x0403;
-    QStringList usb;
-    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
-        const bool ftdi = info.hasVendorIdentifier() && info.vendorIdentifier() == VendorFtdi;
-        if (ftdi || info.portName().startsWith(QLatin1String("ttyUSB"))
-            || info.portName().startsWith(QLatin1String("ttyACM")))
-            usb.append(info.systemLocation());
-    }
-    std::sort(usb.begin(), usb.end());
-    if (number >= 1 && number <= usb.size())
-        return usb.at(number - 1);
+    const QStringList devices = numberedDevices(systemSerialDevices());
+    if (number >= 1 && number <= devices.size())
+        return devices.at(number - 1);
     return QStringLiteral("/dev/ttyUSB%1").arg(number - 1);
+#endif
+}
+
+int portNumberOfDevice(const QString &systemLocation)
+{
+#ifdef Q_OS_WIN
+    return systemLocation.startsWith(QLatin1String("COM")) ? systemLocation.mid(3).toInt() : 0;
+#else
+    const QString wanted = canonicalOrSelf(systemLocation);
+    for (int n = PremierPort; n <= DernierPort; ++n) {
+        if (canonicalOrSelf(portDeviceName(n)) == wanted)
+            return n;
+    }
+    return 0;
 #endif
 }
 

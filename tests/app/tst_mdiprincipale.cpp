@@ -22,6 +22,8 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -206,17 +208,19 @@ private slots:
         QTest::addColumn<QString>("entry");
         QTest::addColumn<int>("langue");
         QTest::addColumn<bool>("fileOpen");
-        QTest::newRow("French") << "MnuF" << 1 << false;
-        QTest::newRow("English") << "MnuE" << 2 << false;
-        QTest::newRow("German") << "MnuD" << 3 << false;
-        QTest::newRow("Dutch") << "MnuNl" << 4 << false;
-        QTest::newRow("Dutch, file open") << "MnuNl" << 4 << true;
+        QTest::addColumn<QString>("cancel"); // Qt's own standard button
+        QTest::newRow("French") << "MnuF" << 1 << false << "Annuler";
+        QTest::newRow("English") << "MnuE" << 2 << false << "Cancel";
+        QTest::newRow("German") << "MnuD" << 3 << false << "Abbrechen";
+        QTest::newRow("Dutch") << "MnuNl" << 4 << false << "Annuleren";
+        QTest::newRow("Dutch, file open") << "MnuNl" << 4 << true << "Annuleren";
     }
     void languageSwitch()
     {
         QFETCH(QString, entry);
         QFETCH(int, langue);
         QFETCH(bool, fileOpen);
+        QFETCH(QString, cancel);
         TestEnvironment env;
         setMessages(env, {9, 10, 14, 91, 247});
         Variables::Langue = langue == 1 ? 2 : 1;
@@ -238,6 +242,9 @@ private slots:
         QCOMPARE(w.menu("MnuGestionCom")->text(), letter + "91");
         for (const char *other : {"MnuF", "MnuE", "MnuD", "MnuNl"})
             QCOMPARE(w.menu(other)->isChecked(), entry == other);
+        QMessageBox box;
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        QCOMPARE(box.button(QMessageBox::Cancel)->text().remove(QLatin1Char('&')), cancel);
     }
 
     void statusPanelOne_data()

@@ -287,26 +287,48 @@ private slots:
         QCOMPARE(copy.readAll(), QByteArray("an older copy"));
     }
 
-    void badSettingStopsStartUpWithItsReport()
+    // Values the program cannot use are replaced by their defaults and
+    // reported in one message; start-up goes on, and the next start says
+    // nothing.
+    void badSettingsAreReportedOnceAndReplaced()
     {
         TestEnvironment env;
         messagesOfStartUp(env);
+        setMessage(env, 1782);
         seedKnownUser();
+        seed("General", "Language", "999");
         seed("Communication", "IP-Enable", "yes");
-        ScriptedPrompter prompter;
-        MDIPrincipale w;
-        QVERIFY(w.MDIForm_Load());
-        QCOMPARE(prompter.messages.size(), 1);
-        const QString report = prompter.messages.at(0).text;
-        QVERIFY2(report.contains("Module Name : MDIPrincipale"), qPrintable(report));
-        QVERIFY2(report.contains("Routine Name : MDIForm_Load"), qPrintable(report));
-        QCOMPARE(prompter.messages.at(0).icon, Prompter::Icon::Warning);
-        // The steps before it ran, the later ones did not.
-        QCOMPARE(Settings::read(Sebrin, "Communication", "TypeCom"), QStringLiteral("USB"));
-        QVERIFY(!Settings::contains(Sebrin, "Communication", "ShowRS485Buffer"));
-        QVERIFY(!w.isVisible());
-        QVERIFY(!w.ended());
-        QCOMPARE(w.cursor().shape(), Qt::ArrowCursor);
+        seed("Communication", "Port", "abc");
+        seed("Tech", "Debug", "256", Settings::Wrenta);
+        for (int start = 0; start < 2; ++start) {
+            ScriptedPrompter prompter;
+            MDIPrincipale w;
+            DialogScript script{"OptE", "Jan", false, &w};
+            StartupSequence::setDialogRunner(script.runner());
+            QVERIFY(w.MDIForm_Load());
+            QVERIFY(w.isVisible());
+            const QStringList texts = prompter.messageTexts();
+            if (start == 1) {
+                QCOMPARE(texts, QStringList());
+                QCOMPARE(script.shown, QStringList());
+            } else {
+                QCOMPARE(texts.size(), 1);
+                QCOMPARE(script.shown, QStringList{"FrmLangue"}); // the language was lost
+                const QString report = texts.first();
+                QVERIFY2(report.startsWith("E1782\r\n"), qPrintable(report));
+                for (const char *line : {"Sebrin\\General\\Language: \"999\" -> \"0\"",
+                                         "Sebrin\\Communication\\IP-Enable: \"yes\" -> \"0\"",
+                                         "Sebrin\\Communication\\Port: \"abc\" -> \"1\"",
+                                         "Wrenta\\Tech\\Debug: \"256\" -> \"0\""})
+                    QVERIFY2(report.contains(QLatin1String(line)), line);
+            }
+            QCOMPARE(Settings::read(Sebrin, "Communication", "IP-Enable"), QStringLiteral("0"));
+            QCOMPARE(Settings::read(Sebrin, "Communication", "Port"), QStringLiteral("1"));
+            QCOMPARE(Settings::read(Settings::Wrenta, "Tech", "Debug"), QStringLiteral("0"));
+            QCOMPARE(Settings::read(Sebrin, "Communication", "ShowRS485Buffer"), QStringLiteral("0"));
+            StartupSequence::releaseInstanceLock();
+            TorvikFComRS485::unload();
+        }
     }
 
     void refusedPortNumber_data()

@@ -1,24 +1,30 @@
 // Builds the structure tree of a full Torvik installation (every program
 // step in use: all terminals, virtual relays and many push-buttons, with QEL
 // modules and outputs) and sets the build time against the time it takes
-// merely to read the same rows from the customer file.
+// merely to read the same rows from the customer file. The structure
+// window's whole load (names, build with its progress window, gauge, the
+// window in the MDI area) is set against the same read.
 
 #include "benchreport.h"
 #include "common/database.h"
+#include "torvik/structure/forms/frmtorvikstructure.h"
 #include "scriptedprompter.h"
 #include "torvik/structure/forms/structurebuilder.h"
 #include "testenvironment.h"
 #include "common/variables.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTreeWidget>
 #include <QtTest>
 
 #include <algorithm>
+#include <ctime>
 
 namespace {
 
@@ -125,6 +131,15 @@ qint64 readRows(const QString &path)
     return values;
 }
 
+// Milliseconds of processor time of this thread: on a machine shared with
+// other work, the wall clock would time the neighbours as well.
+double threadMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 double median(QList<double> samples)
 {
     std::sort(samples.begin(), samples.end());
@@ -154,35 +169,57 @@ private slots:
             QCOMPARE(db.scalar("SELECT COUNT(*) FROM [Boucles] WHERE Fonction = 0").toInt(), 0);
         }
 
-        constexpr int Runs = 15;
+        constexpr int Runs = 25;
         QList<double> readTimes, buildTimes;
         int nodes = 0;
         for (int run = 0; run < Runs; ++run) {
-            QElapsedTimer timer;
-            timer.start();
+            double start = threadMs();
             QVERIFY(readRows(path) > 0);
-            readTimes << timer.nsecsElapsed() / 1e6;
+            readTimes << threadMs() - start;
 
             QTreeWidget view;
             StructureTree tree(&view);
             StructureBuilder builder(tree, path);
             StructureBuilder::readNames(path, "BorneSurCarte", "NumBorne", builder.NomBorne);
             StructureBuilder::readNames(path, "RelaisHelvan", "NumRelais", builder.NomRelais);
-            timer.restart();
+            start = threadMs();
             builder.build();
-            buildTimes << timer.nsecsElapsed() / 1e6;
+            buildTimes << threadMs() - start;
             nodes = tree.count();
         }
         QCOMPARE(prompter.messageTexts(), QStringList());
-        const double read = median(readTimes), build = median(buildTimes);
+
+        // The window as the structure menu opens it.
+        Variables::CheminFichierClient = path;
+        QMainWindow main;
+        auto *area = new QMdiArea(&main);
+        main.setCentralWidget(area);
+        main.resize(1280, 900);
+        main.show();
+        QList<double> windowTimes;
+        for (int run = 0; run < Runs; ++run) {
+            const double start = threadMs();
+            FrmTorvikStructure *form = FrmTorvikStructure::ouvrir(area, 700, 0);
+            QCoreApplication::processEvents();
+            windowTimes << threadMs() - start;
+            QVERIFY(form);
+            if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget()))
+                sub->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        Variables::CheminFichierClient.clear();
+        QCOMPARE(prompter.messageTexts(), QStringList());
+
+        const double read = median(readTimes), build = median(buildTimes), window = median(windowTimes);
         qInfo().noquote() << QString("structure tree of a full installation (254 steps, %1 nodes): "
-                                     "build %2 ms, reading the same rows %3 ms, ratio %4 (median of %5 runs)")
+                                     "build %2 ms, reading the same rows %3 ms, ratio %4 (processor time, median of %5 runs)")
                                  .arg(nodes)
                                  .arg(build, 0, 'f', 2)
                                  .arg(read, 0, 'f', 2)
-                                 .arg(build / read, 0, 'f', 1)
+                                 .arg(build / read, 0, 'f', 2)
                                  .arg(Runs);
-        reportRatio("structure tree build", build, read, "ms", "raw read of the same rows");
+        reportRatio("structure tree build (target <= 2)", build, read, "ms", "raw read of the same rows");
+        reportRatio("structure window's whole load", window, read, "ms", "raw read of the same rows");
     }
 };
 

@@ -11,6 +11,7 @@
 //
 // Numbers are printed; nothing here asserts a time.
 
+#include "benchreport.h"
 #include "transferfixture.h"
 #include "transfersimfixture.h"
 
@@ -97,7 +98,9 @@ private slots:
         std::printf("  ratio    %8.3f (target <= 1.05)\n", measured / ideal);
         std::printf("  processor time of the calling thread %.3f s = %.2f %% of one core (target < 5 %%)\n", cpu,
                     100.0 * cpu / measured);
-        std::fflush(stdout);
+        reportRatio("programming transfer (target <= 1.05)", measured, ideal, "s",
+                    "wire time, poll waits, answer delays and mask pauses");
+        reportRatio("CPU of the transfer (target < 0.05)", cpu, measured, "s", "wall time of the transfer");
     }
 };
 

@@ -125,31 +125,59 @@ private slots:
             QCOMPARE(read(Sebrin, section, key), QStringLiteral("Helvan"));
     }
 
-    void badValuesRaise_data()
+    // A number the program cannot use comes back as the default, which
+    // replaces it in the store, and is noted once for the start-up report.
+    void badValuesFallBackToTheirDefault_data()
     {
+        QTest::addColumn<QString>("application");
+        QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("stored");
-        QTest::addColumn<int>("error");
-        QTest::newRow("empty language") << "Language" << "" << 13;
-        QTest::newRow("language too big") << "Language" << "300" << 6;
-        QTest::newRow("IP-Enable not a number") << "IP-Enable" << "yes" << 13;
+        QTest::addColumn<QString>("replacement");
+        QTest::newRow("empty language") << Sebrin << "General" << "Language" << "" << "0";
+        QTest::newRow("language 999") << Sebrin << "General" << "Language" << "999" << "0";
+        QTest::newRow("language 5") << Sebrin << "General" << "Language" << "5" << "0";
+        QTest::newRow("port abc") << Sebrin << "Communication" << "Port" << "abc" << "1";
+        QTest::newRow("IP-Enable not a number") << Sebrin << "Communication" << "IP-Enable" << "yes" << "0";
+        QTest::newRow("buffer display 300") << Sebrin << "Communication" << "ShowRS485Buffer" << "300" << "0";
+        QTest::newRow("debug 256") << Wrenta << "Tech" << "Debug" << "256" << "0";
     }
-    void badValuesRaise()
+    void badValuesFallBackToTheirDefault()
     {
+        QFETCH(QString, application);
+        QFETCH(QString, section);
         QFETCH(QString, key);
         QFETCH(QString, stored);
-        QFETCH(int, error);
+        QFETCH(QString, replacement);
         TestEnvironment env(TestEnvironment::Shipped::None);
-        write(Sebrin, key == "Language" ? "General" : "Communication", key, stored);
-        try {
-            if (key == "Language")
-                Startup::readLanguage();
-            else
-                Startup::readIpEnable();
-            QFAIL("no error raised");
-        } catch (const AppError &e) {
-            QCOMPARE(e.number(), error);
-        }
+        Startup::takeRepairs();
+        write(application, section, key, stored);
+        readAll();
+        QCOMPARE(read(application, section, key), replacement);
+        const QList<Startup::Repair> repairs = Startup::takeRepairs();
+        QCOMPARE(repairs.size(), 1);
+        QCOMPARE(repairs.first().key, key);
+        QCOMPARE(repairs.first().stored, stored);
+        QCOMPARE(repairs.first().replacement, replacement);
+        QCOMPARE(Variables::Langue, 0);
+        QCOMPARE(Variables::IPEnable, 0);
+        QCOMPARE(Variables::ModeDebug, 0);
+        // Read again: nothing more to say.
+        readAll();
+        QVERIFY(Startup::takeRepairs().isEmpty());
+    }
+
+    void valuesInRangeAreKept()
+    {
+        TestEnvironment env(TestEnvironment::Shipped::None);
+        write(Sebrin, "General", "Language", "4");
+        write(Wrenta, "Tech", "Debug", "255");
+        write(Sebrin, "Communication", "IP-Enable", "-1");
+        readAll();
+        QVERIFY(Startup::takeRepairs().isEmpty());
+        QCOMPARE(Variables::Langue, 4);
+        QCOMPARE(Variables::ModeDebug, 255);
+        QCOMPARE(Variables::IPEnable, -1);
     }
 };
 

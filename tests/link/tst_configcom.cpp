@@ -10,7 +10,10 @@
 #include "testenvironment.h"
 #include "common/translation.h"
 
+#include <QFile>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(QList<Link::SerialDevice>)
 
 namespace {
 
@@ -189,6 +192,49 @@ private slots:
         // the n-th adapter's usual name.
         QCOMPARE(Link::portDeviceName(16), QStringLiteral("/dev/ttyUSB15"));
 #endif
+    }
+
+    // Adapters are numbered by their stable (by-id) name, then by device
+    // name, both in natural order: plugging order and two-digit device
+    // numbers do not change which adapter a number means.
+    void devicesNumberedInNaturalOrder_data()
+    {
+        QTest::addColumn<QList<Link::SerialDevice>>("devices");
+        QTest::addColumn<QStringList>("numbered");
+        const QString id = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_%1-if00-port0");
+        QTest::newRow("ttyUSB2 before ttyUSB10")
+            << QList<Link::SerialDevice>{{"/dev/ttyUSB10", ""}, {"/dev/ttyUSB2", ""}, {"/dev/ttyUSB1", ""}}
+            << QStringList{"/dev/ttyUSB1", "/dev/ttyUSB2", "/dev/ttyUSB10"};
+        QTest::newRow("stable name, not plugging order")
+            << QList<Link::SerialDevice>{{"/dev/ttyUSB0", id.arg("B2")}, {"/dev/ttyUSB1", id.arg("A1")}}
+            << QStringList{id.arg("A1"), id.arg("B2")};
+        QTest::newRow("serial numbers as numbers")
+            << QList<Link::SerialDevice>{{"/dev/ttyUSB0", id.arg("A10")}, {"/dev/ttyUSB1", id.arg("A9")}}
+            << QStringList{id.arg("A9"), id.arg("A10")};
+        QTest::newRow("devices without a stable name last")
+            << QList<Link::SerialDevice>{{"/dev/ttyACM0", ""}, {"/dev/ttyUSB3", id.arg("C3")}}
+            << QStringList{id.arg("C3"), "/dev/ttyACM0"};
+    }
+    void devicesNumberedInNaturalOrder()
+    {
+        QFETCH(QList<Link::SerialDevice>, devices);
+        QFETCH(QStringList, numbered);
+        QCOMPARE(Link::numberedDevices(devices), numbered);
+    }
+
+    // A device reached through a link (a by-id name, or an override that
+    // is one) has the number of the port whose name leads to it.
+    void numberOfADeviceFollowsLinks()
+    {
+        const QString device = m_env->path(QStringLiteral("ttyUSB7"));
+        QFile file(device);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const QString link = m_env->path(QStringLiteral("usb-FTDI_FT232R_USB_UART_A7-if00-port0"));
+        QVERIFY(QFile::link(device, link));
+        SerialSimFixture::pointPortAt(9, link);
+        QCOMPARE(Link::portNumberOfDevice(device), 9);
+        QCOMPARE(Link::portNumberOfDevice(m_env->path(QStringLiteral("ttyUSB8"))), 0);
     }
 
     void portNumberCannotChangeWhileOpen()

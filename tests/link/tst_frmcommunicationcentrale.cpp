@@ -5,6 +5,7 @@
 #include "tst_commfixture.h"
 
 #include "link/forms/frmcommunicationcentrale.h"
+#include "link/lienprg_ostrel.h"
 
 #include "common/conversions.h"
 #include "common/database.h"
@@ -714,6 +715,85 @@ private slots:
         // The test writes nothing into the customer file.
         DbConnection db(Variables::CheminFichierClient);
         QCOMPARE(db.scalar(QStringLiteral("SELECT [Version] FROM [Divers]")).toString(), QString());
+    }
+
+    // The window closes while its IP test waits for the silent interface:
+    // it hides at once, outlives the handler, which stops there (the
+    // controller is not asked, no message), and goes afterwards.
+    void closingDuringTheIpTest_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Cancel") << "cancel";
+        QTest::newRow("close box") << "close box";
+    }
+    void closingDuringTheIpTest()
+    {
+        QFETCH(QString, how);
+        f->openCustomerFile();
+        torvik = std::make_unique<SimTorvik>(f->bus, 0);
+        program = std::make_unique<SimTorvikProgram>(f->bus);
+        QVERIFY(connectUdp());
+        QPointer<FrmCommunicationCentrale> w = open();
+        AfficheEtatLiaison(QStringLiteral("IP"), QStringLiteral("IP-Connect"));
+        f->bus.clearRecords();
+        bool closed = false;
+        connect(udp.get(), &SimOstrelUdp::datagramReceived, w, [&](const QByteArray &datagram) {
+            if (closed || !datagram.startsWith('#'))
+                return;
+            closed = true;
+            // Runs inside the test's wait for the interface's answer.
+            QTimer::singleShot(0, [&] {
+                if (how == QLatin1String("cancel"))
+                    w->CmdAnnuler->click();
+                else
+                    w->close();
+            });
+        });
+
+        w->CmdTestOstrelCentrale->click();
+
+        QVERIFY(closed);
+        QVERIFY(w); // still there while the handler was on the stack
+        QVERIFY(!w->isVisible());
+        QVERIFY(!FrmCommunicationCentrale::instance());
+        QCOMPARE(shownTexts(), QStringList());
+        for (const SimFrame &frame : f->bus.framesFromPc())
+            QCOMPARE(frame.destination, LienPrgOstrel::AdresseOstrel);
+        QVERIFY(FrmUDP::instance()); // the link stays, as after any Cancel
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!w);
+    }
+
+    // The tick of the connected link enables the test button again while
+    // the test waits; a second press then does nothing, and the first test
+    // ends as if alone.
+    void secondPressDuringTheIpTestDoesNothing()
+    {
+        f->openCustomerFile();
+        ostrel = std::make_unique<SimOstrel>(f->bus);
+        torvik = std::make_unique<SimTorvik>(f->bus, 0);
+        program = std::make_unique<SimTorvikProgram>(f->bus);
+        QVERIFY(connectUdp());
+        FrmCommunicationCentrale *w = open();
+        AfficheEtatLiaison(QStringLiteral("IP"), QStringLiteral("IP-Connect"));
+        // The answer comes after the second press, within the link's own waits.
+        IpCarrier::setTiming({1000, {2000, 5000, 10000, 15000}});
+        f->bus.setAnswerDelayMs(100);
+        int presses = 0;
+        QTimer::singleShot(20, w, [&] {
+            AfficheEtatLiaison(QStringLiteral("IP"), QStringLiteral("IP-Connect"));
+            ++presses;
+            w->CmdTestOstrelCentrale->click();
+        });
+
+        w->CmdTestOstrelCentrale->click();
+
+        QCOMPARE(presses, 1);
+        QCOMPARE(shownTexts(), QStringList());
+        QCOMPARE(w->LblVersionOSTRELFromIP->text(), texte(1690) + QStringLiteral(" 2.31"));
+        QCOMPARE(w->LblVersionFromIP->text(), texte(1432) + QStringLiteral(": 3.10"));
+        QVERIFY(shown(w->ImgOstrelCentraleOk));
+        QVERIFY(!QGuiApplication::overrideCursor());
     }
 
     void linkStateDisplayReachesTheWindow()

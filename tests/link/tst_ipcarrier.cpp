@@ -141,6 +141,47 @@ private slots:
         QCOMPARE(torvik.state().accessWrites, 0);
     }
 
+    // A link that stops while a call waits (BUSY at the login or in the
+    // session, the customer file's close) stays stopped: the call's further
+    // tries send nothing and load nothing.
+    void stoppedLinkEndsTheCall_data()
+    {
+        QTest::addColumn<QString>("stop");
+        QTest::addColumn<int>("busyBoxes");
+        QTest::newRow("BUSY at the login") << "busy login" << 1;
+        QTest::newRow("BUSY in the session") << "busy session" << 1;
+        QTest::newRow("link unloaded") << "unload" << 0;
+    }
+    void stoppedLinkEndsTheCall()
+    {
+        QFETCH(QString, stop);
+        QFETCH(int, busyBoxes);
+        UdpFixture f;
+        IpCarrier::setTiming({300, {400, 400, 400, 400}});
+        if (stop == "busy login") {
+            f.sim.setBusy(true);
+        } else {
+            QVERIFY(connectLink(f));
+            QTimer::singleShot(50, [&] {
+                if (stop == "unload")
+                    FrmUDP::unload();
+                else
+                    f.sim.sendToPc("BUSY");
+            });
+        }
+        Variables::TypeCom = QStringLiteral("IP");
+        f.sim.clearReceived();
+        // Nobody answers at address 1: without the stop, four tries.
+        QCOMPARE(EnvoiTrameRS485(1, 0, AccessRead, 1, 1), QByteArray("NOK"));
+        QVERIFY(!FrmUDP::instance());
+        QCOMPARE(f.sim.receivedCount("CONNECT"), stop == "busy login" ? 1 : 0);
+        for (const QByteArray &datagram : f.sim.received())
+            QVERIFY2(!datagram.startsWith("USER:"), datagram.constData()); // no new login
+        QCOMPARE(f.bus.framesFromPc().size(), stop == "busy login" ? 0 : 1);
+        QCOMPARE(int(f.prompter.messages.size()), busyBoxes);
+        QCOMPARE(Variables::TypeCom, QStringLiteral("USB"));
+    }
+
     void carrierOpensAndClosesTheLink()
     {
         UdpFixture f;

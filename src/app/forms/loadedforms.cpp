@@ -2,6 +2,7 @@
 
 #include "common/closerequest.h"
 #include "common/conversions.h"
+#include "link/frmudp.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>
@@ -61,6 +62,10 @@ void unloadAll(const QStringList &keep, const QWidget *mainWindow)
             continue;
         unload(form);
     }
+    // The UDP link is a form without a window: it goes with the others and
+    // ends its session with the interface.
+    if (!keep.contains(QStringLiteral("FrmUDP"), Qt::CaseInsensitive))
+        FrmUDP::unload();
 }
 
 } // namespace Forms

@@ -19,7 +19,8 @@ QList<QWidget *> loaded();
 bool unload(QWidget *form);
 
 // Unloads every loaded form from the most recently loaded down, except
-// those named in keep (case-blind) and except mainWindow when given.
+// those named in keep (case-blind) and except mainWindow when given. The
+// UDP link (FrmUDP, a form without a window) is unloaded last, unless kept.
 void unloadAll(const QStringList &keep = {}, const QWidget *mainWindow = nullptr);
 
 } // namespace Forms

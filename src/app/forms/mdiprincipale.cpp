@@ -9,6 +9,7 @@
 #include "common/codepage.h"
 #include "common/conversions.h"
 #include "common/errortrap.h"
+#include "link/exchangescope.h"
 #include "link/accesrs485.h"
 #include "torvik/transfer/forms/frmdevices.h"
 #include "torvik/transfer/forms/frmetatzonesurpcb.h"
@@ -17,9 +18,11 @@
 #include "link/forms/frmcommunicationcentrale.h"
 #include "torvik/structure/forms/frmtorvikstructure.h"
 #include "torvik/editing/forms/structurewindowediting.h"
+#include "torvik/editors/forms/structureeditorlauncher.h"
 #include "common/forms/frmwindebug.h"
 #include "helvan/forms/frmhelvanconnecte.h"
 #include "common/prompter.h"
+#include "common/qttranslations.h"
 #include "common/settings.h"
 #include "app/forms/startupsequence.h"
 #include "common/forms/traduitform.h"
@@ -88,6 +91,7 @@ MDIPrincipale::MDIPrincipale(QWidget *parent)
     FrmWinDebug::installSink(m_mdiArea);
     // The structure windows this window opens can be edited.
     TorvikEditing::install();
+    StructureEditorLauncher::install();
 
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         // The desktop session is ending: the window will close for another
@@ -311,6 +315,7 @@ void MDIPrincipale::ChangeLangue(qint16 langue)
     Variables::Langue = langue;
     checkLanguageMenu();
     Settings::write(Settings::Sebrin, QStringLiteral("General"), QStringLiteral("Language"), QString::number(langue));
+    QtTranslations::load(langue);
     TraduitForm(this);
     if (!Variables::CheminFichierClient.isEmpty())
         setWindowTitle(TexteTraduction(9) + QLatin1Char(' ') + Variables::NomFichierClient);
@@ -505,11 +510,18 @@ void MDIPrincipale::MnuEnvironnementTorvik_Click()
 void MDIPrincipale::MnuHelvanConnecte_Click()
 {
     // An error here (the UDP link cannot read its settings, say) is reported
-    // rather than left to end the program.
+    // rather than left to end the program. The question waits over the UDP
+    // link: a second click does nothing, and a quit meanwhile ends it
+    // without a message.
+    const ExchangeScope exchange;
+    if (exchange.refused())
+        return;
     ErrorTrap::guard({ErrorTrap::Style::Plain, QStringLiteral("MDIPrincipale"), QStringLiteral("MnuHelvanConnecte_Click")},
                      [this] {
                          if (Variables::TypeCom == QLatin1String("IP")) {
                              Variables::RetourCom = Codepage::toUnicode(LienPrgOstrel().Lire_IdentificationIP());
+                             if (m_unloading || m_ended || ExchangeScope::deletionHeld(this))
+                                 return;
                              if (Variables::RetourCom == LinkResult::OstrelNok) {
                                  Prompter::show(TexteTraduction(1691), QStringLiteral("Sebrin"), Prompter::Ok,
                                                 Prompter::Icon::Information);

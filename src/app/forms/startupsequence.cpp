@@ -11,6 +11,7 @@
 #include "app/forms/mdiprincipale.h"
 #include "common/programfolder.h"
 #include "common/prompter.h"
+#include "common/qttranslations.h"
 #include "releasenotes/releasenotes.h"
 #include "common/settings.h"
 #include "link/torvikfcomrs485.h"
@@ -46,6 +47,8 @@ constexpr qint16 TemplateVersion = 301;
 // Texts of the move of files left in an earlier build folder.
 constexpr int WrittenFilesMovedText = 9001;
 constexpr int WrittenFilesNotMovedText = 9002;
+// "Some settings held values the program cannot use ..."
+constexpr int MsgSettingsRepaired = 1782;
 
 } // namespace
 
@@ -63,6 +66,7 @@ const QList<StartupSequence::Step> &StartupSequence::steps()
         {"checkEnvironmentMenu", &StartupSequence::checkEnvironmentMenu},
         {"readLanguage", &StartupSequence::readLanguage},
         {"askLanguageWhenNone", &StartupSequence::askLanguageWhenNone},
+        {"loadQtTranslations", &StartupSequence::loadQtTranslations},
         {"checkLanguageMenu", &StartupSequence::checkLanguageMenu},
         {"translateMainWindow", &StartupSequence::translateMainWindow},
         {"refuseSecondInstance", &StartupSequence::refuseSecondInstance},
@@ -79,6 +83,7 @@ const QList<StartupSequence::Step> &StartupSequence::steps()
         {"readTechName", &StartupSequence::readTechName},
         {"readKeyNode", &StartupSequence::readKeyNode},
         {"readDebug", &StartupSequence::readDebug},
+        {"reportRepairedSettings", &StartupSequence::reportRepairedSettings},
         {"setUpSerialPort", &StartupSequence::setUpSerialPort},
         {"showMainWindow", &StartupSequence::showMainWindow},
         {"checkTemplateVersion", &StartupSequence::checkTemplateVersion},
@@ -179,6 +184,12 @@ bool StartupSequence::askLanguageWhenNone()
         FrmLangue dialog(&m_window);
         runDialog(dialog);
     }
+    return true;
+}
+
+bool StartupSequence::loadQtTranslations()
+{
+    QtTranslations::load(Variables::Langue);
     return true;
 }
 
@@ -321,6 +332,23 @@ bool StartupSequence::readKeyNode()
 bool StartupSequence::readDebug()
 {
     Settings::Startup::readDebug();
+    return true;
+}
+
+bool StartupSequence::reportRepairedSettings()
+{
+    // The bad values were replaced in the store as they were read: this
+    // start says so, the next one finds the defaults.
+    const QList<Settings::Startup::Repair> repairs = Settings::Startup::takeRepairs();
+    if (repairs.isEmpty())
+        return true;
+    QString text = TexteTraduction(MsgSettingsRepaired);
+    for (const Settings::Startup::Repair &r : repairs) {
+        text += QStringLiteral("\r\n%1\\%2\\%3: \"%4\" -> \"%5\"")
+                    .arg(r.application, r.section, r.key, r.stored, r.replacement);
+    }
+    EcrireErrorLog(text);
+    Prompter::show(text, QString(), Prompter::Ok, Prompter::Icon::Warning);
     return true;
 }
 

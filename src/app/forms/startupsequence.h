@@ -51,6 +51,7 @@ public:
     bool checkEnvironmentMenu();
     bool readLanguage();
     bool askLanguageWhenNone();
+    bool loadQtTranslations();
     bool checkLanguageMenu();
     bool translateMainWindow();
     bool refuseSecondInstance();
@@ -67,6 +68,7 @@ public:
     bool readTechName();
     bool readKeyNode();
     bool readDebug();
+    bool reportRepairedSettings();
     bool setUpSerialPort();
     bool showMainWindow();
     bool checkTemplateVersion();

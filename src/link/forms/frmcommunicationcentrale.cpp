@@ -2,6 +2,7 @@
 
 #include "link/accesrs485.h"
 #include "link/etatliaison.h"
+#include "link/exchangescope.h"
 #include "link/gestionusb.h"
 #include "link/lienprg_ostrel.h"
 #include "link/lienprg_rs485.h"
@@ -629,7 +630,10 @@ void FrmCommunicationCentrale::afficheCentraleIP(bool ok)
 
 bool FrmCommunicationCentrale::testCentraleTorvik(const std::function<void(bool)> &affiche, QString &version)
 {
-    if (!testAcces()) {
+    const bool acces = testAcces();
+    if (m_unloaded)
+        return false; // the window closed during the wait: nothing more is asked
+    if (!acces) {
         affiche(false);
         return false;
     }
@@ -638,6 +642,8 @@ bool FrmCommunicationCentrale::testCentraleTorvik(const std::function<void(bool)
     int langue = 0;
     QString refClient, nomCentrale;
     Variables::RetourCom = LienPrgRS485().Lire_BlocDivers(langue, refClient, version, nomCentrale);
+    if (m_unloaded)
+        return false;
     if (Variables::RetourCom == LinkResult::ComNok) {
         // The gate stays taken on this path.
         Prompter::show(TexteTraduction(49), TexteTraduction(401), Prompter::Ok, Prompter::Icon::Warning);
@@ -651,6 +657,8 @@ bool FrmCommunicationCentrale::testCentraleTorvik(const std::function<void(bool)
 bool FrmCommunicationCentrale::testCentraleHelvan(const std::function<void(bool)> &affiche)
 {
     Variables::RetourCom = TestConnectionZefCent();
+    if (m_unloaded)
+        return false;
     if (Variables::RetourCom == ZefCent::NotPresent) {
         Prompter::show(TexteTraduction(232), QStringLiteral("Sebrin"), Prompter::Ok, Prompter::Icon::Warning);
         affiche(false);
@@ -693,6 +701,9 @@ void FrmCommunicationCentrale::CmdTestPresenceUSB_Click()
 
 void FrmCommunicationCentrale::CmdTestComCentrale_Click()
 {
+    const ExchangeScope echange;
+    if (echange.refused())
+        return;
     std::unique_ptr<DbConnection> base;
     const bool fait = ErrorTrap::guard(piege("CmdTestComCentrale_Click"), [&] {
         WaitPointer::show();
@@ -713,7 +724,7 @@ void FrmCommunicationCentrale::CmdTestComCentrale_Click()
                 base->exec(QStringLiteral("SELECT * FROM [Divers]"));
             }
             QString version;
-            if (testCentraleTorvik([this](bool ok) { afficheCentraleSerie(ok); }, version)) {
+            if (testCentraleTorvik([this](bool ok) { afficheCentraleSerie(ok); }, version) && !m_unloaded) {
                 LblVersion->setText(libelleVersion(version));
                 LblVersion->setVisible(true);
                 if (fichierOuvert) {
@@ -739,6 +750,11 @@ void FrmCommunicationCentrale::CmdTestComCentrale_Click()
 
 void FrmCommunicationCentrale::CmdTestOstrelCentrale_Click()
 {
+    // The tick of a connected link enables the button again while the test
+    // waits: a second press must not start a test inside the first.
+    const ExchangeScope echange;
+    if (echange.refused())
+        return;
     ErrorTrap::guard(piege("CmdTestOstrelCentrale_Click"), [&] {
         WaitPointer::show();
         CmdTestOstrelCentrale->setEnabled(false);
@@ -747,6 +763,11 @@ void FrmCommunicationCentrale::CmdTestOstrelCentrale_Click()
         QCoreApplication::processEvents();
 
         const QByteArray identification = LienPrgOstrel().Lire_IdentificationIP();
+        if (m_unloaded) {
+            // Closed (Cancel, close box, quit) while the interface was asked.
+            WaitPointer::restoreNormal();
+            return;
+        }
         Variables::RetourCom = Codepage::toUnicode(identification);
         const bool moduleRepond = Variables::RetourCom != LinkResult::OstrelNok;
         LblVersionOSTRELFromIP->setText(

@@ -15,6 +15,12 @@ int numberAt(const QString &key, int first)
     if (key.size() < first + 2)
         throw AppError(ErrorNumber::InvalidProcedureCall,
                        QStringLiteral("Node key too short: %1").arg(key));
+    // Three digits, the usual case, are read in place; anything else goes
+    // through the general conversion and its errors.
+    const QChar *c = key.constData() + first - 1;
+    if (c[0].isDigit() && c[1].isDigit() && c[2].isDigit() && c[0].unicode() < 128 && c[1].unicode() < 128
+        && c[2].unicode() < 128)
+        return (c[0].unicode() - '0') * 100 + (c[1].unicode() - '0') * 10 + (c[2].unicode() - '0');
     return Numbers::toInt16(key.mid(first - 1, 3));
 }
 
@@ -22,6 +28,11 @@ int numberAt(const QString &key, int first)
 
 QString field(int value)
 {
+    if (value >= 0 && value < 1000) {
+        const char16_t digits[3] = {char16_t(u'0' + value / 100), char16_t(u'0' + value / 10 % 10),
+                                    char16_t(u'0' + value % 10)};
+        return QString(reinterpret_cast<const QChar *>(digits), 3);
+    }
     if (value < 0)
         return QLatin1Char('-') + QStringLiteral("%1").arg(-qint64(value), 3, 10, QLatin1Char('0'));
     return QStringLiteral("%1").arg(value, 3, 10, QLatin1Char('0'));

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QGuiApplication>
 #include <QLabel>
@@ -51,21 +52,32 @@ void place(QWidget *w, int left, int top, int width, int height)
 }
 
 // The construction shows its progress in the shared write-progress window.
+// It is drawn at most every PaintIntervalMs: painting the bar costs more
+// than building dozens of nodes, and the eye does not need it more often.
 class WriteProgressWindow : public BuildProgress
 {
 public:
+    static constexpr int PaintIntervalMs = 50;
+
     void begin(const QString &caption) override
     {
         AttenteEcrit::show();
         AttenteEcrit::setCaption(caption);
+        m_sincePaint.invalidate();
     }
     void update(int percent) override
     {
+        if (m_sincePaint.isValid() && m_sincePaint.elapsed() < PaintIntervalMs)
+            return;
+        m_sincePaint.start();
         AttenteEcrit::setValue(percent);
         // Paint events only: a click now would reach a half-built window.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     void end() override { AttenteEcrit::close(); }
+
+private:
+    QElapsedTimer m_sincePaint;
 };
 
 } // namespace

@@ -224,12 +224,35 @@ void StructureBuilder::build()
 {
     dropCaches();
     m_building = true;
+    struct EndOfBuild
+    {
+        StructureBuilder &builder;
+        ~EndOfBuild()
+        {
+            builder.m_building = false;
+            builder.dropCaches();
+        }
+    } end{*this};
+    // A file that cannot be opened is each pass's own error, as before.
+    try {
+        m_buildDb = std::make_unique<DbConnection>(m_path, DbConnection::Mode::ReadOnly);
+    } catch (const AppError &) {
+    }
     CreeBaseTreeView();
     ConstruitStructureFromBase1();
     ConstruitStructureBoutonFromBase();
     ConstruitStructureRelaisFromBase();
-    m_building = false;
-    dropCaches();
+}
+
+template<typename Use>
+void StructureBuilder::withConnection(Use use)
+{
+    if (m_building && m_buildDb) {
+        use(*m_buildDb);
+        return;
+    }
+    DbConnection db(m_path, DbConnection::Mode::ReadOnly);
+    use(db);
 }
 
 void StructureBuilder::ConstruitStructureFromBase1()
@@ -259,36 +282,42 @@ void StructureBuilder::runPass(const Pass &pass)
         progressShown = false;
     };
     try {
-        DbConnection db(m_path, DbConnection::Mode::ReadOnly);
-        const qint64 count =
-            db.scalar(QStringLiteral("SELECT COUNT(*) FROM [Boucles] WHERE Fonction <> 0 AND ZoneType = ?"),
-                      {pass.zoneType})
-                .toLongLong();
-        if (count != 0) {
-            QSqlQuery rows = db.exec(
-                QStringLiteral("SELECT Boucles.*, BoucleNumCmdTorvik.NumCommande FROM [Boucles] "
-                               "INNER JOIN [BoucleNumCmdTorvik] ON Boucles.Boucle = BoucleNumCmdTorvik.NumBoucle "
-                               "WHERE Boucles.Fonction <> 0 AND BoucleNumCmdTorvik.NumCommande <> 255 "
-                               "AND Boucles.ZoneType = ? ORDER BY ")
-                    + (pass.sortsOnAdrEx ? QStringLiteral("Boucles.AdrEx, ") : QString())
-                    + QStringLiteral("Boucles.ZoneEx, ") + CommandSortColumns,
-                {pass.zoneType});
-            const StepRow::Reader reader(rows);
-            if (m_progress) {
-                m_progress->begin(message(112));
-                progressShown = true;
+        withConnection([&](DbConnection &db) {
+            const qint64 count =
+                db.scalar(QStringLiteral("SELECT COUNT(*) FROM [Boucles] WHERE Fonction <> 0 AND ZoneType = ?"),
+                          {pass.zoneType})
+                    .toLongLong();
+            if (count != 0) {
+                QSqlQuery rows = db.exec(
+                    QStringLiteral("SELECT Boucles.*, BoucleNumCmdTorvik.NumCommande FROM [Boucles] "
+                                   "INNER JOIN [BoucleNumCmdTorvik] ON Boucles.Boucle = BoucleNumCmdTorvik.NumBoucle "
+                                   "WHERE Boucles.Fonction <> 0 AND BoucleNumCmdTorvik.NumCommande <> 255 "
+                                   "AND Boucles.ZoneType = ? ORDER BY ")
+                        + (pass.sortsOnAdrEx ? QStringLiteral("Boucles.AdrEx, ") : QString())
+                        + QStringLiteral("Boucles.ZoneEx, ") + CommandSortColumns,
+                    {pass.zoneType});
+                const StepRow::Reader reader(rows);
+                if (m_progress) {
+                    m_progress->begin(message(112));
+                    progressShown = true;
+                }
+                ResetCommandePrecedente();
+                int shown = -1;
+                for (qint64 i = 0; rows.next(); ++i) {
+                    NumPasEnCours = reader.boucle(rows);
+                    reader.read(rows, PasEnCours);
+                    const QString parentKey = (this->*pass.input)();
+                    ConstruitNoeudFonction(parentKey);
+                    // Each even percentage once: a repaint per row would cost
+                    // more than the build itself.
+                    const int percent = int(i * 100 / count);
+                    if (percent % 2 == 0 && percent != shown && m_progress) {
+                        m_progress->update(percent);
+                        shown = percent;
+                    }
+                }
             }
-            ResetCommandePrecedente();
-            for (qint64 i = 0; rows.next(); ++i) {
-                NumPasEnCours = reader.boucle(rows);
-                reader.read(rows, PasEnCours);
-                const QString parentKey = (this->*pass.input)();
-                ConstruitNoeudFonction(parentKey);
-                const int percent = int(i * 100 / count);
-                if (percent % 2 == 0 && m_progress)
-                    m_progress->update(percent);
-            }
-        }
+        });
     } catch (const AppError &e) {
         closeProgress();
         ErrorTrap::report(StructureTrap::where(pass.routine, pass.wording), e);
@@ -435,11 +464,12 @@ QString StructureBuilder::ListePasSecondaires(qint16 mainStep)
 void StructureBuilder::loadSecondSteps()
 {
     auto seconds = std::make_unique<QHash<qint64, QString>>();
-    DbConnection db(m_path, DbConnection::Mode::ReadOnly);
-    QSqlQuery q = db.exec(QStringLiteral("SELECT NumBoucle, PasPrgPrincipal FROM [BoucleNumCmdTorvik] "
-                                         "WHERE PasPrgPrincipal IS NOT NULL ORDER BY NumBoucle"));
-    while (q.next())
-        (*seconds)[q.value(1).toLongLong()] += QLatin1Char('-') + NodeKey::field(StepRow::toInt16(q.value(0)));
+    withConnection([&](DbConnection &db) {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT NumBoucle, PasPrgPrincipal FROM [BoucleNumCmdTorvik] "
+                                             "WHERE PasPrgPrincipal IS NOT NULL ORDER BY NumBoucle"));
+        while (q.next())
+            (*seconds)[q.value(1).toLongLong()] += QLatin1Char('-') + NodeKey::field(StepRow::toInt16(q.value(0)));
+    });
     m_secondSteps = std::move(seconds);
 }
 
@@ -524,31 +554,32 @@ const QList<StructureBuilder::GatherRow> &StructureBuilder::gatheredSteps()
 void StructureBuilder::loadGathered()
 {
     auto gathered = std::make_unique<std::map<GatherMatch, QList<GatherRow>>>();
-    DbConnection db(m_path, DbConnection::Mode::ReadOnly);
-    // The kind words compare without regard to case, as the customer
-    // files' original engine did.
-    QSqlQuery q = db.exec(
-        QStringLiteral("SELECT Boucle, ZoneType, AdrEx, ZoneEx, Domotique, JourSortieDuree, NuitSortieDuree, "
-                       "ActivePart1, ActivePart2, ActivePart3, ActivePart4, ActivePart5, ActivePart6, ActivePart7, "
-                       "ActivePart8, JourSortieQel, NuitSortieQel, JourSortieZoneQel, NuitSortieZoneQel "
-                       "FROM [Boucles] WHERE Remarques = ? COLLATE NOCASE OR Remarques = ? COLLATE NOCASE"),
-        {CommandKind::Telerupteur1Relais, CommandKind::Tempo});
-    while (q.next()) {
-        GatherMatch match{};
-        bool comparable = true;
-        for (int c = 0; c < 16; ++c) {
-            const QVariant v = q.value(c + 1);
-            comparable = comparable && !v.isNull();
-            match[c] = v.toLongLong();
+    withConnection([&](DbConnection &db) {
+        // The kind words compare without regard to case, as the customer
+        // files' original engine did.
+        QSqlQuery q = db.exec(
+            QStringLiteral("SELECT Boucle, ZoneType, AdrEx, ZoneEx, Domotique, JourSortieDuree, NuitSortieDuree, "
+                           "ActivePart1, ActivePart2, ActivePart3, ActivePart4, ActivePart5, ActivePart6, ActivePart7, "
+                           "ActivePart8, JourSortieQel, NuitSortieQel, JourSortieZoneQel, NuitSortieZoneQel "
+                           "FROM [Boucles] WHERE Remarques = ? COLLATE NOCASE OR Remarques = ? COLLATE NOCASE"),
+            {CommandKind::Telerupteur1Relais, CommandKind::Tempo});
+        while (q.next()) {
+            GatherMatch match{};
+            bool comparable = true;
+            for (int c = 0; c < 16; ++c) {
+                const QVariant v = q.value(c + 1);
+                comparable = comparable && !v.isNull();
+                match[c] = v.toLongLong();
+            }
+            if (!comparable)
+                continue; // a Null equals nothing
+            bool condition = false;
+            for (int c = 6; c < 14; ++c)
+                condition = condition || match[c] != 0;
+            (*gathered)[match].append(GatherRow{nullable(q.value(17)), nullable(q.value(18)),
+                                                StepRow::toInt16(q.value(0)), condition});
         }
-        if (!comparable)
-            continue; // a Null equals nothing
-        bool condition = false;
-        for (int c = 6; c < 14; ++c)
-            condition = condition || match[c] != 0;
-        (*gathered)[match].append(GatherRow{nullable(q.value(17)), nullable(q.value(18)),
-                                            StepRow::toInt16(q.value(0)), condition});
-    }
+    });
     for (auto &[match, rows] : *gathered) {
         std::sort(rows.begin(), rows.end(), [](const GatherRow &a, const GatherRow &b) {
             return std::tie(a.jourZone, a.nuitZone, a.boucle) < std::tie(b.jourZone, b.nuitZone, b.boucle);
@@ -559,6 +590,7 @@ void StructureBuilder::loadGathered()
 
 void StructureBuilder::dropCaches()
 {
+    m_buildDb.reset();
     m_texts.clear();
     m_secondSteps.reset();
     m_gathered.reset();

@@ -14,6 +14,8 @@
 
 // Shows how far the construction of the tree is; the structure window
 // hands in its write-progress window, tests a recorder.
+class DbConnection;
+
 class BuildProgress
 {
 public:
@@ -95,6 +97,10 @@ public:
     static constexpr int NomRelaisSize = 65;
 
 private:
+    // Runs use with the build's connection, or a connection of its own
+    // outside a build.
+    template<typename Use>
+    void withConnection(Use use);
     struct Pass;
     struct GatherRow;
     using GatherMatch = std::array<qint64, 17>;
@@ -118,6 +124,8 @@ private:
 
     // Filled once per build (see build()); outside a build every call reads afresh.
     bool m_building = false;
+    // One read-only connection serves the whole build.
+    std::unique_ptr<DbConnection> m_buildDb;
     std::unique_ptr<QHash<qint64, QString>> m_secondSteps;
     std::unique_ptr<std::map<GatherMatch, QList<GatherRow>>> m_gathered;
     mutable QHash<int, QString> m_texts;

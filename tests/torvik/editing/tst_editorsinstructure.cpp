@@ -1,0 +1,150 @@
+// The real command, input-type and relay editors opened from the structure
+// window's context menu: what they confirm lands in the tree and the step
+// rows, and a Cancel writes nothing.
+
+#include "editingfixture.h"
+
+#include "torvik/editors/commandkinds.h"
+#include "torvik/editors/forms/editorpictures.h"
+#include "torvik/editors/forms/frmtorvikeditioncommande.h"
+#include "torvik/editors/forms/frmtorvikeditionsortie.h"
+#include "torvik/editors/forms/frmtorviktypezone.h"
+#include "torvik/editors/forms/structureeditorlauncher.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+
+using E = ContextMenuEntry;
+
+namespace {
+const QString Terminal5 = QStringLiteral("N004-000-005-000");
+
+// The real editors in place of the fixture's stand-in.
+struct RealEditors
+{
+    RealEditors() { EditorLaunchers::install(&launcher); }
+    StructureEditorLauncher launcher;
+};
+
+// Right-click on the node and choose the entry from the window's menu.
+bool chooseFromMenu(EditingFixture &f, const QString &key, E entry)
+{
+    bool offered = false;
+    StructureWindowEditing::setMenuChooser([&](const QList<E> &entries) -> std::optional<E> {
+        offered = entries.contains(entry);
+        return offered ? std::optional<E>(entry) : std::nullopt;
+    });
+    f.click(key);
+    f.window->mouseReleased(Qt::RightButton);
+    return offered;
+}
+
+void pick(QComboBox *box, int itemData)
+{
+    const int at = box->findData(itemData);
+    QVERIFY(at >= 0);
+    box->setCurrentIndex(at);
+    emit box->activated(at);
+}
+
+QComboBox *comboNamed(FrmTorvikEditionCommande *form, const QString &name)
+{
+    for (EditorList which : AllLists) {
+        if (form->combo(which)->objectName() == name)
+            return form->combo(which);
+    }
+    return nullptr;
+}
+} // namespace
+
+class TestEditorsInStructure : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { StructureWindowEditing::setMenuChooser({}); }
+
+    void theCommandEditorAddsACommand()
+    {
+        EditingFixture f;
+        f.load();
+        RealEditors editors;
+        QVERIFY(chooseFromMenu(f, Terminal5, E::MnuAjoutFonction));
+        QPointer<FrmTorvikEditionCommande> form = editors.launcher.commandEditor();
+        QVERIFY(form);
+        QTest::mouseClick(form->pictures[int(Kind::ActiveCondition)], Qt::LeftButton);
+        QComboBox *condition = comboNamed(form, "CmbConditionChoix");
+        QVERIFY(condition);
+        pick(condition, 6);
+        QTest::mouseClick(form->CmdOk, Qt::LeftButton);
+        QTRY_VERIFY(!form);
+        const QString key = "N016-000-005-000-001-000-000-001";
+        QVERIFY2(f.tree().find(key), qPrintable(f.shown()));
+        QCOMPARE(f.tree().text(f.tree().node(key)), QString("#113 Cond6"));
+        QCOMPARE(f.steps.row(1).value("Fonction").toInt(), 16);
+        QCOMPARE(f.steps.row(1).value("ActivePart6").toInt(), 1);
+        QVERIFY(TorvikState::NavigationLibre);
+        QVERIFY(f.prompter.messages.isEmpty());
+        QVERIFY(f.sameAsRebuilt());
+    }
+
+    void aCancelledCommandEditorWritesNothing()
+    {
+        EditingFixture f;
+        f.load();
+        RealEditors editors;
+        const QString before = f.steps.snapshot();
+        const QString tree = f.shown();
+        QVERIFY(chooseFromMenu(f, Terminal5, E::MnuAjoutFonction));
+        QPointer<FrmTorvikEditionCommande> form = editors.launcher.commandEditor();
+        QVERIFY(form);
+        QTest::mouseClick(form->pictures[int(Kind::Tempo)], Qt::LeftButton);
+        QTest::mouseClick(form->CmdAnnuler, Qt::LeftButton);
+        QTRY_VERIFY(!form);
+        QCOMPARE(f.steps.snapshot(), before);
+        QCOMPARE(f.shown(), tree);
+        QVERIFY(TorvikState::NavigationLibre);
+    }
+
+    void theInputTypeDialogChangesTheTerminal()
+    {
+        EditingFixture f;
+        f.load({"20 T5 TelerupteurMultiRelais c5 g1"});
+        RealEditors editors;
+        QVERIFY(chooseFromMenu(f, Terminal5, E::MnuModifieTypeZone));
+        QPointer<FrmTorvikTypeZone> form = editors.launcher.inputTypeEditor();
+        QVERIFY(form);
+        QTest::mouseClick(form->typePictures[2], Qt::LeftButton);
+        QTest::mouseClick(form->CmdOk, Qt::LeftButton);
+        QTRY_VERIFY(!form || !form->isVisible());
+        QVERIFY2(f.tree().find("N002-000-005-000"), qPrintable(f.shown()));
+        QCOMPARE(f.tree().text(f.tree().node("N002-000-005-000")), QString("#93"));
+        QCOMPARE(f.steps.row(20).value("Type").toInt(), 2);
+        QVERIFY(f.sameAsRebuilt());
+    }
+
+    void theRelaySelectionAddsAnOutput()
+    {
+        EditingFixture f;
+        f.load({"31 T5 Tempo o1.1"});
+        RealEditors editors;
+        const QString tempo = "N015-000-005-000-001";
+        QVERIFY(chooseFromMenu(f, tempo, E::MnuAjoutSortie));
+        QPointer<FrmTorvikEditionSortie> form = editors.launcher.relaySelection();
+        QVERIFY(form);
+        QTest::mouseClick(form->CmdQEL[1], Qt::LeftButton); // the second module
+        QListWidget *list = form->LstSortie;
+        const QRect rect = list->visualItemRect(list->item(0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + rect.height() / 2, rect.center().y()));
+        QTest::mouseClick(form->CmdOk, Qt::LeftButton);
+        QTRY_VERIFY(!form);
+        QCOMPARE(f.tree().childCount(f.tree().node(tempo)), 2);
+        QVERIFY2(f.tree().find("N000-000-005-000-001-002"), qPrintable(f.shown()));
+        QVERIFY(f.prompter.messages.isEmpty());
+        QVERIFY(f.sameAsRebuilt());
+    }
+};
+
+QTEST_MAIN(TestEditorsInStructure)
+#include "tst_editorsinstructure.moc"
