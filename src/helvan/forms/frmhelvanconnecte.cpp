@@ -1,5 +1,7 @@
 #include "helvan/forms/frmhelvanconnecte.h"
 
+#include "helvan/forms/boiteduree.h"
+
 #include "common/apperror.h"
 #include "common/conversions.h"
 #include "common/errortrap.h"
@@ -10,9 +12,11 @@
 #include "common/variables.h"
 #include "common/forms/windowplacement.h"
 #include "helvan/forms/frmmessageattente.h"
+#include "helvan/dureeminuterie.h"
 #include "helvan/helvanmessages.h"
 #include "helvan/modulestrouves.h"
 #include "helvan/transferthelvan.h"
+#include "link/exchangescope.h"
 #include "link/gestionusb.h"
 #include "link/torvikfcomrs485.h"
 
@@ -39,7 +43,6 @@ QPointer<FrmHelvanConnecte> s_instance;
 
 constexpr int LargeurClient = 12255;
 constexpr int HauteurClient = 7680;
-constexpr int MaxDuree = 65000;
 
 void place(QWidget *w, int left, int top, int width, int height)
 {
@@ -102,16 +105,6 @@ void messageCritique(int numero)
 ErrorTrap::Where routine(const char *nom)
 {
     return {ErrorTrap::Style::Bracketed, QStringLiteral("FrmHelvanConnecte"), QString::fromLatin1(nom)};
-}
-
-// A duration box: a whole number from 0 to 65000, else a type mismatch.
-quint16 duree(const QLineEdit *box)
-{
-    bool ok = false;
-    const int v = box->text().trimmed().toInt(&ok);
-    if (!ok || v < 0 || v > MaxDuree)
-        throw AppError::typeMismatch();
-    return quint16(v);
 }
 
 } // namespace
@@ -348,11 +341,11 @@ void FrmHelvanConnecte::buildControls()
         Translation::setTag(ChkFonctionSpeciale[i], 218 + i);
         place(ChkFonctionSpeciale[i], placeFonctions[i][0], placeFonctions[i][1], 2400, 255);
     }
-    QLineEdit **boites[3] = {&TxtTempsTM1, &TxtTempsTM2, &TxtTempsTM3};
+    BoiteDuree **boites[3] = {&TxtTempsTM1, &TxtTempsTM2, &TxtTempsTM3};
     QLabel **unites[3] = {&Label4, &Label5, &Label6};
     static const int tagsUnites[3] = {223, 135, 135};
     for (int k = 0; k < 3; ++k) {
-        *boites[k] = new QLineEdit(QStringLiteral("0"), f);
+        *boites[k] = new BoiteDuree(QStringLiteral("TxtTempsTM%1").arg(k + 1), f);
         place(*boites[k], 6600, 840 + 1320 * k, 1095, 315);
         *unites[k] = label(f, QStringLiteral("Temps (sec)"), tagsUnites[k]);
         place(*unites[k], 5280, 840 + 1320 * k, 1215, 255);
@@ -422,13 +415,19 @@ void FrmHelvanConnecte::echange(F &&f)
     if (m_occupe || m_dechargee)
         return;
     QPointer<FrmHelvanConnecte> garde(this);
-    m_occupe = true;
-    try {
-        f();
-    } catch (...) {
-        if (garde)
-            m_occupe = false;
-        throw;
+    {
+        // Another window's exchange may be waiting on the bus too.
+        const ExchangeScope scope;
+        if (scope.refused())
+            return;
+        m_occupe = true;
+        try {
+            f();
+        } catch (...) {
+            if (garde)
+                m_occupe = false;
+            throw;
+        }
     }
     if (!garde)
         return;
@@ -661,7 +660,8 @@ void FrmHelvanConnecte::remplitListes()
 
 void FrmHelvanConnecte::CmdMenu_Click(int index)
 {
-    if (m_occupe)
+    // While an exchange runs (this window's or another's) the screen stays.
+    if (m_occupe || ExchangeScope::running())
         return;
     placeFleche(CmdMenu[index], {ImgFlecheMenu});
     MenuPrecedent = MenuEnCours;
@@ -743,10 +743,10 @@ void FrmHelvanConnecte::lectureModuleChoisi()
     if (lu.flags)
         for (int i = 0; i < 5; ++i)
             ChkFonctionSpeciale[i]->setChecked((*lu.flags >> i) & 1);
-    QLineEdit *boites[3] = {TxtTempsTM1, TxtTempsTM2, TxtTempsTM3};
+    BoiteDuree *boites[3] = {TxtTempsTM1, TxtTempsTM2, TxtTempsTM3};
     for (int k = 0; k < 3; ++k)
         if (lu.timers[size_t(k)])
-            boites[k]->setText(QString::number(*lu.timers[size_t(k)]));
+            boites[k]->montreDuree(*lu.timers[size_t(k)]);
     CmdEcrireFctSpecialeEtTimer->setEnabled(m_session.ecritureConfigPossible());
     if (!lu.complete)
         messageCritique(HelvanMessage::SystemeNeRepondPas);
@@ -833,7 +833,7 @@ void FrmHelvanConnecte::OptAttribRelais_MouseDown(int index)
                                                + libelle + QStringLiteral(" - ") + TexteTraduction(HelvanMessage::Sortie)
                                                + QLatin1Char(' ') + QString::number(index + 1)
                                                + QStringLiteral("\r\n\r\n") + TexteTraduction(fin));
-                CibleClignotement = QStringLiteral("AttibRelais");
+                CibleClignotement = CadreClignotant::AttribRelais;
                 TmrClignotant->start();
             };
             if (OptAjoutRetrait[1]->isChecked()) {
@@ -854,6 +854,12 @@ void FrmHelvanConnecte::CmdSelectionModuleIn_Click(int index)
         ErrorTrap::guard(routine("CmdSelectionModuleIn_Click"), [&] {
             placeFleche(CmdSelectionModuleIn[index], {ImgIndiqueModuleIn1, ImgIndiqueModuleIn2});
             decocheEnregistrements();
+            // A module still recording is not left so when another is
+            // chosen: its next button press would become a function's.
+            if (CibleClignotement == CadreClignotant::FonctionSpeciale && TmrClignotant->isActive()
+                && index < HelvanBus::ListeModuleIn.size()
+                && HelvanBus::ListeModuleIn.at(index).Numero != HelvanBus::ModuleInSelectionne)
+                m_session.utilisationModuleChoisi();
             m_session.choisitModule(index);
             m_session.utilisationModuleChoisi();
             LblRetourModeHelvan->setText(TexteTraduction(HelvanMessage::ModeUtilisation));
@@ -880,7 +886,7 @@ void FrmHelvanConnecte::OptRecord_MouseDown(ModeZef::FonctionSpeciale fonction)
         ErrorTrap::guard(routine("OptRecord_MouseDown"), [&] {
             m_session.enregistrement(fonction);
             LblRetourModeHelvan->setText(TexteTraduction(HelvanMessage::EnregistrementCoupeTout1 + int(fonction)));
-            CibleClignotement = QStringLiteral("FonctionSpeciale");
+            CibleClignotement = CadreClignotant::FonctionSpeciale;
             TmrClignotant->start();
         });
     });
@@ -905,8 +911,21 @@ void FrmHelvanConnecte::CmdEcrireFctSpecialeEtTimer_Click()
             for (int i = 0; i < 5; ++i)
                 if (ChkFonctionSpeciale[i]->isChecked())
                     flags |= quint8(1u << i);
-            // The three durations are checked before anything is sent.
-            const std::array<quint16, 3> timers = {duree(TxtTempsTM1), duree(TxtTempsTM2), duree(TxtTempsTM3)};
+            // The three durations are checked before anything is sent: a
+            // text that is not a whole number is reported as such, a
+            // duration above the limit gets the box's own warning.
+            std::array<quint16, 3> timers{};
+            BoiteDuree *boites[3] = {TxtTempsTM1, TxtTempsTM2, TxtTempsTM3};
+            for (int k = 0; k < 3; ++k) {
+                const std::optional<quint16> d = DureeMinuterie::aEnvoyer(boites[k]->text());
+                if (!d) {
+                    Prompter::show(TexteTraduction(HelvanMessage::DureeTropLongue), QString(), Prompter::Ok,
+                                   Prompter::Icon::Warning);
+                    boites[k]->setFocus();
+                    return;
+                }
+                timers[size_t(k)] = *d;
+            }
             if (m_session.ecritureConfig(flags, timers))
                 Prompter::show(TexteTraduction(HelvanMessage::ConfigurationEnvoyee), QString(), Prompter::Ok,
                                Prompter::Icon::Information);
@@ -929,17 +948,24 @@ void FrmHelvanConnecte::CmdTransfertPCVesrHelvan_Click()
 void FrmHelvanConnecte::TmrClignotant_Timer()
 {
     ErrorTrap::guard(routine("TmrClignotant_Timer"), [&] {
-        if (CibleClignotement == QLatin1String("AttibRelais"))
+        // Only the frame shows the wait: the tick sends nothing, so it may
+        // run during an exchange.
+        if (CibleClignotement == CadreClignotant::AttribRelais)
             ShpAttribRelais->setVisible(!ShpAttribRelais->isVisible());
-        else if (CibleClignotement == QLatin1String("FonctionSpeciale"))
+        else if (CibleClignotement == CadreClignotant::FonctionSpeciale)
             ShpFonctionSpeciale->setVisible(!ShpFonctionSpeciale->isVisible());
     });
 }
 
 void FrmHelvanConnecte::TmrTestUSB_Timer()
 {
-    if (m_occupe)
+    // The port is never changed under a bus exchange, this window's or
+    // another's, nor while an earlier tick still shows a message: the next
+    // tick looks again.
+    if (m_occupe || m_dechargee || m_attenteAdaptateur || ExchangeScope::running())
         return;
+    m_attenteAdaptateur = true;
+    QPointer<FrmHelvanConnecte> garde(this);
     ErrorTrap::guard(routine("TmrTestUSB_Timer"), [&] {
         if (HelvanConnecte::AdaptateurUSBTrouve) {
             TmrTestUSB->stop();
@@ -948,13 +974,28 @@ void FrmHelvanConnecte::TmrTestUSB_Timer()
             return;
         }
         HelvanConnecte::PortAdaptateurUSB = TrouvePortAdaptateurUSB();
+        if (!garde)
+            return;
         const int port = HelvanConnecte::PortAdaptateurUSB.toInt();
         if (HelvanConnecte::PortAdaptateurUSB.contains(QLatin1Char(';')) || port <= 0)
             return;
+        // An adapter whose port will not open (held by another program, a
+        // device that is not ready) is reported once and the watch goes on;
+        // the link keeps its port number until one opens.
+        const qint16 portAvant = Variables::PortCom;
         Variables::PortCom = qint16(port);
+        try {
+            OuvrePortCom();
+        } catch (const AppError &) {
+            Variables::PortCom = portAvant;
+            if (port == m_portAdaptateurRefuse)
+                return;
+            m_portAdaptateurRefuse = port;
+            throw;
+        }
+        m_portAdaptateurRefuse = 0;
         Settings::write(Settings::Sebrin, QStringLiteral("Communication"), QStringLiteral("Port"),
                         QString::number(port));
-        OuvrePortCom();
         HelvanConnecte::AdaptateurUSBTrouve = true;
         LblDeconnexionUSB->hide();
         LblExplicationUSB->hide();
@@ -963,6 +1004,8 @@ void FrmHelvanConnecte::TmrTestUSB_Timer()
         ImgOk->show();
         CmdInterrogeBus->setEnabled(true);
     });
+    if (garde)
+        m_attenteAdaptateur = false;
 }
 
 void FrmHelvanConnecte::closeEvent(QCloseEvent *event)

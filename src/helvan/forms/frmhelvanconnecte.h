@@ -1,5 +1,6 @@
 #pragma once
 
+#include "helvan/forms/boiteduree.h"
 #include "helvan/modezef.h"
 #include "helvan/presence.h"
 #include "helvan/sessionhelvan.h"
@@ -52,7 +53,9 @@ public:
     // Window-level state.
     int MenuEnCours = 0;
     int MenuPrecedent = 0;
-    QString CibleClignotement;
+    // The instruction frame the blink timer toggles.
+    enum class CadreClignotant { Aucun, AttribRelais, FonctionSpeciale };
+    CadreClignotant CibleClignotement = CadreClignotant::Aucun;
     bool echangeEnCours() const { return m_occupe; }
     SessionHelvan &session() { return m_session; }
 
@@ -90,7 +93,7 @@ public:
     std::array<QPushButton *, 9> CmdSelectionModuleInBis{};
     QLabel *ImgIndiqueModuleIn1Bis, *ImgIndiqueModuleIn2Bis;
     std::array<QCheckBox *, 5> ChkFonctionSpeciale{};
-    QLineEdit *TxtTempsTM1, *TxtTempsTM2, *TxtTempsTM3;
+    BoiteDuree *TxtTempsTM1, *TxtTempsTM2, *TxtTempsTM3;
     QLabel *Label4, *Label5, *Label6;
     QPushButton *CmdEcrireFctSpecialeEtTimer;
     // Screen 4.
@@ -156,6 +159,8 @@ private:
     bool m_occupe = false;
     bool m_fermetureDemandee = false;
     bool m_dechargee = false;
+    bool m_attenteAdaptateur = false; // a watch tick is under way
+    int m_portAdaptateurRefuse = 0;   // adapter port that would not open, reported once
 };
 
 // Program-wide state the window keeps between its openings.

@@ -1,0 +1,35 @@
+#include "helvan/dureeminuterie.h"
+
+#include "common/apperror.h"
+#include "common/numbers.h"
+
+namespace DureeMinuterie {
+
+bool caractereAccepte(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') || u == u'\b' || u == u'T' || u == u'A' || u == u'P' || u == u' ';
+}
+
+std::optional<qint32> valeur(const QString &texte)
+{
+    try {
+        return Numbers::toInt32(texte);
+    } catch (const AppError &e) {
+        if (e.number() == ErrorNumber::TypeMismatch)
+            return std::nullopt;
+        throw;
+    }
+}
+
+std::optional<quint16> aEnvoyer(const QString &texte)
+{
+    const std::optional<qint32> v = valeur(texte);
+    if (!v || *v < 0)
+        throw AppError::typeMismatch();
+    if (*v > Maximum)
+        return std::nullopt;
+    return quint16(*v);
+}
+
+} // namespace DureeMinuterie
