@@ -7,6 +7,7 @@
 #include "helvan/forms/frmhelvanconnecte.h"
 #include "helvan/modulestrouves.h"
 #include "helvanfixture.h"
+#include "helvanwindowbench.h"
 #include "link/gestionusb.h"
 #include "link/receiveparser.h"
 #include "app/forms/mdiprincipale.h"
@@ -36,32 +37,21 @@ class TestFrmHelvanConnecte : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestEnvironment> m_env;
-    std::unique_ptr<ScriptedPrompter> m_prompter;
-    std::unique_ptr<SimBus> m_bus;
-    std::unique_ptr<SimHelvan> m_helvan;
-    std::unique_ptr<SimSender> m_sender;
-    QString m_file;
+    HelvanWindowBench m_bench;
 
     FrmHelvanConnecte *ouvre()
     {
-        return FrmHelvanConnecte::ouvrir(nullptr, *m_sender, &FenetreAttente::aucune());
+        return m_bench.ouvre();
     }
     // Input modules 1, 2 and 4, output modules 1 and 3.
     void busComplet()
     {
         for (int n : {1, 2, 4})
-            m_helvan->addZef(n, moduleRempli(n));
+            m_bench.helvan->addZef(n, moduleRempli(n));
         for (int n : {1, 3})
-            m_helvan->addQel(n);
+            m_bench.helvan->addQel(n);
     }
-    int count(int number) const
-    {
-        int c = 0;
-        for (const Prompter::Message &m : m_prompter->messages)
-            c += m.text == TexteTraduction(number) ? 1 : 0;
-        return c;
-    }
+    int count(int number) const { return m_bench.count(number); }
     void ferme(FrmHelvanConnecte *w)
     {
         QPointer<FrmHelvanConnecte> p(w);
@@ -71,38 +61,12 @@ class TestFrmHelvanConnecte : public QObject
     void modes(const char *expected)
     {
         for (int n : {1, 2, 4})
-            QCOMPARE(m_helvan->zef(n).mode.toHex(), QByteArray(expected));
+            QCOMPARE(m_bench.helvan->zef(n).mode.toHex(), QByteArray(expected));
     }
 
 private slots:
-    void init()
-    {
-        m_env = std::make_unique<TestEnvironment>();
-        Variables::Langue = 1;
-        Variables::GlobalMode = QStringLiteral("Helvan");
-        Variables::TypeCom = QStringLiteral("IP");
-        m_prompter = std::make_unique<ScriptedPrompter>();
-        m_bus = std::make_unique<SimBus>();
-        m_helvan = std::make_unique<SimHelvan>(*m_bus);
-        m_sender = std::make_unique<SimSender>(*m_bus);
-        m_file = creeFichierClient(*m_env);
-        HelvanBus::reset();
-        HelvanConnecte::TestPresenceOk = false;
-    }
-    void cleanup()
-    {
-        if (FrmHelvanConnecte *w = FrmHelvanConnecte::instance()) {
-            QPointer<FrmHelvanConnecte> p(w);
-            w->close();
-            QTRY_VERIFY(!p);
-        }
-        m_sender.reset();
-        m_helvan.reset();
-        m_bus.reset();
-        m_prompter.reset();
-        m_env.reset();
-        Variables::TypeCom = QStringLiteral("USB");
-    }
+    void init() { m_bench.start(); }
+    void cleanup() { m_bench.stop(); }
 
     void loadWithGoodBus()
     {
@@ -118,8 +82,8 @@ private slots:
         QCOMPARE(w->OptAttribRelais[7]->text(), TexteTraduction(109) + QStringLiteral(" 8"));
         QCOMPARE(w->FraMenuPile->currentIndex(), 0);
         QVERIFY(!w->LblSup8->isVisibleTo(w));
-        QVERIFY(m_prompter->messages.isEmpty());
-        DbConnection db(m_file);
+        QVERIFY(m_bench.prompter->messages.isEmpty());
+        DbConnection db(m_bench.file);
         QCOMPARE(db.scalar(QStringLiteral("SELECT SUM([Present]) FROM [HelvanConfig2]")).toInt(), 3);
         QCOMPARE(db.scalar(QStringLiteral("SELECT [Present] FROM [HelvanConfig2] WHERE [ZefCent] = 4")).toInt(), 1);
         // The receive parser shows each press while the window is loaded.
@@ -151,9 +115,9 @@ private slots:
         QFETCH(int, label);
         QFETCH(int, message);
         for (int n : entrees)
-            m_helvan->addZef(n);
+            m_bench.helvan->addZef(n);
         for (int n : sorties)
-            m_helvan->addQel(n);
+            m_bench.helvan->addQel(n);
         FrmHelvanConnecte *w = ouvre();
         QVERIFY(!HelvanConnecte::TestPresenceOk);
         for (QPushButton *b : w->CmdMenu)
@@ -162,15 +126,15 @@ private slots:
         QCOMPARE(w->LblSup8->isVisibleTo(w), label != 0);
         if (label)
             QCOMPARE(w->LblSup8->text(), TexteTraduction(label));
-        QCOMPARE(m_prompter->messages.size(), message ? 1 : 0);
+        QCOMPARE(m_bench.prompter->messages.size(), message ? 1 : 0);
         if (message)
-            QCOMPARE(m_prompter->messages.first().text, TexteTraduction(message));
-        DbConnection db(m_file);
+            QCOMPARE(m_bench.prompter->messages.first().text, TexteTraduction(message));
+        DbConnection db(m_bench.file);
         QCOMPARE(db.scalar(QStringLiteral("SELECT SUM([Present]) FROM [HelvanConfig1]")).toInt(), 0);
         // Closing after a verdict other than "OK" sends nothing.
-        m_sender->sent.clear();
+        m_bench.sender->sent.clear();
         ferme(w);
-        QVERIFY(m_sender->sent.isEmpty());
+        QVERIFY(m_bench.sender->sent.isEmpty());
     }
 
     void learningAndItsReturnToUseMode()
@@ -192,13 +156,13 @@ private slots:
         QVERIFY(w->LblRetourAttribRelais->text().endsWith(TexteTraduction(238)));
         // A button pressed now is learnt by the module.
         const QByteArray id = QByteArray::fromHex("0102030405060708");
-        m_helvan->press(2, id);
-        QVERIFY(associe(m_helvan->zef(2), id, 0x03, 0x07));
+        m_bench.helvan->press(2, id);
+        QVERIFY(associe(m_bench.helvan->zef(2), id, 0x03, 0x07));
         // A keyboard choice of an output sends nothing.
-        m_sender->sent.clear();
+        m_bench.sender->sent.clear();
         w->OptAttribRelais[2]->setFocus();
         QTest::keyClick(w->OptAttribRelais[2], Qt::Key_Space);
-        QVERIFY(m_sender->sent.isEmpty());
+        QVERIFY(m_bench.sender->sent.isEmpty());
 
         // Leaving the screen: every module in use mode, the frame steady.
         w->CmdMenu_Click(0);
@@ -217,14 +181,14 @@ private slots:
         QTest::mouseClick(w->CmdSelectionModuleIn[2], Qt::LeftButton);
         QCOMPARE(HelvanBus::ModuleInSelectionne, qint16(4));
         QTest::mouseClick(w->OptRecordCT1, Qt::LeftButton);
-        QCOMPARE(m_helvan->zef(4).mode.toHex(), QByteArray("00000001"));
+        QCOMPARE(m_bench.helvan->zef(4).mode.toHex(), QByteArray("00000001"));
         QCOMPARE(w->LblRetourModeHelvan->text(), TexteTraduction(241));
         QTest::mouseClick(w->OptRecordTM2, Qt::LeftButton);
-        QCOMPARE(m_helvan->zef(4).mode.toHex(), QByteArray("00010004"));
+        QCOMPARE(m_bench.helvan->zef(4).mode.toHex(), QByteArray("00010004"));
         // The module records the next press as the button of timer 2.
-        m_helvan->change(4, [](SimHelvan::ZefModule &m) { m.boutons[9].id = QByteArray(8, '\x09'); });
-        m_helvan->press(4, QByteArray(8, '\x09'));
-        QCOMPARE(int(m_helvan->zef(4).indices.at(3)), 9);
+        m_bench.helvan->change(4, [](SimHelvan::ZefModule &m) { m.boutons[9].id = QByteArray(8, '\x09'); });
+        m_bench.helvan->press(4, QByteArray(8, '\x09'));
+        QCOMPARE(int(m_bench.helvan->zef(4).indices.at(3)), 9);
 
         w->CmdMenu_Click(5);
         modes("00010000");
@@ -247,7 +211,7 @@ private slots:
     void specialFunctionScreen()
     {
         busComplet();
-        m_helvan->change(1, [](SimHelvan::ZefModule &m) { m.flags = 0x05; m.timers = {0, 300, 65000}; });
+        m_bench.helvan->change(1, [](SimHelvan::ZefModule &m) { m.flags = 0x05; m.timers = {0, 300, 65000}; });
         FrmHelvanConnecte *w = ouvre();
         w->CmdMenu_Click(3);
         QVERIFY(w->ChkFonctionSpeciale[0]->isChecked());
@@ -258,48 +222,48 @@ private slots:
         QVERIFY(w->CmdEcrireFctSpecialeEtTimer->isEnabled());
 
         // Module 2 does not answer its configuration read: the write is off.
-        m_helvan->silenceOn(2, '9');
+        m_bench.helvan->silenceOn(2, '9');
         QTest::mouseClick(w->CmdSelectionModuleInBis[1], Qt::LeftButton);
         QCOMPARE(count(232), 1);
         QVERIFY(!w->CmdEcrireFctSpecialeEtTimer->isEnabled());
-        m_sender->sent.clear();
+        m_bench.sender->sent.clear();
         QTest::mouseClick(w->CmdEcrireFctSpecialeEtTimer, Qt::LeftButton);
-        QVERIFY(m_sender->sent.isEmpty());
+        QVERIFY(m_bench.sender->sent.isEmpty());
 
         // Module 3 (entry 2) read well, then one write command unanswered.
         QTest::mouseClick(w->CmdSelectionModuleInBis[2], Qt::LeftButton);
         QVERIFY(w->CmdEcrireFctSpecialeEtTimer->isEnabled());
         w->ChkFonctionSpeciale[4]->setChecked(true);
         w->TxtTempsTM1->setText(QStringLiteral("12"));
-        m_helvan->silenceOn(4, '6', 2);
+        m_bench.helvan->silenceOn(4, '6', 2);
         QTest::mouseClick(w->CmdEcrireFctSpecialeEtTimer, Qt::LeftButton);
         QCOMPARE(count(240), 0);
         QCOMPARE(count(232), 2);
-        QCOMPARE(m_helvan->zef(4).timers[0], quint16(12));
-        m_helvan->clearSilences();
+        QCOMPARE(m_bench.helvan->zef(4).timers[0], quint16(12));
+        m_bench.helvan->clearSilences();
         QTest::mouseClick(w->CmdEcrireFctSpecialeEtTimer, Qt::LeftButton);
         QCOMPARE(count(240), 1);
-        QCOMPARE(m_helvan->zef(4).indices, moduleRempli(4).indices);
+        QCOMPARE(m_bench.helvan->zef(4).indices, moduleRempli(4).indices);
 
         // A duration that is not a whole number 0..65000 sends nothing.
-        m_sender->sent.clear();
+        m_bench.sender->sent.clear();
         w->TxtTempsTM3->setText(QStringLiteral("65001"));
         QTest::mouseClick(w->CmdEcrireFctSpecialeEtTimer, Qt::LeftButton);
-        QVERIFY(m_sender->sent.isEmpty());
+        QVERIFY(m_bench.sender->sent.isEmpty());
     }
 
     void resetAsksFirst()
     {
         busComplet();
         FrmHelvanConnecte *w = ouvre();
-        m_sender->sent.clear();
-        m_prompter->answerMessage(Prompter::No);
+        m_bench.sender->sent.clear();
+        m_bench.prompter->answerMessage(Prompter::No);
         w->CmdReset_Click();
-        QVERIFY(m_sender->sent.isEmpty());
-        m_prompter->answerMessage(Prompter::Yes);
+        QVERIFY(m_bench.sender->sent.isEmpty());
+        m_bench.prompter->answerMessage(Prompter::Yes);
         w->CmdReset_Click();
-        QCOMPARE(m_sender->sent.size(), 3 * 66);
-        QVERIFY(efface(m_helvan->zef(4)));
+        QCOMPARE(m_bench.sender->sent.size(), 3 * 66);
+        QVERIFY(efface(m_bench.helvan->zef(4)));
     }
 
     void transfersWalkTheListedModules()
@@ -308,11 +272,11 @@ private slots:
         FrmHelvanConnecte *w = ouvre();
         w->CmdTransfertHelvanVersPC_Click();
         for (int n : {1, 2, 4})
-            QCOMPARE(moduleDuFichier(m_file, n), moduleRempli(n));
-        m_helvan->addZef(2);
+            QCOMPARE(moduleDuFichier(m_bench.file, n), moduleRempli(n));
+        m_bench.helvan->addZef(2);
         w->CmdTransfertPCVesrHelvan_Click();
-        QCOMPARE(m_helvan->zef(2), moduleRempli(2));
-        QVERIFY(m_prompter->messages.isEmpty());
+        QCOMPARE(m_bench.helvan->zef(2), moduleRempli(2));
+        QVERIFY(m_bench.prompter->messages.isEmpty());
     }
 
     // A close or a second click while the bus is busy (the IP carrier runs
@@ -325,7 +289,7 @@ private slots:
         QPointer<FrmHelvanConnecte> p(w);
         int envois = 0;
         bool pendant = false;
-        m_sender->pendantEnvoi = [&] {
+        m_bench.sender->pendantEnvoi = [&] {
             ++envois;
             if (envois == 3 && p) {
                 pendant = p->echangeEnCours();
@@ -341,8 +305,8 @@ private slots:
         // to each module at the close, nothing else.
         QCOMPARE(envois, 3 * 68 + 3);
         for (int n : {1, 2, 4})
-            QCOMPARE(moduleDuFichier(m_file, n), moduleRempli(n));
-        m_sender->pendantEnvoi = nullptr;
+            QCOMPARE(moduleDuFichier(m_bench.file, n), moduleRempli(n));
+        m_bench.sender->pendantEnvoi = nullptr;
         QTRY_VERIFY(!p);
         QVERIFY(!Link::helvanScreen());
     }
@@ -377,16 +341,16 @@ private slots:
             ferme(w);
         }
         setDeviceTreeForTests(nullptr);
-        QVERIFY(m_sender->sent.isEmpty());
+        QVERIFY(m_bench.sender->sent.isEmpty());
     }
 
     void menuOpensTheWindowOnce()
     {
         busComplet();
         FrmHelvanConnecte *w = ouvre();
-        m_sender->sent.clear();
+        m_bench.sender->sent.clear();
         QCOMPARE(ouvre(), w);
-        QVERIFY(m_sender->sent.isEmpty());
+        QVERIFY(m_bench.sender->sent.isEmpty());
     }
 };
 

@@ -7,6 +7,7 @@
 #include "helvan/forms/frmhelvanconnecte.h"
 #include "helvan/modulestrouves.h"
 #include "helvanfixture.h"
+#include "helvanwindowbench.h"
 #include "link/exchangescope.h"
 #include "link/retourtrame.h"
 #include "scriptedprompter.h"
@@ -54,65 +55,29 @@ class TestHelvanScreens : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestEnvironment> m_env;
-    std::unique_ptr<ScriptedPrompter> m_prompter;
-    std::unique_ptr<SimBus> m_bus;
-    std::unique_ptr<SimHelvan> m_helvan;
-    std::unique_ptr<SimSender> m_sender;
+    HelvanWindowBench m_bench;
 
     // Input modules 1, 2 and 4, output modules 1 and 3; the window loaded.
     FrmHelvanConnecte *ouvre()
     {
         for (int n : {1, 2, 4})
-            m_helvan->addZef(n, moduleRempli(n));
+            m_bench.helvan->addZef(n, moduleRempli(n));
         for (int n : {1, 3})
-            m_helvan->addQel(n);
-        FrmHelvanConnecte *w = FrmHelvanConnecte::ouvrir(nullptr, *m_sender, &FenetreAttente::aucune());
-        m_sender->sent.clear();
+            m_bench.helvan->addQel(n);
+        FrmHelvanConnecte *w = m_bench.ouvre();
+        m_bench.sender->sent.clear();
         return w;
     }
-    int count(int number) const
-    {
-        int c = 0;
-        for (const Prompter::Message &m : m_prompter->messages)
-            c += m.text == TexteTraduction(number) ? 1 : 0;
-        return c;
-    }
-    QString mode(int module) const { return SimZefMode::decode(m_helvan->zef(module).mode).text(); }
+    int count(int number) const { return m_bench.count(number); }
+    QString mode(int module) const { return SimZefMode::decode(m_bench.helvan->zef(module).mode).text(); }
     static void press(QWidget *option, Qt::MouseButton button = Qt::LeftButton)
     {
         QTest::mouseClick(option, button);
     }
 
 private slots:
-    void init()
-    {
-        m_env = std::make_unique<TestEnvironment>();
-        Variables::Langue = 1;
-        Variables::GlobalMode = QStringLiteral("Helvan");
-        Variables::TypeCom = QStringLiteral("IP");
-        m_prompter = std::make_unique<ScriptedPrompter>();
-        m_bus = std::make_unique<SimBus>();
-        m_helvan = std::make_unique<SimHelvan>(*m_bus);
-        m_sender = std::make_unique<SimSender>(*m_bus);
-        creeFichierClient(*m_env);
-        HelvanBus::reset();
-        HelvanConnecte::TestPresenceOk = false;
-    }
-    void cleanup()
-    {
-        if (FrmHelvanConnecte *w = FrmHelvanConnecte::instance()) {
-            QPointer<FrmHelvanConnecte> p(w);
-            w->close();
-            QTRY_VERIFY(!p);
-        }
-        m_sender.reset();
-        m_helvan.reset();
-        m_bus.reset();
-        m_prompter.reset();
-        m_env.reset();
-        Variables::TypeCom = QStringLiteral("USB");
-    }
+    void init() { m_bench.start(); }
+    void cleanup() { m_bench.stop(); }
 
     // What one change of screen sends, from the screen reached by the
     // clicks before it.
@@ -145,14 +110,14 @@ private slots:
         FrmHelvanConnecte *w = ouvre();
         for (int menu : before)
             QTest::mouseClick(w->CmdMenu[menu], Qt::LeftButton);
-        m_sender->sent.clear();
+        m_bench.sender->sent.clear();
         QTest::mouseClick(w->CmdMenu[to], Qt::LeftButton);
-        QCOMPARE(frames(m_sender->sent), sent);
+        QCOMPARE(frames(m_bench.sender->sent), sent);
         QCOMPARE(w->FraMenuPile->currentIndex(), to);
         QCOMPARE(w->MenuEnCours, to);
         QCOMPARE(w->MenuPrecedent, before.isEmpty() ? 0 : before.last());
         QVERIFY(centredOn(w->ImgFlecheMenu, w->CmdMenu[to]));
-        QVERIFY(m_prompter->messages.isEmpty());
+        QVERIFY(m_bench.prompter->messages.isEmpty());
         for (int n : {1, 2, 4})
             QCOMPARE(mode(n), QStringLiteral("use"));
     }
@@ -211,21 +176,21 @@ private slots:
         press(w->OptAttribRelais[0]);
         QVERIFY(w->TmrClignotant->isActive());
         const QString avant = w->LblRetourModeHelvan->text();
-        m_helvan->silenceOn(2, '1');
-        m_sender->sent.clear();
+        m_bench.helvan->silenceOn(2, '1');
+        m_bench.sender->sent.clear();
         QTest::mouseClick(w->CmdMenu[4], Qt::LeftButton);
-        QCOMPARE(frames(m_sender->sent), UseToAll);
+        QCOMPARE(frames(m_bench.sender->sent), UseToAll);
         QCOMPARE(count(232), 1);
-        QCOMPARE(m_prompter->messages.size(), 1);
-        QCOMPARE(m_prompter->messages.first().icon, Prompter::Icon::Critical);
+        QCOMPARE(m_bench.prompter->messages.size(), 1);
+        QCOMPARE(m_bench.prompter->messages.first().icon, Prompter::Icon::Critical);
         QVERIFY(w->TmrClignotant->isActive());
         QCOMPARE(w->FraMenuPile->currentIndex(), 4);
         QCOMPARE(w->LblRetourModeHelvan->text(), avant);
 
-        m_helvan->clearSilences();
-        m_sender->sent.clear();
+        m_bench.helvan->clearSilences();
+        m_bench.sender->sent.clear();
         QTest::mouseClick(w->CmdMenu[0], Qt::LeftButton);
-        QCOMPARE(frames(m_sender->sent), UseToAll);
+        QCOMPARE(frames(m_bench.sender->sent), UseToAll);
         QCOMPARE(mode(2), QStringLiteral("use"));
         QVERIFY(!w->TmrClignotant->isActive());
         QVERIFY(w->ShpFonctionSpeciale->isVisibleTo(w->FraMenu[4]));
@@ -264,12 +229,12 @@ private slots:
         QFETCH(QStringList, boxes);
         QFETCH(QList<int>, messages);
         FrmHelvanConnecte *w = ouvre();
-        m_helvan->change(1, [&](SimHelvan::ZefModule &m) {
+        m_bench.helvan->change(1, [&](SimHelvan::ZefModule &m) {
             m.flags = quint8(flags);
             m.timers = {quint16(timers[0]), quint16(timers[1]), quint16(timers[2])};
         });
         if (silentTimer >= 0)
-            m_helvan->silenceOn(1, '7', silentTimer);
+            m_bench.helvan->silenceOn(1, '7', silentTimer);
         w->TxtTempsTM1->setText(QStringLiteral("11"));
         w->TxtTempsTM2->setText(QStringLiteral("22"));
         w->TxtTempsTM3->setText(QStringLiteral("33"));
@@ -281,12 +246,12 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE((QStringList{w->TxtTempsTM1->text(), w->TxtTempsTM2->text(), w->TxtTempsTM3->text()}), boxes);
         QList<int> shown;
-        for (const Prompter::Message &m : m_prompter->messages)
+        for (const Prompter::Message &m : m_bench.prompter->messages)
             for (int n : {232, 1689})
                 if (m.text == TexteTraduction(n))
                     shown.append(n);
         QCOMPARE(shown, messages);
-        QCOMPARE(m_prompter->messages.size(), messages.size());
+        QCOMPARE(m_bench.prompter->messages.size(), messages.size());
     }
 
     // One press on a recording option: one mode frame to the chosen
@@ -317,28 +282,28 @@ private slots:
                                     w->OptRecordTM3};
         QTest::mouseClick(w->CmdMenu[4], Qt::LeftButton);
         QTest::mouseClick(w->CmdSelectionModuleIn[2], Qt::LeftButton);
-        m_sender->sent.clear();
+        m_bench.sender->sent.clear();
         press(options[option], button);
-        QCOMPARE(frames(m_sender->sent), QStringList{QStringLiteral("23:") + payload});
-        QCOMPARE(m_sender->sent.first().answerLength, 1);
-        QCOMPARE(m_sender->sent.first().tries, 1);
+        QCOMPARE(frames(m_bench.sender->sent), QStringList{QStringLiteral("23:") + payload});
+        QCOMPARE(m_bench.sender->sent.first().answerLength, 1);
+        QCOMPARE(m_bench.sender->sent.first().tries, 1);
         QCOMPARE(mode(4), decoded);
         QCOMPARE(mode(1), QStringLiteral("use"));
         QCOMPARE(w->LblRetourModeHelvan->text(), TexteTraduction(instruction));
         QCOMPARE(w->CibleClignotement, FrmHelvanConnecte::CadreClignotant::FonctionSpeciale);
         QVERIFY(w->TmrClignotant->isActive());
-        QVERIFY(m_prompter->messages.isEmpty());
+        QVERIFY(m_bench.prompter->messages.isEmpty());
         // A second press sends the same frame again.
         press(options[option], button);
-        QCOMPARE(frames(m_sender->sent), (QStringList{QStringLiteral("23:") + payload, QStringLiteral("23:") + payload}));
+        QCOMPARE(frames(m_bench.sender->sent), (QStringList{QStringLiteral("23:") + payload, QStringLiteral("23:") + payload}));
         // The module records the next button pressed as that function's.
-        m_helvan->press(4, moduleRempli(4).boutons[7].id);
-        QCOMPARE(int(m_helvan->zef(4).indices.at(option)), 7);
+        m_bench.helvan->press(4, moduleRempli(4).boutons[7].id);
+        QCOMPARE(int(m_bench.helvan->zef(4).indices.at(option)), 7);
         // Another option chosen with the arrow keys sends nothing.
-        m_sender->sent.clear();
+        m_bench.sender->sent.clear();
         options[option]->setFocus();
         QTest::keyClick(options[option], option < 4 ? Qt::Key_Down : Qt::Key_Up);
-        QVERIFY(m_sender->sent.isEmpty());
+        QVERIFY(m_bench.sender->sent.isEmpty());
         QCOMPARE(w->LblRetourModeHelvan->text(), TexteTraduction(instruction));
     }
 
@@ -350,26 +315,26 @@ private slots:
         QTest::mouseClick(w->CmdMenu[3], Qt::LeftButton);
         QTest::mouseClick(w->CmdSelectionModuleInBis[1], Qt::LeftButton);
         QTest::mouseClick(w->CmdMenu[4], Qt::LeftButton);
-        m_sender->sent.clear();
+        m_bench.sender->sent.clear();
         press(w->OptRecordTM1);
-        QCOMPARE(frames(m_sender->sent), QStringList{QStringLiteral("20:3100010003")});
+        QCOMPARE(frames(m_bench.sender->sent), QStringList{QStringLiteral("20:3100010003")});
 
         // Choosing another module ends the recording of the one before.
-        m_sender->sent.clear();
+        m_bench.sender->sent.clear();
         QTest::mouseClick(w->CmdSelectionModuleIn[1], Qt::LeftButton);
-        QCOMPARE(frames(m_sender->sent), (QStringList{QStringLiteral("20:3100010000"), QStringLiteral("21:3100010000")}));
+        QCOMPARE(frames(m_bench.sender->sent), (QStringList{QStringLiteral("20:3100010000"), QStringLiteral("21:3100010000")}));
         QCOMPARE(mode(1), QStringLiteral("use"));
         QVERIFY(!w->TmrClignotant->isActive());
         // Without a recording under way only the chosen module is asked.
-        m_sender->sent.clear();
+        m_bench.sender->sent.clear();
         QTest::mouseClick(w->CmdSelectionModuleIn[1], Qt::LeftButton);
-        QCOMPARE(frames(m_sender->sent), QStringList{QStringLiteral("21:3100010000")});
-        m_helvan->silenceOn(2, '1');
-        m_sender->sent.clear();
+        QCOMPARE(frames(m_bench.sender->sent), QStringList{QStringLiteral("21:3100010000")});
+        m_bench.helvan->silenceOn(2, '1');
+        m_bench.sender->sent.clear();
         press(w->OptRecordCT2);
-        QCOMPARE(frames(m_sender->sent), QStringList{QStringLiteral("21:3100010002")});
+        QCOMPARE(frames(m_bench.sender->sent), QStringList{QStringLiteral("21:3100010002")});
         QCOMPARE(Link::RetourTrame, QByteArray("NOK"));
-        QVERIFY(m_prompter->messages.isEmpty());
+        QVERIFY(m_bench.prompter->messages.isEmpty());
         QCOMPARE(w->LblRetourModeHelvan->text(), TexteTraduction(242));
         QVERIFY(w->TmrClignotant->isActive());
         QVERIFY(w->OptRecordCT2->isChecked());
@@ -447,16 +412,16 @@ private slots:
 
         QTest::mouseClick(w->CmdMenu[4], Qt::LeftButton);
         press(w->OptRecordTM3);
-        m_sender->sent.clear();
+        m_bench.sender->sent.clear();
         bool cache = false;
-        m_sender->pendantEnvoi = [&] {
+        m_bench.sender->pendantEnvoi = [&] {
             w->TmrClignotant_Timer();
             cache = w->ShpFonctionSpeciale->isHidden();
         };
         QTest::mouseClick(w->CmdRetourUtilisation, Qt::LeftButton);
-        m_sender->pendantEnvoi = nullptr;
+        m_bench.sender->pendantEnvoi = nullptr;
         QVERIFY(cache);
-        QCOMPARE(frames(m_sender->sent), QStringList{QStringLiteral("20:3100010000")});
+        QCOMPARE(frames(m_bench.sender->sent), QStringList{QStringLiteral("20:3100010000")});
         QVERIFY(!w->ShpFonctionSpeciale->isHidden());
     }
 
@@ -472,13 +437,13 @@ private slots:
             press(w->OptRecordCT1);
             QTest::mouseClick(w->CmdRetourUtilisation, Qt::LeftButton);
             QTest::mouseClick(w->CmdInterrogeBus, Qt::LeftButton);
-            QVERIFY(m_sender->sent.isEmpty());
+            QVERIFY(m_bench.sender->sent.isEmpty());
             QCOMPARE(w->MenuEnCours, 4);
             QCOMPARE(w->FraMenuPile->currentIndex(), 4);
             QVERIFY(!w->TmrClignotant->isActive());
         }
         QTest::mouseClick(w->CmdMenu[3], Qt::LeftButton);
-        QCOMPARE(m_sender->sent.size(), UseToAll.size() + 4);
+        QCOMPARE(m_bench.sender->sent.size(), UseToAll.size() + 4);
         QCOMPARE(w->MenuEnCours, 3);
     }
 
@@ -512,7 +477,7 @@ private slots:
         QFETCH(int, warnings);
         FrmHelvanConnecte *w = ouvre();
         for (BoiteDuree *box : {w->TxtTempsTM1, w->TxtTempsTM2, w->TxtTempsTM3}) {
-            m_prompter->messages.clear();
+            m_bench.prompter->messages.clear();
             box->setText(start);
             box->end(false);
             // One key at a time, as typed: each key's own consequences
@@ -524,14 +489,14 @@ private slots:
             if (key)
                 QTest::keyClick(box, Qt::Key(key));
             QTRY_COMPARE(box->text(), result);
-            QCOMPARE(m_prompter->messages.size(), warnings);
+            QCOMPARE(m_bench.prompter->messages.size(), warnings);
             QCOMPARE(count(1689), warnings);
-            for (const Prompter::Message &m : m_prompter->messages) {
+            for (const Prompter::Message &m : m_bench.prompter->messages) {
                 QCOMPARE(m.icon, Prompter::Icon::Warning);
                 QCOMPARE(m.buttons, Prompter::Buttons(Prompter::Ok));
             }
         }
-        QVERIFY(m_sender->sent.isEmpty());
+        QVERIFY(m_bench.sender->sent.isEmpty());
     }
 
     // A paste above the limit loses a digit at a time until it fits; a
@@ -543,13 +508,13 @@ private slots:
         w->TxtTempsTM2->insert(QStringLiteral("700000"));
         QTRY_COMPARE(w->TxtTempsTM2->text(), QStringLiteral("7000"));
         QCOMPARE(count(1689), 2);
-        m_prompter->messages.clear();
+        m_bench.prompter->messages.clear();
         w->TxtTempsTM3->clear();
         w->TxtTempsTM3->insert(QStringLiteral("99999999999"));
         QCoreApplication::processEvents();
         QCOMPARE(w->TxtTempsTM3->text(), QStringLiteral("99999999999"));
-        QCOMPARE(m_prompter->messages.size(), 1);
-        QVERIFY(m_prompter->messages.first().text.contains(QLatin1String("TxtTempsTM3_Change")));
+        QCOMPARE(m_bench.prompter->messages.size(), 1);
+        QVERIFY(m_bench.prompter->messages.first().text.contains(QLatin1String("TxtTempsTM3_Change")));
     }
 
     // The write checks the three boxes before it sends anything; with all
@@ -577,18 +542,18 @@ private slots:
         for (BoiteDuree *b : boxes)
             b->setText(QStringLiteral("10"));
         boxes[box]->setText(text);
-        m_sender->sent.clear();
-        m_prompter->messages.clear();
+        m_bench.sender->sent.clear();
+        m_bench.prompter->messages.clear();
         QTest::mouseClick(w->CmdEcrireFctSpecialeEtTimer, Qt::LeftButton);
-        QVERIFY(m_sender->sent.isEmpty());
-        QCOMPARE(m_prompter->messages.size(), 1);
+        QVERIFY(m_bench.sender->sent.isEmpty());
+        QCOMPARE(m_bench.prompter->messages.size(), 1);
         bool isNumber = false;
         const int number = message.toInt(&isNumber);
         if (isNumber)
-            QCOMPARE(m_prompter->messages.first().text, TexteTraduction(number));
+            QCOMPARE(m_bench.prompter->messages.first().text, TexteTraduction(number));
         else
-            QVERIFY(m_prompter->messages.first().text.contains(message));
-        QCOMPARE(m_helvan->zef(1), moduleRempli(1));
+            QVERIFY(m_bench.prompter->messages.first().text.contains(message));
+        QCOMPARE(m_bench.helvan->zef(1), moduleRempli(1));
     }
     void writeSendsTheScreen()
     {
@@ -599,14 +564,14 @@ private slots:
         w->TxtTempsTM1->setText(QStringLiteral(" 65000 "));
         w->TxtTempsTM2->setText(QStringLiteral("0"));
         w->TxtTempsTM3->setText(QStringLiteral("258"));
-        m_sender->sent.clear();
+        m_bench.sender->sent.clear();
         QTest::mouseClick(w->CmdEcrireFctSpecialeEtTimer, Qt::LeftButton);
         const QString indices = QString::fromLatin1(moduleRempli(1).indices.toHex());
-        QCOMPARE(frames(m_sender->sent),
+        QCOMPARE(frames(m_bench.sender->sent),
                  (QStringList{QStringLiteral("20:380a") + indices, QStringLiteral("20:3600fde8"),
                               QStringLiteral("20:36010000"), QStringLiteral("20:36020102")}));
         QCOMPARE(count(240), 1);
-        const SimHelvan::ZefModule m = m_helvan->zef(1);
+        const SimHelvan::ZefModule m = m_bench.helvan->zef(1);
         QCOMPARE(m.flags, quint8(0x0A));
         QCOMPARE(m.timers, (std::array<quint16, 3>{65000, 0, 258}));
         QCOMPARE(m.indices, moduleRempli(1).indices);
