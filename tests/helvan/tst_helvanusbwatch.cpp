@@ -12,11 +12,13 @@
 #include "link/torvikfcomrs485.h"
 #include "scriptedprompter.h"
 #include "serialsimfixture.h"
+#include "simhelvan.h"
 #include "testenvironment.h"
 #include "common/settings.h"
 #include "common/translation.h"
 
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -220,6 +222,33 @@ private slots:
         w->TmrTestUSB_Timer();
         QVERIFY(HelvanConnecte::AdaptateurUSBTrouve);
         QCOMPARE(TorvikFComRS485::instance()->MSComm1().portNumber(), 7);
+    }
+
+    // With the adapter there when the window opens the watch never runs,
+    // and an adapter pulled out later is not watched.
+    void adapterThereAtLoad()
+    {
+        SimHelvan helvan(m_sim->bus);
+        for (int n = 1; n <= 16; ++n) {
+            helvan.addZef(n);
+            helvan.addQel(n);
+        }
+        m_adapters.ports = {7};
+        FrmHelvanConnecte *w = FrmHelvanConnecte::ouvrir(nullptr);
+        QVERIFY(HelvanConnecte::AdaptateurUSBTrouve);
+        QCOMPARE(portSetting(), QStringLiteral("7"));
+        QVERIFY(w->CmdInterrogeBus->isEnabled());
+        QVERIFY(!w->LblDeconnexionUSB->isVisibleTo(w));
+        QVERIFY(!w->TmrTestUSB->isActive());
+        QCOMPARE(w->LstModuleIn->count(), 16);
+        m_adapters.ports.clear();
+        QCoreApplication::processEvents();
+        QVERIFY(!w->TmrTestUSB->isActive());
+        QVERIFY(!w->LblDeconnexionUSB->isVisibleTo(w));
+        QCOMPARE(m_adapters.looks, 1);
+        QPointer<FrmHelvanConnecte> p(w);
+        w->close();
+        QTRY_VERIFY(!p);
     }
 
     // The real timer drives the watch: wait for its ticks.
