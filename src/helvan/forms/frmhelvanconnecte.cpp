@@ -1,7 +1,5 @@
 #include "helvan/forms/frmhelvanconnecte.h"
 
-#include "helvan/forms/boiteduree.h"
-
 #include "common/apperror.h"
 #include "common/conversions.h"
 #include "common/errortrap.h"
@@ -883,7 +881,10 @@ void FrmHelvanConnecte::CmdRetourUtilisation_Click()
 void FrmHelvanConnecte::OptRecord_MouseDown(ModeZef::FonctionSpeciale fonction)
 {
     echange([&] {
-        ErrorTrap::guard(routine("OptRecord_MouseDown"), [&] {
+        static const char *const routines[5] = {"OptRecordCT1_MouseDown", "OptRecordCT2_MouseDown",
+                                                "OptRecordTM1_MouseDown", "OptRecordTM2_MouseDown",
+                                                "OptRecordTM3_MouseDown"};
+        ErrorTrap::guard(routine(routines[int(fonction)]), [&] {
             m_session.enregistrement(fonction);
             LblRetourModeHelvan->setText(TexteTraduction(HelvanMessage::EnregistrementCoupeTout1 + int(fonction)));
             CibleClignotement = CadreClignotant::FonctionSpeciale;
