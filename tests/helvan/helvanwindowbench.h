@@ -30,8 +30,8 @@ public:
     {
         env = std::make_unique<TestEnvironment>();
         Variables::Langue = 1;
-        Variables::GlobalMode = QStringLiteral("Helvan");
-        Variables::TypeCom = QStringLiteral("IP");
+        Variables::GlobalMode = ControllerKind::Helvan;
+        Variables::TypeCom = LinkKind::Ip;
         prompter = std::make_unique<ScriptedPrompter>();
         bus = std::make_unique<SimBus>();
         helvan = std::make_unique<SimHelvan>(*bus);
@@ -53,10 +53,10 @@ public:
         bus.reset();
         prompter.reset();
         env.reset();
-        Variables::TypeCom = QStringLiteral("USB");
+        Variables::TypeCom = LinkKind::Usb;
     }
 
-    FrmHelvanConnecte *ouvre() { return FrmHelvanConnecte::ouvrir(nullptr, *sender, &FenetreAttente::aucune()); }
+    FrmHelvanConnecte *ouvre() { return FrmHelvanConnecte::openWindow(nullptr, *sender, &FenetreAttente::aucune()); }
 
     // How many times message number was shown.
     int count(int number) const

@@ -315,7 +315,7 @@ private slots:
     // for one and sends nothing.
     void menuWithoutAdapter()
     {
-        Variables::TypeCom = QStringLiteral("USB");
+        Variables::TypeCom = LinkKind::Usb;
         SerialPortDeviceTree aucun({}, [](const SerialPortDeviceTree::Port &) { return 0; });
         setDeviceTreeForTests(&aucun);
         {

@@ -102,7 +102,7 @@ class TestHelvanUsbWatch : public QObject
     // The window loaded with no adapter plugged in.
     FrmHelvanConnecte *ouvre()
     {
-        FrmHelvanConnecte *w = FrmHelvanConnecte::ouvrir(nullptr);
+        FrmHelvanConnecte *w = FrmHelvanConnecte::openWindow(nullptr);
         m_prompter->messages.clear();
         return w;
     }
@@ -141,7 +141,7 @@ private slots:
 
     void adapterPluggedInWhileWaiting()
     {
-        FrmHelvanConnecte *w = FrmHelvanConnecte::ouvrir(nullptr);
+        FrmHelvanConnecte *w = FrmHelvanConnecte::openWindow(nullptr);
         QCOMPARE(m_prompter->messages.size(), 1);
         QCOMPARE(m_prompter->messages.first().text, TexteTraduction(1178));
         QVERIFY(waiting(w));
@@ -234,7 +234,7 @@ private slots:
             helvan.addQel(n);
         }
         m_adapters.ports = {7};
-        FrmHelvanConnecte *w = FrmHelvanConnecte::ouvrir(nullptr);
+        FrmHelvanConnecte *w = FrmHelvanConnecte::openWindow(nullptr);
         QVERIFY(HelvanConnecte::AdaptateurUSBTrouve);
         QCOMPARE(portSetting(), QStringLiteral("7"));
         QVERIFY(w->CmdInterrogeBus->isEnabled());

@@ -112,7 +112,7 @@ FrmHelvanConnecte *FrmHelvanConnecte::instance()
     return s_instance.data();
 }
 
-FrmHelvanConnecte *FrmHelvanConnecte::ouvrir(QMdiArea *area, FrameSender &sender, FenetreAttente *attente)
+FrmHelvanConnecte *FrmHelvanConnecte::openWindow(QMdiArea *area, FrameSender &sender, FenetreAttente *attente)
 {
     FrmHelvanConnecte *form = s_instance.data();
     if (form && form->m_dechargee)
@@ -540,7 +540,7 @@ void FrmHelvanConnecte::Form_Load()
     VerdictPresence verdict = VerdictPresence::NOK;
     m_occupe = true;
     try {
-        if (Variables::TypeCom == QLatin1String("USB")) {
+        if (Variables::TypeCom == LinkKind::Usb) {
             HelvanConnecte::PortAdaptateurUSB = TrouvePortAdaptateurUSB();
             if (!HelvanConnecte::PortAdaptateurUSB.contains(QLatin1Char(';'))) {
                 const int port = HelvanConnecte::PortAdaptateurUSB.toInt();
@@ -1037,7 +1037,7 @@ void FrmHelvanConnecte::Form_Unload()
     if (!garde)
         return;
     ErrorTrap::guard(routine("Form_Unload"), [&] {
-        if (Variables::TypeCom == QLatin1String("USB"))
+        if (Variables::TypeCom == LinkKind::Usb)
             if (TorvikFComRS485 *host = TorvikFComRS485::instance())
                 host->MSComm1().close();
     });
