@@ -2,6 +2,10 @@
 
 #include "common/variables.h"
 
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
 namespace GroupsFixture {
 
 QString relayString(std::initializer_list<int> ones)
@@ -52,6 +56,13 @@ void loadSharedNames()
     Variables::NomGroupeCondition = {QString(), "Extinction 1", "Extinction 2", "Extinction 3", "Extinction 4",
                                      "Condition 1", "Condition 2", "Condition 3", "Condition 4"};
     Variables::NomGroupeTelerupteur = {QString(), "Télérupteur 1", "Télérupteur 2", "Télérupteur 3"};
+}
+
+bool showActive(QWidget *window)
+{
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    return QTest::qWaitForWindowActive(window);
 }
 
 void clearWriteFlags(const StepFixture &fixture)

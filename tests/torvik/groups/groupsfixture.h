@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 // Reading and changing the group, relay-name and terminal-name rows of the
 // customer file a StepFixture made.
 namespace GroupsFixture {
@@ -21,6 +23,9 @@ QString switchOffNames(const StepFixture &fixture);
 QString remoteSwitchNames(const StepFixture &fixture);
 // The shared name lists as the loading of a customer file leaves them.
 void loadSharedNames();
+// Makes a window the active one (its focus events then run); false when it
+// did not become active.
+bool showActive(QWidget *window);
 // Clears every to-write flag so that a test sees what it writes.
 void clearWriteFlags(const StepFixture &fixture);
 

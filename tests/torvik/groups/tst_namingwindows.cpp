@@ -16,13 +16,6 @@ using namespace GroupsFixture;
 
 namespace {
 
-void showActive(QWidget *window)
-{
-    window->activateWindow();
-    QApplication::setActiveWindow(window);
-    QVERIFY(QTest::qWaitForWindowActive(window));
-}
-
 void retype(QLineEdit *box, const QString &text)
 {
     box->setFocus();
@@ -39,6 +32,22 @@ QString relayNames(const StepFixture &fixture)
 QString terminalNames(const StepFixture &fixture)
 {
     return names(fixture, "BorneSurCarte", "NumBorne");
+}
+
+// Opens the terminal or the relay naming window, with its name boxes.
+struct Opened
+{
+    QPointer<NamingWindow> form;
+    QList<QLineEdit *> boxes;
+};
+Opened openNaming(bool terminals)
+{
+    if (terminals) {
+        FrmNommerBorneTorvik *window = FrmNommerBorneTorvik::ouvrir();
+        return {window, window->TxtNomZone};
+    }
+    FrmNommerRelais *window = FrmNommerRelais::ouvrir();
+    return {window, window->TxtNomRelais};
 }
 
 // The stored names with some replaced: position -> name.
@@ -68,7 +77,7 @@ private slots:
         StepFixture fixture(env);
         const QString stored = relayNames(fixture);
         QPointer<FrmNommerRelais> form = FrmNommerRelais::ouvrir();
-        showActive(form);
+        QVERIFY(showActive(form));
         QCOMPARE(form->TxtNomRelais[0]->text(), QString("QEL 1 - Relais 1"));
         retype(form->TxtNomRelais[0], "  Salon  ");
         QTest::mouseClick(form->CmdQEL[4], Qt::LeftButton);
@@ -98,7 +107,7 @@ private slots:
         fixture.exec("UPDATE BorneSurCarte SET Nom = 'Long name of twenty!' WHERE NumBorne = 3");
         const QString stored = terminalNames(fixture);
         QPointer<FrmNommerBorneTorvik> form = FrmNommerBorneTorvik::ouvrir();
-        showActive(form);
+        QVERIFY(showActive(form));
         QCOMPARE(form->TxtNomZone.size(), 14);
         retype(form->TxtNomZone[6], " Porte; 'avant' ");
         QTest::mouseClick(form->CmdOk, Qt::LeftButton);
@@ -127,18 +136,9 @@ private slots:
         ScriptedPrompter prompter;
         StepFixture fixture(env);
         const QString before = relayNames(fixture) + terminalNames(fixture);
-        QPointer<NamingWindow> form;
-        QLineEdit *box;
-        if (terminals) {
-            auto *window = FrmNommerBorneTorvik::ouvrir();
-            form = window;
-            box = window->TxtNomZone[0];
-        } else {
-            auto *window = FrmNommerRelais::ouvrir();
-            form = window;
-            box = window->TxtNomRelais[0];
-        }
-        showActive(form);
+        const auto [form, boxes] = openNaming(terminals);
+        QLineEdit *box = boxes[0];
+        QVERIFY(showActive(form));
         retype(box, "Changed");
         if (how == "annuler") {
             QTest::mouseClick(form->CmdAnnuler, Qt::LeftButton);
@@ -182,18 +182,8 @@ private slots:
         TestEnvironment env;
         ScriptedPrompter prompter;
         StepFixture fixture(env);
-        QPointer<NamingWindow> form;
-        QList<QLineEdit *> boxes;
-        if (terminals) {
-            auto *window = FrmNommerBorneTorvik::ouvrir();
-            form = window;
-            boxes = window->TxtNomZone;
-        } else {
-            auto *window = FrmNommerRelais::ouvrir();
-            form = window;
-            boxes = window->TxtNomRelais;
-        }
-        showActive(form);
+        const auto [form, boxes] = openNaming(terminals);
+        QVERIFY(showActive(form));
         QTRY_VERIFY(boxes[0]->hasFocus()); // the window's activation
         boxes[from]->setFocus();
         QTRY_VERIFY(boxes[from]->hasFocus());
@@ -224,8 +214,7 @@ private slots:
         area.resize(1200, 900);
         area.show();
         QPointer<FrmTorvikStructure> structure = FrmTorvikStructure::ouvrir(&area, 600, 40);
-        QPointer<QWidget> form = terminals ? static_cast<QWidget *>(FrmNommerBorneTorvik::ouvrir())
-                                           : static_cast<QWidget *>(FrmNommerRelais::ouvrir());
+        QPointer<NamingWindow> form = openNaming(terminals).form;
         QTRY_VERIFY(!structure);
         QTRY_COMPARE(area.subWindowList().size(), 0);
         QVERIFY(form && form->isVisible());
@@ -235,8 +224,7 @@ private slots:
         QPointer<QWidget> other = new QWidget;
         other->setObjectName("Other");
         other->show();
-        form = terminals ? static_cast<QWidget *>(FrmNommerBorneTorvik::ouvrir())
-                         : static_cast<QWidget *>(FrmNommerRelais::ouvrir());
+        form = openNaming(terminals).form;
         QVERIFY(other->isVisible());
         form->close();
         delete other;
@@ -273,18 +261,9 @@ private slots:
         StepFixture fixture(env);
         fixture.exec(damage);
         const QString before = terminals ? terminalNames(fixture) : relayNames(fixture);
-        QPointer<NamingWindow> form;
-        QLineEdit *first;
-        if (terminals) {
-            auto *window = FrmNommerBorneTorvik::ouvrir();
-            form = window;
-            first = window->TxtNomZone[0];
-        } else {
-            auto *window = FrmNommerRelais::ouvrir();
-            form = window;
-            first = window->TxtNomRelais[0];
-        }
-        showActive(form);
+        const auto [form, boxes] = openNaming(terminals);
+        QLineEdit *first = boxes[0];
+        QVERIFY(showActive(form));
         retype(first, "First");
         QTest::mouseClick(form->CmdOk, Qt::LeftButton);
         QTRY_VERIFY(!form);

@@ -24,13 +24,6 @@ using namespace GroupsFixture;
 
 namespace {
 
-void showActive(QWidget *window)
-{
-    window->activateWindow();
-    QApplication::setActiveWindow(window);
-    QVERIFY(QTest::qWaitForWindowActive(window));
-}
-
 void clickTick(QListWidget *list, int relay)
 {
     const QRect rect = list->visualItemRect(list->item(relay));
@@ -90,7 +83,7 @@ private slots:
         loadSharedNames();
         clearWriteFlags(fixture);
         QPointer<RelayGroupWindow> form = RelayGroupWindow::ouvrir(RelayGroupKind::SwitchOff);
-        showActive(form);
+        QVERIFY(showActive(form));
         QTest::mouseClick(form->CmdQEL[2], Qt::LeftButton);
         QVERIFY(!form->ImgQel[2]->isVisible());
         if (keyboard)
@@ -127,7 +120,7 @@ private slots:
         clearWriteFlags(fixture);
         fixture.exec("UPDATE GroupeConfig SET SortieActivee = ? WHERE [N°] = 9", {relayString({1})});
         QPointer<RelayGroupWindow> form = RelayGroupWindow::ouvrir(RelayGroupKind::RemoteSwitch);
-        showActive(form);
+        QVERIFY(showActive(form));
         QCOMPARE(form->TxtNomGroupe.size(), 3);
         clickTick(form->LstSortie, 7);
         // (No context menu in the test: it would wait for a choice.)
@@ -169,7 +162,7 @@ private slots:
         loadSharedNames();
         clearWriteFlags(fixture);
         QPointer<RelayGroupWindow> form = RelayGroupWindow::ouvrir(RelayGroupKind::SwitchOff);
-        showActive(form);
+        QVERIFY(showActive(form));
         QLineEdit *box = form->TxtNomGroupe[1];
         QTest::mouseClick(box, Qt::LeftButton);
         box->selectAll();

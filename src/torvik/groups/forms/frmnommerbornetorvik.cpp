@@ -56,17 +56,7 @@ FrmNommerBorneTorvik *FrmNommerBorneTorvik::instance()
 
 FrmNommerBorneTorvik *FrmNommerBorneTorvik::ouvrir()
 {
-    if (FrmNommerBorneTorvik *open = instance()) {
-        open->raise();
-        open->activateWindow();
-        return open;
-    }
-    auto *window = new FrmNommerBorneTorvik;
-    openWindow() = window;
-    window->Form_Load();
-    centreOnScreen(window);
-    window->show();
-    return window;
+    return showOnce(openWindow());
 }
 
 FrmNommerBorneTorvik::FrmNommerBorneTorvik()

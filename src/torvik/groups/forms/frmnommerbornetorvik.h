@@ -20,6 +20,7 @@ public:
     QList<QLineEdit *> TxtNomZone;
 
 private:
+    friend class NamingWindow; // its showOnce loads the window
     FrmNommerBorneTorvik();
     void Form_Load();
     bool boxEdited(int box, const QString &text) override;

@@ -5,6 +5,7 @@
 #include "common/forms/traduitform.h"
 #include "common/forms/windowplacement.h"
 #include "torvik/editors/forms/editorpictures.h"
+#include "torvik/groups/forms/groupcontrols.h"
 #include "torvik/groups/groupsmessages.h"
 
 #include <QFrame>
@@ -29,18 +30,6 @@ int centre(int row)
     return Top + Pitch * row + Height / 2;
 }
 
-QLabel *heading(QWidget *parent, const char *name, int tag)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    Translation::setTag(label, tag);
-    label->setAlignment(Qt::AlignCenter);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
-}
-
 } // namespace
 
 FrmNommerRelais *FrmNommerRelais::instance()
@@ -51,25 +40,15 @@ FrmNommerRelais *FrmNommerRelais::instance()
 
 FrmNommerRelais *FrmNommerRelais::ouvrir()
 {
-    if (FrmNommerRelais *open = instance()) {
-        open->raise();
-        open->activateWindow();
-        return open;
-    }
-    auto *window = new FrmNommerRelais;
-    openWindow() = window;
-    window->Form_Load();
-    centreOnScreen(window);
-    window->show();
-    return window;
+    return showOnce(openWindow());
 }
 
 FrmNommerRelais::FrmNommerRelais()
     : NamingWindow(QStringLiteral("FrmNommerRelais"), GroupText::RelayNamingCaption, 5400, 5280)
     , m_naming(Variables::CheminFichierClient)
 {
-    EditorPictures::place(heading(this, "Label3", GroupText::QelWord), ButtonLeft, 240, ButtonWidth, 255);
-    EditorPictures::place(heading(this, "Label4", GroupText::RelayWord), BoxLeft, 240, BoxWidth, 255);
+    EditorPictures::place(GroupControls::heading(this, QStringLiteral("Label3"), GroupText::QelWord), ButtonLeft, 240, ButtonWidth, 255);
+    EditorPictures::place(GroupControls::heading(this, QStringLiteral("Label4"), GroupText::RelayWord), BoxLeft, 240, BoxWidth, 255);
     for (int i = 0; i < RelayNaming::Boxes; ++i) {
         CmdQEL[i] = new QPushButton(QStringLiteral("QEL %1").arg(i + 1), this);
         CmdQEL[i]->setObjectName(QStringLiteral("CmdQEL%1").arg(i));
@@ -97,7 +76,7 @@ void FrmNommerRelais::Form_Load()
 
 void FrmNommerRelais::placeMarker(int module)
 {
-    placeStroke(Line3, ButtonLeft + ButtonWidth, centre(module), Bar, centre(module));
+    GroupControls::placeStroke(Line3, ButtonLeft + ButtonWidth, centre(module), Bar, centre(module));
 }
 
 void FrmNommerRelais::MAJ_Affichage()

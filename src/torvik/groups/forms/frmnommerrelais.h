@@ -26,6 +26,7 @@ public:
     QFrame *Line3;
 
 private:
+    friend class NamingWindow; // its showOnce loads the window
     FrmNommerRelais();
     void Form_Load();
     void CmdQEL_Click(int module);

@@ -5,6 +5,7 @@
 #include "common/forms/selectionnetexte.h"
 #include "common/forms/windowplacement.h"
 #include "torvik/editors/forms/editorpictures.h"
+#include "torvik/groups/forms/groupcontrols.h"
 #include "torvik/groups/groupsmessages.h"
 #include "torvik/groups/namefield.h"
 #include "torvik/groups/namingboxes.h"
@@ -39,6 +40,12 @@ NamingWindow::NamingWindow(const QString &name, int captionTag, int widthTwips, 
     connect(CmdAnnuler, &QPushButton::clicked, this, &QWidget::close);
 }
 
+void NamingWindow::showCentred()
+{
+    centreOnScreen(this);
+    show();
+}
+
 QLineEdit *NamingWindow::addBox(const QString &name, int i, int left, int top, int width, int height)
 {
     auto *box = new QLineEdit(this);
@@ -62,18 +69,9 @@ void NamingWindow::closeStructureWindow()
 
 QFrame *NamingWindow::stroke(int x1, int y1, int x2, int y2)
 {
-    auto *line = new QFrame(this);
-    line->setStyleSheet(QStringLiteral("background: rgb(0, 0, 192); border: none;"));
-    line->setAttribute(Qt::WA_TransparentForMouseEvents);
-    placeStroke(line, x1, y1, x2, y2);
+    QFrame *line = GroupControls::stroke(this);
+    GroupControls::placeStroke(line, x1, y1, x2, y2);
     return line;
-}
-
-void NamingWindow::placeStroke(QFrame *line, int x1, int y1, int x2, int y2)
-{
-    const int left = twips(qMin(x1, x2)), top = twips(qMin(y1, y2));
-    const int right = twips(qMax(x1, x2)), bottom = twips(qMax(y1, y2));
-    line->setGeometry(left - 1, top - 1, right - left + 3, bottom - top + 3);
 }
 
 bool NamingWindow::event(QEvent *event)

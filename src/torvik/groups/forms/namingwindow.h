@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPointer>
 
 class NamingBoxes;
 class QFrame;
@@ -23,6 +24,24 @@ public:
     QPushButton *CmdAnnuler;
 
 protected:
+    // Shows the window held in open, not modal: loads a new one when none
+    // is open, else brings the open one forward with its edits.
+    template<typename Window>
+    static Window *showOnce(QPointer<Window> &open)
+    {
+        if (open && open->isVisible()) {
+            open->raise();
+            open->activateWindow();
+            return open;
+        }
+        auto *window = new Window;
+        open = window;
+        window->Form_Load();
+        window->showCentred();
+        return window;
+    }
+    void showCentred();
+
     NamingWindow(const QString &name, int captionTag, int widthTwips, int heightTwips);
 
     // Adds box i of the column; its edits go to boxEdited.
@@ -35,7 +54,6 @@ protected:
     static void closeStructureWindow();
     // A dark blue stroke, three pixels wide, between two points in twips.
     QFrame *stroke(int x1, int y1, int x2, int y2);
-    static void placeStroke(QFrame *line, int x1, int y1, int x2, int y2);
 
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

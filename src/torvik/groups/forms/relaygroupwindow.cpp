@@ -8,6 +8,7 @@
 #include "common/waitpointer.h"
 #include "torvik/editors/forms/editorpictures.h"
 #include "torvik/editors/forms/frmtorvikeditioncommande.h"
+#include "torvik/groups/forms/groupcontrols.h"
 #include "torvik/groups/groupsmessages.h"
 #include "torvik/groups/namefield.h"
 
@@ -23,6 +24,8 @@
 namespace {
 
 using EditorPictures::place;
+using GroupControls::heading;
+using GroupControls::placeStroke;
 
 QPointer<RelayGroupWindow> &openWindow(RelayGroupKind kind)
 {
@@ -35,17 +38,6 @@ EditorList commandList(RelayGroupKind kind)
     return kind == RelayGroupKind::SwitchOff ? EditorList::GroupeExtinction : EditorList::GroupeTelerupteur;
 }
 
-QLabel *heading(QWidget *parent, int number)
-{
-    auto *label = new QLabel(parent);
-    Translation::setTag(label, number);
-    label->setAlignment(Qt::AlignCenter);
-    QFont font = label->font();
-    font.setBold(true);
-    label->setFont(font);
-    return label;
-}
-
 QPushButton *button(QWidget *parent, const char *name, int tag)
 {
     auto *b = new QPushButton(parent);
@@ -53,22 +45,6 @@ QPushButton *button(QWidget *parent, const char *name, int tag)
     b->setAutoDefault(false);
     Translation::setTag(b, tag);
     return b;
-}
-
-// The connector's three strokes: dark blue, three pixels wide.
-QFrame *stroke(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setStyleSheet(QStringLiteral("background: rgb(0, 0, 192); border: none;"));
-    line->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return line;
-}
-
-void placeStroke(QFrame *line, int x1, int y1, int x2, int y2)
-{
-    const int left = twips(qMin(x1, x2)), top = twips(qMin(y1, y2));
-    const int right = twips(qMax(x1, x2)), bottom = twips(qMax(y1, y2));
-    line->setGeometry(left - 1, top - 1, right - left + 3, bottom - top + 3);
 }
 
 constexpr int GroupImageTop = 900, GroupPitch = 600, GroupImageSize = 255;
@@ -102,8 +78,8 @@ RelayGroupWindow *RelayGroupWindow::ouvrir(RelayGroupKind kind)
 
 RelayGroupWindow::RelayGroupWindow(RelayGroupKind kind, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , Label1(heading(this, kind == RelayGroupKind::SwitchOff ? GroupText::SwitchOffHeading
-                                                              : GroupText::RemoteSwitchHeading))
+    , Label1(heading(this, QStringLiteral("Label1"),
+                     kind == RelayGroupKind::SwitchOff ? GroupText::SwitchOffHeading : GroupText::RemoteSwitchHeading))
     , LstSortie(new QListWidget(this))
     , CmdToutSelectionner(button(this, "CmdToutSelectionner", GroupText::SelectAll))
     , CmdToutDeselectionner(button(this, "CmdToutDeselectionner", GroupText::SelectNone))
@@ -119,7 +95,6 @@ RelayGroupWindow::RelayGroupWindow(RelayGroupKind kind, QWidget *parent)
                                                                  : GroupText::RemoteSwitchCaption);
     setFixedSize(twips(DesignWidth), twips(DesignHeight));
 
-    Label1->setObjectName(QStringLiteral("Label1"));
     place(Label1, 360, 360, 2535, 255);
     for (int i = 0; i < m_editor.groupCount(); ++i) {
         auto *box = new QLineEdit(this);
@@ -147,9 +122,9 @@ RelayGroupWindow::RelayGroupWindow(RelayGroupKind kind, QWidget *parent)
         ImgGroupe << image;
     }
     for (QFrame *&line : Line1)
-        line = stroke(this);
+        line = GroupControls::stroke(this);
 
-    place(heading(this, GroupText::QelWord), 5640, 360, 1815, 255);
+    place(heading(this, QStringLiteral("Label3"), GroupText::QelWord), 5640, 360, 1815, 255);
     for (int m = 0; m < RelayGroupEditor::Modules; ++m) {
         CmdQEL[m] = new QPushButton(QStringLiteral("QEL %1").arg(m + 1), this);
         CmdQEL[m]->setObjectName(QStringLiteral("CmdQEL%1").arg(m));
@@ -162,7 +137,7 @@ RelayGroupWindow::RelayGroupWindow(RelayGroupKind kind, QWidget *parent)
         ImgQel[m]->setPixmap(EditorPictures::qelModule());
         place(ImgQel[m], 7440, 780 + ModulePitch * m, 480, 480);
     }
-    place(heading(this, GroupText::RelayWord), 8280, 360, 1695, 255);
+    place(heading(this, QStringLiteral("Label4"), GroupText::RelayWord), 8280, 360, 1695, 255);
     LstSortie->setObjectName(QStringLiteral("LstSortie"));
     place(LstSortie, 8160, 840, 3375, 1860);
     LstSortie->viewport()->installEventFilter(this);
