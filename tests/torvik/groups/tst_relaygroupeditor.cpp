@@ -70,6 +70,13 @@ private slots:
             editor.load(std::nullopt);
             editor.setTick(1, true); // module 1, relay 2
             QCOMPARE(relayRow(fixture, 1), QString("-|0"));
+            // The same group again: written, and shown as it was.
+            editor.selectGroup(0, RelayGroupEditor::GroupSelector::Image);
+            QCOMPARE(relayRow(fixture, 1), QString("2|1"));
+            QCOMPARE(editor.relayString(), relayString({2}));
+            QVERIFY(!editor.relaysChanged());
+            fixture.exec("UPDATE GroupeConfig SET Twr = 0 WHERE [N°] = 1");
+            editor.setTick(1, true);
             editor.selectGroup(1, RelayGroupEditor::GroupSelector::NameBox);
             QCOMPARE(relayRow(fixture, 1), QString("2|1"));
             QCOMPARE(editor.relayString(), relayString({3, 100}));
