@@ -43,10 +43,10 @@ struct Opened
 Opened openNaming(bool terminals)
 {
     if (terminals) {
-        FrmNommerBorneTorvik *window = FrmNommerBorneTorvik::ouvrir();
+        FrmNommerBorneTorvik *window = FrmNommerBorneTorvik::openWindow();
         return {window, window->TxtNomZone};
     }
-    FrmNommerRelais *window = FrmNommerRelais::ouvrir();
+    FrmNommerRelais *window = FrmNommerRelais::openWindow();
     return {window, window->TxtNomRelais};
 }
 
@@ -76,7 +76,7 @@ private slots:
         ScriptedPrompter prompter;
         StepFixture fixture(env);
         const QString stored = relayNames(fixture);
-        QPointer<FrmNommerRelais> form = FrmNommerRelais::ouvrir();
+        QPointer<FrmNommerRelais> form = FrmNommerRelais::openWindow();
         QVERIFY(showActive(form));
         QCOMPARE(form->TxtNomRelais[0]->text(), QString("QEL 1 - Relais 1"));
         retype(form->TxtNomRelais[0], "  Salon  ");
@@ -90,7 +90,7 @@ private slots:
         QCOMPARE(form->TxtNomRelais[0]->text(), QString("  Salon  "));
         QVERIFY(form->TxtNomRelais[0]->hasFocus());
         // Again from the menu: the same window, its edits intact.
-        QCOMPARE(FrmNommerRelais::ouvrir(), form.data());
+        QCOMPARE(FrmNommerRelais::openWindow(), form.data());
         QCOMPARE(form->TxtNomRelais[0]->text(), QString("  Salon  "));
         QTest::mouseClick(form->CmdOk, Qt::LeftButton);
         QTRY_VERIFY(!form);
@@ -106,7 +106,7 @@ private slots:
         StepFixture fixture(env);
         fixture.exec("UPDATE BorneSurCarte SET Nom = 'Long name of twenty!' WHERE NumBorne = 3");
         const QString stored = terminalNames(fixture);
-        QPointer<FrmNommerBorneTorvik> form = FrmNommerBorneTorvik::ouvrir();
+        QPointer<FrmNommerBorneTorvik> form = FrmNommerBorneTorvik::openWindow();
         QVERIFY(showActive(form));
         QCOMPARE(form->TxtNomZone.size(), 14);
         retype(form->TxtNomZone[6], " Porte; 'avant' ");
@@ -213,7 +213,7 @@ private slots:
         QMdiArea area;
         area.resize(1200, 900);
         area.show();
-        QPointer<FrmTorvikStructure> structure = FrmTorvikStructure::ouvrir(&area, 600, 40);
+        QPointer<FrmTorvikStructure> structure = FrmTorvikStructure::openWindow(&area, 600, 40);
         QPointer<NamingWindow> form = openNaming(terminals).form;
         QTRY_VERIFY(!structure);
         QTRY_COMPARE(area.subWindowList().size(), 0);

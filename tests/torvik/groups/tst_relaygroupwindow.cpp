@@ -44,7 +44,7 @@ FrmTorvikEditionCommande *openCommandEditor(const QString &pasAssocie)
     input.Fonction = CommandEditorMode::Modification;
     input.PasAssocie = pasAssocie;
     input.P_CleNoeud = QStringLiteral("N000-000-904-007");
-    return FrmTorvikEditionCommande::ouvrir(nullptr, input, nullptr);
+    return FrmTorvikEditionCommande::openWindow(nullptr, input, nullptr);
 }
 
 QStringList entries(QComboBox *box)
@@ -82,7 +82,7 @@ private slots:
         StepFixture fixture(env);
         loadSharedNames();
         clearWriteFlags(fixture);
-        QPointer<RelayGroupWindow> form = RelayGroupWindow::ouvrir(RelayGroupKind::SwitchOff);
+        QPointer<RelayGroupWindow> form = RelayGroupWindow::openWindow(RelayGroupKind::SwitchOff);
         QVERIFY(showActive(form));
         QTest::mouseClick(form->CmdQEL[2], Qt::LeftButton);
         QVERIFY(!form->ImgQel[2]->isVisible());
@@ -119,7 +119,7 @@ private slots:
         loadSharedNames();
         clearWriteFlags(fixture);
         fixture.exec("UPDATE GroupeConfig SET SortieActivee = ? WHERE [N°] = 9", {relayString({1})});
-        QPointer<RelayGroupWindow> form = RelayGroupWindow::ouvrir(RelayGroupKind::RemoteSwitch);
+        QPointer<RelayGroupWindow> form = RelayGroupWindow::openWindow(RelayGroupKind::RemoteSwitch);
         QVERIFY(showActive(form));
         QCOMPARE(form->TxtNomGroupe.size(), 3);
         clickTick(form->LstSortie, 7);
@@ -161,7 +161,7 @@ private slots:
         StepFixture fixture(env);
         loadSharedNames();
         clearWriteFlags(fixture);
-        QPointer<RelayGroupWindow> form = RelayGroupWindow::ouvrir(RelayGroupKind::SwitchOff);
+        QPointer<RelayGroupWindow> form = RelayGroupWindow::openWindow(RelayGroupKind::SwitchOff);
         QVERIFY(showActive(form));
         QLineEdit *box = form->TxtNomGroupe[1];
         QTest::mouseClick(box, Qt::LeftButton);
@@ -220,7 +220,7 @@ private slots:
         loadSharedNames();
         QPointer<FrmTorvikEditionCommande> command = openCommandEditor("001");
         command->editor().rebuildGroupList(EditorList::GroupeExtinction, {"a", "b", "c", "d", "e"});
-        QPointer<RelayGroupWindow> form = RelayGroupWindow::ouvrir(RelayGroupKind::SwitchOff);
+        QPointer<RelayGroupWindow> form = RelayGroupWindow::openWindow(RelayGroupKind::SwitchOff);
         QTest::mouseClick(form->CmdOk, Qt::LeftButton);
         QCOMPARE(prompter.messages.size(), 1);
         QVERIFY(prompter.messageTexts().first().contains("Routine Name : (CmdOk_Click)"));
@@ -257,7 +257,7 @@ private slots:
             if (window == "C")
                 command = openCommandEditor("001");
             else
-                RelayGroupWindow::ouvrir(window == "S" ? RelayGroupKind::SwitchOff : RelayGroupKind::RemoteSwitch);
+                RelayGroupWindow::openWindow(window == "S" ? RelayGroupKind::SwitchOff : RelayGroupKind::RemoteSwitch);
         }
         command->unload();
         QTRY_VERIFY(!command);

@@ -90,7 +90,7 @@ void FrmTorvikEditionCommande::setGroupEditorHooks(GroupEditorHooks hooks)
     groupEditorHooks() = std::move(hooks);
 }
 
-FrmTorvikEditionCommande *FrmTorvikEditionCommande::ouvrir(QWidget *parent, const CommandEditorInput &input,
+FrmTorvikEditionCommande *FrmTorvikEditionCommande::openWindow(QWidget *parent, const CommandEditorInput &input,
                                                            EditorHandback *handback)
 {
     auto *form = new FrmTorvikEditionCommande(parent, handback);

@@ -15,7 +15,7 @@
 
 namespace {
 
-QPointer<FrmNommerBorneTorvik> &openWindow()
+QPointer<FrmNommerBorneTorvik> &openInstance()
 {
     static QPointer<FrmNommerBorneTorvik> window;
     return window;
@@ -50,13 +50,13 @@ QString numberLabelName(int k)
 
 FrmNommerBorneTorvik *FrmNommerBorneTorvik::instance()
 {
-    FrmNommerBorneTorvik *window = openWindow().data();
+    FrmNommerBorneTorvik *window = openInstance().data();
     return window && window->isVisible() ? window : nullptr;
 }
 
-FrmNommerBorneTorvik *FrmNommerBorneTorvik::ouvrir()
+FrmNommerBorneTorvik *FrmNommerBorneTorvik::openWindow()
 {
-    return showOnce(openWindow());
+    return showOnce(openInstance());
 }
 
 FrmNommerBorneTorvik::FrmNommerBorneTorvik()

@@ -13,7 +13,7 @@ class FrmNommerBorneTorvik : public NamingWindow
 
 public:
     static FrmNommerBorneTorvik *instance();
-    static FrmNommerBorneTorvik *ouvrir();
+    static FrmNommerBorneTorvik *openWindow();
 
     TerminalNaming &naming() { return m_naming; }
 

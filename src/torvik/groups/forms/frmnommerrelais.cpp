@@ -16,7 +16,7 @@
 
 namespace {
 
-QPointer<FrmNommerRelais> &openWindow()
+QPointer<FrmNommerRelais> &openInstance()
 {
     static QPointer<FrmNommerRelais> window;
     return window;
@@ -34,13 +34,13 @@ int centre(int row)
 
 FrmNommerRelais *FrmNommerRelais::instance()
 {
-    FrmNommerRelais *window = openWindow().data();
+    FrmNommerRelais *window = openInstance().data();
     return window && window->isVisible() ? window : nullptr;
 }
 
-FrmNommerRelais *FrmNommerRelais::ouvrir()
+FrmNommerRelais *FrmNommerRelais::openWindow()
 {
-    return showOnce(openWindow());
+    return showOnce(openInstance());
 }
 
 FrmNommerRelais::FrmNommerRelais()

@@ -17,7 +17,7 @@ class FrmNommerRelais : public NamingWindow
 
 public:
     static FrmNommerRelais *instance();
-    static FrmNommerRelais *ouvrir();
+    static FrmNommerRelais *openWindow();
 
     RelayNaming &naming() { return m_naming; }
 

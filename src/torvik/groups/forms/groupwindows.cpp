@@ -30,7 +30,7 @@ void install()
 {
     FrmTorvikEditionCommande::setGroupEditorHooks({
         [](GroupEditor which) {
-            RelayGroupWindow::ouvrir(which == GroupEditor::Extinction ? RelayGroupKind::SwitchOff
+            RelayGroupWindow::openWindow(which == GroupEditor::Extinction ? RelayGroupKind::SwitchOff
                                                                       : RelayGroupKind::RemoteSwitch);
         },
         [](FrmTorvikEditionCommande &) { closeWithCommandEditor(); },

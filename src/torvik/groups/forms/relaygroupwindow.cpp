@@ -27,7 +27,7 @@ using EditorPictures::place;
 using GroupControls::heading;
 using GroupControls::placeStroke;
 
-QPointer<RelayGroupWindow> &openWindow(RelayGroupKind kind)
+QPointer<RelayGroupWindow> &openInstance(RelayGroupKind kind)
 {
     static QPointer<RelayGroupWindow> windows[2];
     return windows[kind == RelayGroupKind::SwitchOff ? 0 : 1];
@@ -54,11 +54,11 @@ constexpr int ModuleTop = 840, ModulePitch = 480, ModuleHeight = 375;
 
 RelayGroupWindow *RelayGroupWindow::instance(RelayGroupKind kind)
 {
-    RelayGroupWindow *window = openWindow(kind).data();
+    RelayGroupWindow *window = openInstance(kind).data();
     return window && !window->m_unloaded ? window : nullptr;
 }
 
-RelayGroupWindow *RelayGroupWindow::ouvrir(RelayGroupKind kind)
+RelayGroupWindow *RelayGroupWindow::openWindow(RelayGroupKind kind)
 {
     if (RelayGroupWindow *open = instance(kind)) {
         open->show();
@@ -69,7 +69,7 @@ RelayGroupWindow *RelayGroupWindow::ouvrir(RelayGroupKind kind)
     RelayGroupWindow *window = kind == RelayGroupKind::SwitchOff
                                    ? static_cast<RelayGroupWindow *>(new FrmConfigGroupeExtinction)
                                    : static_cast<RelayGroupWindow *>(new FrmConfigGroupeTelerupteur);
-    openWindow(kind) = window;
+    openInstance(kind) = window;
     window->Form_Load();
     centreOnScreen(window);
     window->show();

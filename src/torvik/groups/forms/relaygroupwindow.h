@@ -30,7 +30,7 @@ public:
     static RelayGroupWindow *instance(RelayGroupKind kind);
     // Shows the window of the kind, not modal: loads it when it is not open,
     // else brings it forward.
-    static RelayGroupWindow *ouvrir(RelayGroupKind kind);
+    static RelayGroupWindow *openWindow(RelayGroupKind kind);
 
     RelayGroupEditor &editor() { return m_editor; }
     bool isUnloaded() const { return m_unloaded; }
