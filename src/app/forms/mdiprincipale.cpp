@@ -23,6 +23,10 @@
 #include "torvik/structure/forms/frmtorvikstructure.h"
 #include "torvik/editing/forms/structurewindowediting.h"
 #include "torvik/editors/forms/structureeditorlauncher.h"
+#include "torvik/groups/forms/frmnommerbornetorvik.h"
+#include "torvik/groups/forms/frmnommerrelais.h"
+#include "torvik/groups/forms/groupwindows.h"
+#include "torvik/groups/forms/relaygroupwindow.h"
 #include "common/forms/frmwindebug.h"
 #include "helvan/forms/frmhelvanconnecte.h"
 #include "common/prompter.h"
@@ -96,6 +100,7 @@ MDIPrincipale::MDIPrincipale(QWidget *parent)
     // The structure windows this window opens can be edited.
     TorvikEditing::install();
     StructureEditorLauncher::install();
+    GroupWindows::install();
 
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         // The desktop session is ending: the window will close for another
@@ -546,22 +551,22 @@ void MDIPrincipale::MnuStructure_Click()
 
 void MDIPrincipale::MnuConfigGroupeTelerupteur_Click()
 {
-    // groups: shows FrmConfigGroupeTelerupteur, not modal.
+    RelayGroupWindow::openWindow(RelayGroupKind::RemoteSwitch);
 }
 
 void MDIPrincipale::MnuConfigGroupe_Click()
 {
-    // groups: shows FrmConfigGroupeExtinction, not modal.
+    RelayGroupWindow::openWindow(RelayGroupKind::SwitchOff);
 }
 
 void MDIPrincipale::MnuNommerBorneTorvik_Click()
 {
-    // groups: shows FrmNommerBorneTorvik, not modal.
+    FrmNommerBorneTorvik::openWindow();
 }
 
 void MDIPrincipale::MnuNommerRelais_Click()
 {
-    // groups: shows FrmNommerRelais, not modal.
+    FrmNommerRelais::openWindow();
 }
 
 void MDIPrincipale::MnuInterrogeBusRS485_Click()

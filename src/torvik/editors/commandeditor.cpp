@@ -455,10 +455,15 @@ void CommandEditor::closedByCloseBox()
 void CommandEditor::rebuildGroupList(EditorList which, const QStringList &names)
 {
     EditorListState &l = mut(which);
+    // The entries after the none entry keep their numbers by position; a
+    // list with more of them than there are names cannot be rebuilt.
+    if (l.entries.size() - 1 > names.size())
+        throw AppError(ErrorNumber::SubscriptOutOfRange,
+                       QStringLiteral("Subscript out of range: the group list holds %1 entries").arg(l.entries.size()));
     const int selected = l.selected;
-    QList<ListEntry> entries{l.entries.value(0)};
-    for (int at = 0; at < names.size() && at + 1 < l.entries.size(); ++at)
-        entries.append(ListEntry{names[at], l.entries[at + 1].itemData});
+    QList<ListEntry> entries{ListEntry{TexteTraduction(EditorText::NoGroup), 0}};
+    for (int at = 0; at < names.size(); ++at)
+        entries.append(ListEntry{names[at], at + 1 < l.entries.size() ? l.entries[at + 1].itemData : 0});
     l.entries = entries;
     l.selected = selected < l.entries.size() ? selected : 0;
     if (l.selected >= 0)

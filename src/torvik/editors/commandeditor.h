@@ -86,8 +86,9 @@ public:
     void cancel();
     void closedByCloseBox();
 
-    // The group editors rename the groups of a list: the entries after the
-    // none entry take these names, keeping their numbers and the selection.
+    // The group editors rename the groups of a list: the none entry, then
+    // one entry per name, each keeping the number its position had, on the
+    // same position. AppError when the list holds more groups than names.
     void rebuildGroupList(EditorList which, const QStringList &names);
 
     // The window's own state, under the names the installer's support

@@ -66,7 +66,29 @@ QComboBox *editableList(QWidget *parent, const char *name)
     return box;
 }
 
+QPointer<FrmTorvikEditionCommande> &loadedEditor()
+{
+    static QPointer<FrmTorvikEditionCommande> editor;
+    return editor;
+}
+
+FrmTorvikEditionCommande::GroupEditorHooks &groupEditorHooks()
+{
+    static FrmTorvikEditionCommande::GroupEditorHooks hooks;
+    return hooks;
+}
+
 } // namespace
+
+FrmTorvikEditionCommande *FrmTorvikEditionCommande::loaded()
+{
+    return loadedEditor().data();
+}
+
+void FrmTorvikEditionCommande::setGroupEditorHooks(GroupEditorHooks hooks)
+{
+    groupEditorHooks() = std::move(hooks);
+}
 
 FrmTorvikEditionCommande *FrmTorvikEditionCommande::openWindow(QWidget *parent, const CommandEditorInput &input,
                                                            EditorHandback *handback)
@@ -88,6 +110,7 @@ FrmTorvikEditionCommande::FrmTorvikEditionCommande(QWidget *parent, EditorHandba
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     Conversions::markAsForm(this);
+    loadedEditor() = this;
     Translation::setTag(this, EditorText::CommandCaption);
     setFixedSize(twips(DesignWidth), twips(DesignHeight));
 
@@ -210,10 +233,14 @@ FrmTorvikEditionCommande::FrmTorvikEditionCommande(QWidget *parent, EditorHandba
         m_editor.typeKeypadText(text);
         refresh();
     });
-    // The switch-off and remote-switch group editors open from these
-    // buttons once those windows exist; until then the buttons do nothing.
-    connect(CmdVoirGroupeExtinction, &QPushButton::clicked, this, [] {});
-    connect(CmdVoirGroupeTelerupteur, &QPushButton::clicked, this, [] {});
+    connect(CmdVoirGroupeExtinction, &QPushButton::clicked, this, [] {
+        if (groupEditorHooks().open)
+            groupEditorHooks().open(GroupEditor::Extinction);
+    });
+    connect(CmdVoirGroupeTelerupteur, &QPushButton::clicked, this, [] {
+        if (groupEditorHooks().open)
+            groupEditorHooks().open(GroupEditor::Telerupteur);
+    });
     connect(CmdOk, &QPushButton::clicked, this, &FrmTorvikEditionCommande::CmdOk_Click);
     connect(CmdAnnuler, &QPushButton::clicked, this, &FrmTorvikEditionCommande::CmdAnnuler_Click);
 }
@@ -376,6 +403,13 @@ void FrmTorvikEditionCommande::closeEvent(QCloseEvent *event)
     if (!m_closingByCode)
         m_editor.closedByCloseBox();
     event->accept();
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    if (loadedEditor() == this)
+        loadedEditor() = nullptr;
+    if (groupEditorHooks().unloading)
+        groupEditorHooks().unloading(*this);
 }
 
 void FrmTorvikEditionCommande::reject()

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <array>
+#include <functional>
 
 class ClickablePicture;
 class QComboBox;
@@ -38,8 +39,21 @@ public:
     void unload();
 
     CommandEditor &editor() { return m_editor; }
-    // The group editors rebuild a group list after renaming.
+    // The group editors rebuild a group list after renaming (AppError when
+    // the list holds more groups than names).
     void rebuildGroupList(EditorList which, const QStringList &names);
+
+    // The command editor open now (the one opened last), null when none.
+    static FrmTorvikEditionCommande *loaded();
+
+    // The group editors plug in here: the two buttons that show the groups
+    // open them, and every closing of a command editor tells them first.
+    struct GroupEditorHooks
+    {
+        std::function<void(GroupEditor)> open;
+        std::function<void(FrmTorvikEditionCommande &)> unloading;
+    };
+    static void setGroupEditorHooks(GroupEditorHooks hooks);
 
     // Controls, by kind in AllKinds order.
     std::array<ClickablePicture *, KindCount> pictures{};
@@ -82,6 +96,7 @@ private:
     QLabel *ImgCmdGroupeTelerupteur;
     QLabel *ImgCmdGroupeExtinction;
     bool m_closingByCode = false;
+    bool m_unloaded = false;
     bool m_refreshing = false;
     bool m_refreshAgain = false;
 };

@@ -1,0 +1,49 @@
+#include "torvik/groups/forms/groupwindows.h"
+
+#include "common/conversions.h"
+#include "torvik/editors/forms/frmtorvikeditioncommande.h"
+#include "torvik/groups/forms/relaygroupwindow.h"
+
+namespace GroupWindows {
+
+namespace {
+
+// The newest loaded form: forms closed by the program (their name cleared)
+// and group editors already closed are gone, even before their deletion.
+QObject *lastLoaded()
+{
+    const QList<QObject *> forms = Conversions::markedForms();
+    for (auto it = forms.crbegin(); it != forms.crend(); ++it) {
+        QObject *form = *it;
+        if (form->objectName().isEmpty())
+            continue;
+        if (auto *group = qobject_cast<RelayGroupWindow *>(form); group && group->isUnloaded())
+            continue;
+        return form;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void install()
+{
+    FrmTorvikEditionCommande::setGroupEditorHooks({
+        [](GroupEditor which) {
+            RelayGroupWindow::openWindow(which == GroupEditor::Extinction ? RelayGroupKind::SwitchOff
+                                                                      : RelayGroupKind::RemoteSwitch);
+        },
+        [](FrmTorvikEditionCommande &) { closeWithCommandEditor(); },
+    });
+}
+
+void closeWithCommandEditor()
+{
+    for (RelayGroupKind kind : {RelayGroupKind::SwitchOff, RelayGroupKind::RemoteSwitch}) {
+        RelayGroupWindow *window = RelayGroupWindow::instance(kind);
+        if (window && lastLoaded() == window)
+            window->unload();
+    }
+}
+
+} // namespace GroupWindows
