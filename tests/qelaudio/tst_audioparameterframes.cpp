@@ -5,6 +5,7 @@
 #include "qelaudio/forms/audioparameterframes.h"
 
 #include "audiofixture.h"
+#include "parameterframesdriver.h"
 #include "common/translation.h"
 #include "qelaudio/audiofunction.h"
 #include "scriptedprompter.h"
@@ -23,23 +24,7 @@
 
 using namespace AudioFixture;
 
-namespace {
-
-QString ticks(const QListWidget *list)
-{
-    QString t;
-    for (int i = 0; i < list->count(); ++i)
-        t += list->item(i)->checkState() == Qt::Checked ? QLatin1Char('1') : QLatin1Char('0');
-    return t;
-}
-
-void loseFocus(QWidget *control)
-{
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QCoreApplication::sendEvent(control, &out);
-}
-
-} // namespace
+using namespace FramesDriver;
 
 class TestAudioParameterFrames : public QObject
 {
@@ -52,31 +37,12 @@ class TestAudioParameterFrames : public QObject
     static constexpr int Stereo = 1;
     static constexpr int Mono = 2;
 
-    // The module's commands shown as the window does: the lists filled, the
-    // function entries added and the command's function selected while loading.
     void load(int module, int command)
     {
-        const QString config = module == Stereo ? QStringLiteral("Stereo") : QStringLiteral("Mono");
-        frames->InitParametreFonction(module, config);
-        frames->setChargementEnCours(true);
-        QComboBox *combo = frames->CmbFonctionAudio;
-        combo->clear();
-        for (int code : AudioFunction::offeredCodes(AudioFunction::isStereo(config)))
-            combo->addItem(TexteTraduction(AudioFunction::messageOf(code)), code);
-        const int stored = row(file, module, command).function;
-        for (int i = 0; i < combo->count(); ++i) {
-            combo->setCurrentIndex(i);
-            if (combo->itemData(i).toInt() == stored)
-                break;
-        }
-        frames->MAJ_ParametreFonction(module, command);
-        frames->setChargementEnCours(false);
+        FramesDriver::load(*frames, file, module, module == Stereo ? QStringLiteral("Stereo") : QStringLiteral("Mono"),
+                           command);
     }
-    void choose(int code)
-    {
-        QComboBox *combo = frames->CmbFonctionAudio;
-        combo->setCurrentIndex(combo->findData(code));
-    }
+    void choose(int code) { FramesDriver::choose(*frames, code); }
     // The visible frame and its controls in a few words.
     QString shown() const
     {
@@ -258,7 +224,6 @@ private slots:
     {
         setStored(Mono, 4, 1, 9, 133, 4);
         load(Mono, 4);
-        QCoreApplication::processEvents(); // the load's own selections are over
         QSignalSpy selected(frames.get(), &AudioParameterFrames::functionSelected);
         emit frames->CmbFonctionAudio->activated(frames->CmbFonctionAudio->currentIndex());
         const Row r = row(file, Mono, 4);
