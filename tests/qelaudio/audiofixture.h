@@ -6,6 +6,7 @@
 
 #include "common/database.h"
 #include "common/variables.h"
+#include "customerfixture.h"
 #include "simqelaudio.h"
 #include "testenvironment.h"
 
@@ -18,8 +19,7 @@ namespace AudioFixture {
 inline QString createCustomerFile(const TestEnvironment &env)
 {
     const QString path = env.path(QStringLiteral("Client.mmi"));
-    QFile::remove(path);
-    if (!QFile::copy(env.path(QStringLiteral("Reference.min")), path))
+    if (!QFile::copy(CustomerFixture::ensureTemplate(env), path))
         return QString();
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     Variables::CheminFichierClient = path;

@@ -7,11 +7,9 @@
 #include "qelaudio/audiotransfer.h"
 #include "qelaudio/forms/audioparameterframes.h"
 
-#include "audiofixture.h"
+#include "audiobuses.h"
 #include "parameterframesdriver.h"
 #include "recordingprogress.h"
-#include "scriptedprompter.h"
-#include "serialsimfixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,11 +27,10 @@ class TestAudioParametersEndToEnd : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestEnvironment> env;
-    std::unique_ptr<ScriptedPrompter> prompter;
-    std::unique_ptr<SerialSimFixture> sim;
-    std::unique_ptr<SimQelAudio> audio;
+    std::unique_ptr<SerialAudioBus> b;
     std::unique_ptr<AudioParameterFrames> frames;
+    SimQelAudio *audio = nullptr;
+    ScriptedPrompter *prompter = nullptr;
     QString file;
 
     void transfer(AudioTransfer::Direction direction, int module)
@@ -46,16 +43,11 @@ class TestAudioParametersEndToEnd : public QObject
 private slots:
     void init()
     {
-        env = std::make_unique<TestEnvironment>();
-        Variables::Langue = 2;
-        prompter = std::make_unique<ScriptedPrompter>();
-        sim = std::make_unique<SerialSimFixture>(0);
-        QVERIFY(sim->started);
-        sim->torvik.reset();
-        audio = std::make_unique<SimQelAudio>(sim->bus);
-        QVERIFY(sim->load());
-        file = createCustomerFile(*env);
-        QVERIFY(!file.isEmpty());
+        b = std::make_unique<SerialAudioBus>();
+        QVERIFY(b->start());
+        audio = b->audio.get();
+        prompter = &b->prompter;
+        file = b->file;
         addModule(file, 1, QStringLiteral("Stereo"), 1);
         addModule(file, 2, QStringLiteral("Mono"), 1);
         audio->addModule(1);
@@ -67,10 +59,7 @@ private slots:
     void cleanup()
     {
         frames.reset();
-        audio.reset();
-        sim.reset();
-        prompter.reset();
-        env.reset();
+        b.reset();
     }
 
     void editedParametersReachTheModule_data()

@@ -4,12 +4,10 @@
 
 #include "qelaudio/audiotransfer.h"
 
-#include "audiofixture.h"
+#include "audiobuses.h"
 #include "common/translation.h"
 #include "link/retourtrame.h"
 #include "recordingprogress.h"
-#include "scriptedprompter.h"
-#include "serialsimfixture.h"
 
 #include <QtTest>
 #include <memory>
@@ -20,10 +18,10 @@ class TestAudioTransferEndToEnd : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestEnvironment> env;
-    std::unique_ptr<ScriptedPrompter> prompter;
-    std::unique_ptr<SerialSimFixture> sim;
-    std::unique_ptr<SimQelAudio> audio;
+    std::unique_ptr<SerialAudioBus> b;
+    SimQelAudio *audio = nullptr;
+    ScriptedPrompter *prompter = nullptr;
+    SerialSimFixture *sim = nullptr;
     QString file;
 
     bool transfer(AudioTransfer::Direction direction, const QList<AudioTransfer::Module> &modules,
@@ -45,25 +43,14 @@ class TestAudioTransferEndToEnd : public QObject
 private slots:
     void init()
     {
-        env = std::make_unique<TestEnvironment>();
-        Variables::Langue = 2;
-        prompter = std::make_unique<ScriptedPrompter>();
-        sim = std::make_unique<SerialSimFixture>(0);
-        QVERIFY(sim->started);
-        sim->torvik.reset();
-        audio = std::make_unique<SimQelAudio>(sim->bus);
-        QVERIFY(sim->load());
-        SerialSimFixture::useShortWaits();
-        file = createCustomerFile(*env);
-        QVERIFY(!file.isEmpty());
+        b = std::make_unique<SerialAudioBus>();
+        QVERIFY(b->start());
+        audio = b->audio.get();
+        prompter = &b->prompter;
+        sim = &b->sim;
+        file = b->file;
     }
-    void cleanup()
-    {
-        audio.reset();
-        sim.reset();
-        prompter.reset();
-        env.reset();
-    }
+    void cleanup() { b.reset(); }
 
     // Every command of a module written and read back byte for byte.
     void writesAndReadsAllCommandsOfAModule()

@@ -3,11 +3,9 @@
 
 #include "qelaudio/forms/audiotransferframe.h"
 
-#include "audiofixture.h"
+#include "audiobuses.h"
 #include "common/translation.h"
 #include "recordingprogress.h"
-#include "scriptedprompter.h"
-#include "simsender.h"
 
 #include <QListWidget>
 #include <QPointer>
@@ -22,24 +20,21 @@ class TestAudioTransferFrame : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestEnvironment> env;
-    std::unique_ptr<ScriptedPrompter> prompter;
-    std::unique_ptr<SimBus> bus;
-    std::unique_ptr<SimQelAudio> audio;
-    std::unique_ptr<SimSender> sender;
+    std::unique_ptr<SimAudioBus> b;
+    SimQelAudio *audio = nullptr;
+    SimSender *sender = nullptr;
+    ScriptedPrompter *prompter = nullptr;
     RecordingProgress progress;
     QString file;
 
 private slots:
     void init()
     {
-        env = std::make_unique<TestEnvironment>();
-        Variables::Langue = 2;
-        prompter = std::make_unique<ScriptedPrompter>();
-        bus = std::make_unique<SimBus>();
-        audio = std::make_unique<SimQelAudio>(*bus);
-        sender = std::make_unique<SimSender>(*bus);
-        file = createCustomerFile(*env);
+        b = std::make_unique<SimAudioBus>();
+        audio = &b->audio;
+        sender = &b->sender;
+        prompter = &b->prompter;
+        file = b->file;
         QVERIFY(!file.isEmpty());
         addModule(file, 2);
         addModule(file, 5);
@@ -48,14 +43,7 @@ private slots:
         // The program's link over the IP carrier: no serial port is loaded.
         Variables::TypeCom = QStringLiteral("IP");
     }
-    void cleanup()
-    {
-        sender.reset();
-        audio.reset();
-        bus.reset();
-        prompter.reset();
-        env.reset();
-    }
+    void cleanup() { b.reset(); }
 
     void listHoldsEveryModuleTicked()
     {

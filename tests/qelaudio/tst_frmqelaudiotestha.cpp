@@ -4,11 +4,7 @@
 #include "qelaudio/forms/frmqelaudiotestha.h"
 
 #include "common/translation.h"
-#include "scriptedprompter.h"
-#include "simqelaudio.h"
-#include "simsender.h"
-#include "testenvironment.h"
-#include "common/variables.h"
+#include "audiobuses.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,11 +16,10 @@ class TestFrmQelAudioTestHA : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestEnvironment> env;
-    std::unique_ptr<ScriptedPrompter> prompter;
-    std::unique_ptr<SimBus> bus;
-    std::unique_ptr<SimQelAudio> audio;
-    std::unique_ptr<SimSender> sender;
+    std::unique_ptr<SimAudioBus> b;
+    SimQelAudio *audio = nullptr;
+    SimSender *sender = nullptr;
+    ScriptedPrompter *prompter = nullptr;
     QPointer<FrmQelAudioTestHA> form;
 
     QStringList stateBoxes() const
@@ -39,12 +34,10 @@ class TestFrmQelAudioTestHA : public QObject
 private slots:
     void init()
     {
-        env = std::make_unique<TestEnvironment>();
-        Variables::Langue = 2;
-        prompter = std::make_unique<ScriptedPrompter>();
-        bus = std::make_unique<SimBus>();
-        audio = std::make_unique<SimQelAudio>(*bus);
-        sender = std::make_unique<SimSender>(*bus);
+        b = std::make_unique<SimAudioBus>();
+        audio = &b->audio;
+        sender = &b->sender;
+        prompter = &b->prompter;
         audio->addModule(1);
         audio->addModule(2); // never reached from this window
         form = new FrmQelAudioTestHA(nullptr, *sender);
@@ -52,11 +45,7 @@ private slots:
     void cleanup()
     {
         delete form.data();
-        sender.reset();
-        audio.reset();
-        bus.reset();
-        prompter.reset();
-        env.reset();
+        b.reset();
     }
 
     void sendSetsOneSpeakerAndShowsTheState()
