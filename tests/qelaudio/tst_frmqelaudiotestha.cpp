@@ -127,6 +127,23 @@ private slots:
         QCOMPARE(audio->module(1).speakers[0].volume, quint8(6));
     }
 
+    // Closed, or clicked again, while its exchange waits: the window
+    // outlives the exchange, shows nothing more and goes afterwards.
+    void closeOrSecondClickDuringAnExchange()
+    {
+        form->show();
+        sender->pendantEnvoi = [&] {
+            form->Command5->click(); // refused: one exchange at a time
+            form->close();
+        };
+        form->Command4->click();
+        QCOMPARE(sender->sent.size(), 1);
+        QVERIFY(form); // held until the exchange ended
+        QCOMPARE(form->TxtNumCmd->text(), QString());
+        QTRY_VERIFY(!form);
+        QVERIFY(prompter->messages.isEmpty());
+    }
+
     void fieldThatIsNotAByteSendsNothing_data()
     {
         QTest::addColumn<QString>("volume");

@@ -124,6 +124,7 @@ bool FrmQelAudioTestHA::exchange(const std::function<QByteArray()> &send, int an
     if (scope.refused())
         return false;
     QPointer<FrmQelAudioTestHA> self(this);
+    const bool shown = isVisible();
     QByteArray answer;
     bool sent = false;
     ErrorTrap::guard({ErrorTrap::Style::Bracketed, QStringLiteral("FrmQelAudioTestHA"), QStringLiteral("Command_Click")},
@@ -131,7 +132,8 @@ bool FrmQelAudioTestHA::exchange(const std::function<QByteArray()> &send, int an
                          answer = send();
                          sent = true;
                      });
-    if (!sent || !self || ExchangeScope::deletionHeld(self))
+    // Closed meanwhile: nothing more is shown.
+    if (!sent || !self || ExchangeScope::deletionHeld(self) || (shown && !isVisible()))
         return false;
     // A short answer would show bytes that are not there: it counts as none.
     if (FrameSender::isNok(answer) || answer.size() < answerLength) {
