@@ -6,6 +6,7 @@
 #include "common/translation.h"
 #include "link/receiveparser.h"
 #include "qelaudio/audiocommandrecord.h"
+#include "qelaudio/forms/audioparameterframes.h"
 #include "qelaudio/qelmodule.h"
 #include "qelaudio/qelnames.h"
 #include "qelaudio/forms/audiotransferframe.h"
@@ -371,6 +372,47 @@ private slots:
         QCOMPARE(w.NumCommandeEnCours, 1);
         QCOMPARE(w.TxtNomCommandeAudio->text(), QString("Salon"));
         QVERIFY(prompter.messages.isEmpty());
+    }
+
+    void functionListFollowsTheConfiguration_data()
+    {
+        QTest::addColumn<QString>("monoStereo");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<int>("shown"); // message of the entry selected
+        QTest::newRow("stereo, no function") << "Stereo" << 0 << 6 << 101;
+        QTest::newRow("stereo, source selection") << "Stereo" << 4 << 6 << 279;
+        QTest::newRow("stereo, mono-only code: last entry") << "Stereo" << 7 << 6 << 280;
+        QTest::newRow("mono, source choice") << "Mono" << 7 << 7 << 282;
+        QTest::newRow("mono, balance never offered: last entry") << "Mono" << 6 << 7 << 282;
+        QTest::newRow("unknown configuration is mono") << "stereo" << 7 << 7 << 282;
+    }
+    void functionListFollowsTheConfiguration()
+    {
+        QFETCH(QString, monoStereo);
+        QFETCH(int, stored);
+        QFETCH(int, entries);
+        QFETCH(int, shown);
+        ScriptedPrompter prompter;
+        QelAudioFixture f({1});
+        f.exec("UPDATE [QelAu_Qel] SET [MonoStereo] = ?", {monoStereo});
+        f.exec("UPDATE [QelAu_CommandeAudio] SET [Function] = ?, [Twr] = 0 WHERE [NumCommande] = 1", {stored});
+        if (monoStereo != "Stereo") // a mono module holds eight names of each kind
+            for (int n = 5; n <= 8; ++n)
+                for (const char *type : {"Input", "Output"})
+                    f.exec("INSERT INTO [QelAu_Nom] ([AdresseQel], [Type], [Nom], [Numero]) VALUES (1, ?, ?, ?)",
+                           {type, QString("n%1").arg(n), n});
+        Screen s;
+        const AudioCommandRecord before = AudioCommands::read(1, 1);
+        s.form->CmdCommandeAudio->click();
+
+        QComboBox *functions = s.form->ParametresFonction->CmbFonctionAudio;
+        QCOMPARE(functions->count(), entries);
+        QCOMPARE(functions->currentText(), TexteTraduction(shown));
+        QCOMPARE(AudioCommands::read(1, 1), before);
+        // Opening the frame marks the module, even when nothing changes.
+        QCOMPARE(f.value("SELECT [QelModifie] FROM [QelAu_Qel] WHERE [AdresseQel] = 1").toInt(), 1);
+        QVERIFY2(prompter.messages.isEmpty(), qPrintable(Variables::MessageErreur));
     }
 
     void pushButtonLinkRemovalAndIndicator()
