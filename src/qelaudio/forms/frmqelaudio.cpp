@@ -83,6 +83,18 @@ void selectByData(QListWidget *list, int value)
     }
 }
 
+// Selects the entries of a combo one after the other from the first and
+// stops at the one whose item data is value; when none is, the last entry
+// stays selected.
+void searchCombo(QComboBox *combo, int value)
+{
+    for (int i = 0; i < combo->count(); ++i) {
+        combo->setCurrentIndex(i);
+        if (combo->itemData(i).toInt() == value)
+            return;
+    }
+}
+
 // The window fills the command frame's controls: the function combo's
 // selections change no row meanwhile. Cleared however the loading ends.
 class LoadingScope
@@ -381,11 +393,7 @@ void FrmQelAudio::MAJ_Affichage()
 void FrmQelAudio::showModuleAddress()
 {
     const QSignalBlocker quiet(CmbAdresseQel);
-    for (int i = 0; i < CmbAdresseQel->count(); ++i) {
-        CmbAdresseQel->setCurrentIndex(i);
-        if (CmbAdresseQel->itemData(i).toInt() == AdresseQelEnCours)
-            return;
-    }
+    searchCombo(CmbAdresseQel, AdresseQelEnCours);
 }
 
 void FrmQelAudio::selectModuleEntry()
@@ -656,14 +664,7 @@ void FrmQelAudio::MAJ_ListeCommande()
 
 void FrmQelAudio::MAJ_ListeFonction(int code)
 {
-    ErrorTrap::guard(trap("MAJ_ListeFonction"), [&] {
-        QComboBox *functions = ParametresFonction->CmbFonctionAudio;
-        for (int i = 0; i < functions->count(); ++i) {
-            functions->setCurrentIndex(i);
-            if (functions->itemData(i).toInt() == code)
-                return;
-        }
-    });
+    ErrorTrap::guard(trap("MAJ_ListeFonction"), [&] { searchCombo(ParametresFonction->CmbFonctionAudio, code); });
 }
 
 void FrmQelAudio::selectCommandEntry()
