@@ -727,14 +727,17 @@ void FrmQelAudio::CmdRecIdTouch_Click()
     const QListWidgetItem *entry = LstCommandeAudio->currentItem();
     if (!entry || !AdresseQelEnCours)
         return;
+    // On the heap: a close of the program while the dialog waits deletes
+    // it with this window, and its wait then simply ends.
     QPointer<FrmQelAudio> guard(this);
-    FrmIdentificationBouton dialog(this);
-    dialog.setSource(FrmIdentificationBouton::Source::AudioCommand);
-    dialog.QelAudio = qint16(AdresseQelEnCours);
-    dialog.AudioCommand = qint16(entry->data(Qt::UserRole).toInt());
+    QPointer<FrmIdentificationBouton> dialog = new FrmIdentificationBouton(this);
+    dialog->setSource(FrmIdentificationBouton::Source::AudioCommand);
+    dialog->QelAudio = qint16(AdresseQelEnCours);
+    dialog->AudioCommand = qint16(entry->data(Qt::UserRole).toInt());
     bool identified = false;
-    connect(&dialog, &FrmIdentificationBouton::identifiedForAudioCommand, this, [&] { identified = true; });
-    dialog.exec();
+    connect(dialog, &FrmIdentificationBouton::identifiedForAudioCommand, this, [&identified] { identified = true; });
+    dialog->exec();
+    delete dialog.data();
     if (!guard || !identified)
         return;
     ErrorTrap::guard(trap("CmdRecIdTouch_Click"), [&] { showLinkedPushButton(); });
