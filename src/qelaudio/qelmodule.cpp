@@ -6,6 +6,7 @@
 #include "qelaudio/audiocommandrecord.h"
 #include "qelaudio/qelnames.h"
 
+#include <QSet>
 #include <QSqlQuery>
 
 namespace QelModules {
@@ -28,9 +29,19 @@ std::optional<int> nextAddress(DbConnection &db)
 {
     const QVariant highest = db.scalar(QStringLiteral("SELECT MAX([AdresseQel]) FROM [QelAu_Qel]"));
     const int next = highest.isNull() ? FirstAddress : highest.toInt() + 1;
-    if (next < FirstAddress || next > LastAddress)
-        return std::nullopt;
-    return next;
+    if (next >= FirstAddress && next <= LastAddress)
+        return next;
+    // Past the last address, the lowest free one.
+    QSqlQuery q = db.exec(QStringLiteral("SELECT [AdresseQel] FROM [QelAu_Qel] WHERE [AdresseQel] BETWEEN ? AND ?"),
+                          {FirstAddress, LastAddress});
+    QSet<int> used;
+    while (q.next())
+        used.insert(q.value(0).toInt());
+    for (int a = FirstAddress; a <= LastAddress; ++a) {
+        if (!used.contains(a))
+            return a;
+    }
+    return std::nullopt;
 }
 
 void updateOne(const QString &sql, const QVariantList &values)

@@ -35,7 +35,8 @@ QList<QelModule> list();
 QelModule read(int adresseQel);
 
 // The address the next added module takes: one more than the highest in
-// use, 1 for a file without module; none beyond the last address.
+// use, 1 for a file without module; once the last address is in use, the
+// lowest free one; none when all 16 are taken.
 std::optional<int> nextAddress();
 // Adds a stereo module at nextAddress() with its default names (texts of
 // messages 303 and 304 and the number) and its 100 new commands, all or

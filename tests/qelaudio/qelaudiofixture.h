@@ -25,6 +25,7 @@ struct QelAudioFixture
         for (int a : addresses)
             CustomerFixture::addQelModule(path, a, QStringLiteral("M%1").arg(a));
         Variables::CheminFichierClient = path;
+        Variables::Langue = 2;
     }
     ~QelAudioFixture() { Variables::CheminFichierClient.clear(); }
 

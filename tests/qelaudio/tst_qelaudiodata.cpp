@@ -23,7 +23,11 @@ private slots:
         QTest::newRow("empty table") << QList<int>{} << 1;
         QTest::newRow("after the highest, not in a gap") << QList<int>{1, 3} << 4;
         QTest::newRow("last free address") << QList<int>{2, 15} << 16;
-        QTest::newRow("all addresses taken") << QList<int>{1, 16} << 0;
+        QTest::newRow("last address taken: the lowest free one") << QList<int>{1, 2, 4, 16} << 3;
+        QList<int> all;
+        for (int a = 1; a <= 16; ++a)
+            all << a;
+        QTest::newRow("all addresses taken") << all << 0;
     }
     void addTakesTheNextAddress()
     {

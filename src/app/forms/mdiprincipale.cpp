@@ -21,6 +21,7 @@
 #include "torvik/editors/forms/structureeditorlauncher.h"
 #include "common/forms/frmwindebug.h"
 #include "helvan/forms/frmhelvanconnecte.h"
+#include "qelaudio/forms/frmqelaudio.h"
 #include "common/prompter.h"
 #include "common/qttranslations.h"
 #include "common/settings.h"
@@ -534,7 +535,7 @@ void MDIPrincipale::MnuHelvanConnecte_Click()
 
 void MDIPrincipale::MnUQelAudio_Click()
 {
-    // qelaudio: shows FrmQelAudio, not modal.
+    FrmQelAudio::ouvrir(m_mdiArea);
 }
 
 void MDIPrincipale::MnuStructure_Click()
