@@ -28,7 +28,7 @@ ErrorTrap::Where where(AudioTransfer::Direction direction)
 // carrier has a port to take.
 void takeSerialPort()
 {
-    if (Variables::TypeCom == QLatin1String("IP"))
+    if (Variables::TypeCom == LinkKind::Ip)
         return;
     OuvrePortCom();
 }

@@ -97,7 +97,7 @@ LienPrgQelAudio::LienPrgQelAudio(FrameSender &sender)
 
 QByteArray LienPrgQelAudio::send(int adresseQel, const QByteArray &payload, int answerLength)
 {
-    Link::RetourTrame = m_sender.send(busAddress(adresseQel), BusAddress::AdressePC, payload, answerLength, Tries);
+    Link::RetourTrame = m_sender.send(busAddress(adresseQel), AdressePC, payload, answerLength, Tries);
     return Link::RetourTrame;
 }
 

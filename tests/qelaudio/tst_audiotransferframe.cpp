@@ -41,7 +41,7 @@ private slots:
         audio->addModule(2);
         audio->addModule(5);
         // The program's link over the IP carrier: no serial port is loaded.
-        Variables::TypeCom = QStringLiteral("IP");
+        Variables::TypeCom = LinkKind::Ip;
     }
     void cleanup() { b.reset(); }
 

@@ -474,7 +474,7 @@ private slots:
         TestEnvironment env;
         ScriptedPrompter prompter;
         CustomerFixture::ensureTemplate(env);
-        Variables::GlobalMode = "Helvan";
+        Variables::GlobalMode = ControllerKind::Helvan;
         Variables::Langue = 2;
         MDIPrincipale w;
         w.show();
