@@ -474,7 +474,6 @@ private slots:
         TestEnvironment env;
         ScriptedPrompter prompter;
         CustomerFixture::ensureTemplate(env);
-        Variables::GlobalMode = ControllerKind::Helvan;
         Variables::Langue = 2;
         MDIPrincipale w;
         w.show();

@@ -183,11 +183,11 @@ FrmQelAudio::FrmQelAudio(QWidget *parent)
     Conversions::markAsForm(this);
     setFixedSize(twips(FrameLeft + FrameWidth + 120), twips(FrameTop + FrameHeight + 120));
 
-    place(CmdGererQel, 120, 240, 1900, 615);
-    place(CmdCommandeAudio, 120, 960, 1900, 615);
-    place(CmdTransfertData, 120, 1680, 1900, 615);
-    place(CmdOk, 120, 6240, 1900, 495);
-    place(CmdAnnuler, 120, 6840, 1900, 495);
+    place(CmdGererQel, 120, 240, 1980, 615);
+    place(CmdCommandeAudio, 120, 960, 1980, 615);
+    place(CmdTransfertData, 120, 1680, 1980, 615);
+    place(CmdOk, 120, 6240, 1980, 495);
+    place(CmdAnnuler, 120, 6840, 1980, 495);
     place(Frames, FrameLeft, FrameTop, FrameWidth, FrameHeight);
 
     buildManagementFrame();

@@ -12,6 +12,7 @@ NameGrid::NameGrid(QWidget *parent)
     setColumnCount(1);
     horizontalHeader()->hide();
     verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 2);
     horizontalHeader()->setStretchLastSection(true);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
