@@ -14,6 +14,8 @@ public:
     // Loads the window when it is not shown.
     virtual void show() = 0;
     virtual void setStep(const QString &text) = 0;
+    // The window's title; progresses that show none ignore it.
+    virtual void setCaption(const QString &) {}
     // Bar and percentage label ("p%"), repainted at once.
     virtual void setPercent(int percent) = 0;
     // Unloads the window; the next show() loads a fresh one.

@@ -9,6 +9,7 @@
 #include "sim_ostrel_udp.h"
 #include "simostrel.h"
 #include "simpty.h"
+#include "simqelaudio.h"
 #include "simtorvik.h"
 #include "simtorvikprogram.h"
 
@@ -91,13 +92,19 @@ int main(int argc, char **argv)
                        "database (the open customer file's working copy, ApplicationFiles/<name>.mmi)."),
         QStringLiteral("file.mmi"));
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Prints no frames."));
-    parser.addOptions({baud, pollPeriod, helvan, user, password, ipSettings, quiet});
+    const QCommandLineOption qelAudio(QStringLiteral("qel-audio"),
+                                      QStringLiteral("QEL Audio modules 1 to n on the bus (addresses 80 on; default 0)."),
+                                      QStringLiteral("n"), QStringLiteral("0"));
+    parser.addOptions({baud, pollPeriod, helvan, user, password, ipSettings, quiet, qelAudio});
     parser.process(app);
 
     SimBus bus;
     SimTorvik torvik(bus, parser.isSet(helvan) ? 0 : parser.value(pollPeriod).toInt());
     SimTorvikProgram program(bus);
     SimOstrel ostrel(bus);
+    SimQelAudio audio(bus);
+    for (int n = 1; n <= qBound(0, parser.value(qelAudio).toInt(), 16); ++n)
+        audio.addModule(n);
 
     SimPty pty(bus);
     pty.setBaudRate(parser.value(baud).toInt());

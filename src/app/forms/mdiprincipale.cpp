@@ -29,6 +29,7 @@
 #include "torvik/groups/forms/relaygroupwindow.h"
 #include "common/forms/frmwindebug.h"
 #include "helvan/forms/frmhelvanconnecte.h"
+#include "qelaudio/forms/frmqelaudio.h"
 #include "common/prompter.h"
 #include "common/qttranslations.h"
 #include "common/settings.h"
@@ -541,7 +542,7 @@ void MDIPrincipale::MnuHelvanConnecte_Click()
 
 void MDIPrincipale::MnUQelAudio_Click()
 {
-    // qelaudio: shows FrmQelAudio, not modal.
+    FrmQelAudio::ouvrir(m_mdiArea);
 }
 
 void MDIPrincipale::MnuStructure_Click()

@@ -17,6 +17,11 @@ void WriteProgressWindow::setStep(const QString &text)
     AttenteEcrit::setStep(text);
 }
 
+void WriteProgressWindow::setCaption(const QString &text)
+{
+    AttenteEcrit::setCaption(text);
+}
+
 void WriteProgressWindow::setPercent(int percent)
 {
     AttenteEcrit::setValue(percent);

@@ -10,6 +10,7 @@ public:
     bool isShown() const override;
     void show() override;
     void setStep(const QString &text) override;
+    void setCaption(const QString &text) override;
     void setPercent(int percent) override;
     void close() override;
 };

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class DbConnection;
+
+// The names of a QEL Audio module's inputs (its sources) and outputs (its
+// speaker outputs): rows of QelAu_Nom, numbered from 1 within each type.
+enum class QelNameType { Input, Output };
+
+namespace QelNames {
+
+// "Input" or "Output", as the Type column holds it.
+QString typeText(QelNameType type);
+// The default name of input or output n: message 303 or 304, a blank, n.
+QString defaultName(QelNameType type, int numero);
+
+// The names of one type in ascending number.
+QStringList read(int adresseQel, QelNameType type);
+
+// Gives a module without any name four default inputs and four default
+// outputs, whatever its configuration; a module with a name of either
+// type is left as it is. True when names were added.
+bool ensureDefaults(int adresseQel);
+// The default rows of a module (four of each type), inside the caller's connection.
+void insertDefaults(DbConnection &db, int adresseQel);
+
+// Writes the names of one type, in number order, from the texts given for
+// rows 0, 1, 2 ...: every name or none. A module with more names of the
+// type than texts given is an error (AppError 9) and nothing is written.
+void replace(int adresseQel, QelNameType type, const QStringList &names);
+
+} // namespace QelNames

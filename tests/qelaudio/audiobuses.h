@@ -1,0 +1,53 @@
+#pragma once
+
+// Simulated QEL Audio modules with a customer file, for one test each:
+// reached at once through the simulator's own frames (SimAudioBus), or over
+// the real serial carrier behind a pseudo-terminal (SerialAudioBus).
+
+#include "audiofixture.h"
+#include "scriptedprompter.h"
+#include "serialsimfixture.h"
+#include "simsender.h"
+
+#include <memory>
+
+struct SimAudioBus
+{
+    TestEnvironment env;
+    ScriptedPrompter prompter;
+    SimBus bus;
+    SimQelAudio audio{bus};
+    SimSender sender{bus};
+    QString file;
+
+    SimAudioBus()
+    {
+        Variables::Langue = 2;
+        file = AudioFixture::createCustomerFile(env);
+    }
+};
+
+// A bus without a polling controller; silent modules cost a short wait.
+struct SerialAudioBus
+{
+    TestEnvironment env;
+    ScriptedPrompter prompter;
+    SerialSimFixture sim{0};
+    std::unique_ptr<SimQelAudio> audio;
+    QString file;
+
+    bool start()
+    {
+        Variables::Langue = 2;
+        if (!sim.started)
+            return false;
+        sim.torvik.reset();
+        audio = std::make_unique<SimQelAudio>(sim.bus);
+        if (!sim.load())
+            return false;
+        SerialSimFixture::useShortWaits();
+        file = AudioFixture::createCustomerFile(env);
+        return !file.isEmpty();
+    }
+    ~SerialAudioBus() { audio.reset(); }
+};
