@@ -45,6 +45,12 @@ namespace {
 const QString NomFenetre = QStringLiteral("FrmCommunicationCentrale");
 const QString Communication = QStringLiteral("Communication");
 
+std::function<QWidget *()> &ouvreParametresOstrel()
+{
+    static std::function<QWidget *()> opener;
+    return opener;
+}
+
 QPointer<FrmCommunicationCentrale> &charge()
 {
     static QPointer<FrmCommunicationCentrale> fenetre;
@@ -558,10 +564,14 @@ void FrmCommunicationCentrale::CmdConfigConIP_Click()
         LblVersionOSTRELFromIP->setVisible(false);
         LblVersionFromIP->setVisible(false);
         QCoreApplication::processEvents();
-        // The Ostrel interface settings window (FrmIPParametreCarte) opens
-        // here, modeless, once the IP interface configuration is part of
-        // the program; until then the button only clears the version labels.
+        if (ouvreParametresOstrel())
+            attachOstrelSettings(ouvreParametresOstrel()());
     });
+}
+
+void FrmCommunicationCentrale::setOstrelSettingsOpener(std::function<QWidget *()> opener)
+{
+    ouvreParametresOstrel() = std::move(opener);
 }
 
 void FrmCommunicationCentrale::CmdOk_Click()

@@ -1,0 +1,773 @@
+#include "ostrel/forms/frmipparametrecarte.h"
+
+#include "ostrel/contactaddress.h"
+#include "ostrel/forms/addressbox.h"
+#include "ostrel/forms/frmafficheinfo.h"
+#include "ostrel/ostrelmessages.h"
+#include "ostrel/ostrelmodule.h"
+
+#include "common/conversions.h"
+#include "common/errortrap.h"
+#include "common/forms/traduitform.h"
+#include "common/forms/windowplacement.h"
+#include "common/prompter.h"
+#include "common/translation.h"
+#include "common/waitpointer.h"
+#include "link/exchangescope.h"
+#include "link/frmudp.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QWindow>
+
+namespace {
+
+const QString NomFenetre = QStringLiteral("FrmIPParametreCarte");
+const QString Titre = QStringLiteral("Sebrin");
+
+// The UDP login answers "USER:" and "PWD:" followed by the value, cut to 25
+// characters: a longer name or password could never log in.
+constexpr int LongueurNomLogin = 20;
+constexpr int LongueurMotDePasseLogin = 21;
+constexpr int LongueurCompteDDNS = 45;
+
+QPointer<FrmIPParametreCarte> &charge()
+{
+    static QPointer<FrmIPParametreCarte> fenetre;
+    return fenetre;
+}
+
+ErrorTrap::Where piege(const char *routine)
+{
+    return {ErrorTrap::Style::Sebrin, NomFenetre, QLatin1String(routine)};
+}
+
+void avertit(int message)
+{
+    Prompter::show(TexteTraduction(message), Titre, Prompter::Ok, Prompter::Icon::Warning);
+}
+
+void informe(int message)
+{
+    Prompter::show(TexteTraduction(message), Titre, Prompter::Ok, Prompter::Icon::Information);
+}
+
+QLabel *etiquette(QWidget *parent, const char *name, int tag, const QString &text, const QRect &where)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(where);
+    label->setWordWrap(true);
+    if (tag)
+        Translation::setTag(label, tag);
+    return label;
+}
+
+QPushButton *bouton(QWidget *parent, const char *name, int tag, const QString &text, const QRect &where)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(where);
+    button->setAutoDefault(false);
+    Translation::setTag(button, tag);
+    return button;
+}
+
+QLineEdit *saisie(QWidget *parent, const char *name, const QRect &where, int maxLength = 32767)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setGeometry(where);
+    edit->setMaxLength(maxLength);
+    return edit;
+}
+
+AddressBox *adresse(QWidget *parent, const char *name, const QRect &where)
+{
+    auto *box = new AddressBox(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setGeometry(where);
+    return box;
+}
+
+// A result picture: a green tick or a red cross.
+QLabel *indicateur(QWidget *parent, const char *name, bool ok, const QRect &where)
+{
+    auto *label = new QLabel(ok ? QStringLiteral("\u2714") : QStringLiteral("\u2718"), parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(where);
+    QFont font = label->font();
+    font.setPointSize(16);
+    font.setBold(true);
+    label->setFont(font);
+    label->setStyleSheet(ok ? QStringLiteral("color: rgb(0, 160, 0)") : QStringLiteral("color: rgb(210, 0, 0)"));
+    return label;
+}
+
+// Turns a window off for the length of a module action and back on at its
+// end, whatever the way out.
+class FenetreInactive
+{
+public:
+    explicit FenetreInactive(QWidget *window)
+        : m_window(window)
+    {
+        if (m_window)
+            m_window->setEnabled(false);
+    }
+    ~FenetreInactive()
+    {
+        if (m_window)
+            m_window->setEnabled(true);
+    }
+    FenetreInactive(const FenetreInactive &) = delete;
+    FenetreInactive &operator=(const FenetreInactive &) = delete;
+
+private:
+    QPointer<QWidget> m_window;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+FrmIPParametreCarte *FrmIPParametreCarte::instance()
+{
+    return charge().data();
+}
+
+FrmIPParametreCarte *FrmIPParametreCarte::open()
+{
+    QPointer<FrmIPParametreCarte> &fenetre = charge();
+    if (fenetre) {
+        fenetre->show();
+        fenetre->raise();
+        fenetre->activateWindow();
+        return fenetre;
+    }
+    fenetre = new FrmIPParametreCarte;
+    fenetre->Form_Load();
+    centreOnScreen(fenetre);
+    fenetre->show();
+    fenetre->activateWindow();
+    return fenetre;
+}
+
+FrmIPParametreCarte::FrmIPParametreCarte()
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                           | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(NomFenetre);
+    setAttribute(Qt::WA_DeleteOnClose);
+    Conversions::markAsForm(this);
+    buildControls();
+
+    auto *echap = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    echap->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(echap, &QShortcut::activated, this, &FrmIPParametreCarte::CmdAnnuler_Click);
+
+    connect(CmdOk, &QPushButton::clicked, this, &FrmIPParametreCarte::CmdOk_Click);
+    connect(CmdAnnuler, &QPushButton::clicked, this, &FrmIPParametreCarte::CmdAnnuler_Click);
+    connect(CmdProgrammeCarte, &QPushButton::clicked, this, &FrmIPParametreCarte::CmdProgrammeCarte_Click);
+    connect(CmdLireCarte, &QPushButton::clicked, this, &FrmIPParametreCarte::CmdLireCarte_Click);
+    connect(CmdLireVersion, &QPushButton::clicked, this, &FrmIPParametreCarte::CmdLireVersion_Click);
+    connect(CmdMacAdres, &QPushButton::clicked, this, &FrmIPParametreCarte::CmdMacAdres_Click);
+    connect(CmdProgrammeDDNS, &QPushButton::clicked, this, &FrmIPParametreCarte::CmdProgrammeDDNS_Click);
+    connect(CmdLitDDNS, &QPushButton::clicked, this, &FrmIPParametreCarte::CmdLitDDNS_Click);
+    connect(CmdTestDNSServer, &QPushButton::clicked, this, &FrmIPParametreCarte::CmdTestDNSServer_Click);
+    connect(CmdTestDynDNS, &QPushButton::clicked, this, &FrmIPParametreCarte::CmdTestDynDNS_Click);
+    connect(CmdDetailServeurDDNS, &QPushButton::clicked, this, &FrmIPParametreCarte::CmdDetailServeurDDNS_Click);
+    // Only a tick by the user (mouse or space bar) copies the gateway.
+    connect(ChkIPDNS, &QCheckBox::clicked, this, &FrmIPParametreCarte::ChkIPDNS_Click);
+    connect(MskLocalGateway, &AddressBox::valueChanged, this, &FrmIPParametreCarte::MskLocalGateway_Change);
+    connect(TxtPort1, &QLineEdit::textChanged, this, &FrmIPParametreCarte::TxtPort1_Change);
+    TxtIP->installEventFilter(this);
+
+    // The window goes with the IP link.
+    connect(&UdpLinkNotices::instance(), &UdpLinkNotices::linkUnloaded, this, &QWidget::close);
+}
+
+FrmIPParametreCarte::~FrmIPParametreCarte()
+{
+    Form_Unload();
+}
+
+void FrmIPParametreCarte::buildControls()
+{
+    setFixedSize(twips(11145), twips(10275));
+    Translation::setTag(this, OstrelMessage::TitreFenetre);
+    setWindowTitle(QStringLiteral("Paramètres de l'interface IP"));
+
+    SstParametreIP = new QTabWidget(this);
+    SstParametreIP->setObjectName(QStringLiteral("SstParametreIP"));
+    SstParametreIP->setGeometry(8, 8, width() - 16, height() - 60);
+    auto *reseau = new QWidget;
+    auto *ddns = new QWidget;
+    SstParametreIP->addTab(reseau, QStringLiteral("Réseau"));
+    SstParametreIP->addTab(ddns, QStringLiteral("DNS dynamique"));
+    buildNetworkTab(reseau);
+    buildDdnsTab(ddns);
+
+    CmdOk = bouton(this, "CmdOk", OstrelMessage::Ok, QStringLiteral("O.K."),
+                   QRect(width() - 212, height() - 44, 98, 32));
+    CmdAnnuler = bouton(this, "CmdAnnuler", OstrelMessage::Annuler, QStringLiteral("Annuler"),
+                        QRect(width() - 108, height() - 44, 98, 32));
+}
+
+void FrmIPParametreCarte::buildNetworkTab(QWidget *tab)
+{
+    constexpr int labelX = 12, labelW = 330, fieldX = 350, row = 34;
+    int y = 14;
+    auto ligne = [&](const char *name, int tag, const QString &text) {
+        etiquette(tab, name, tag, text, QRect(labelX, y, labelW, 28));
+    };
+    ligne("Label1", OstrelMessage::AdresseModule, QStringLiteral("Adresse IP du module:"));
+    MskLocalIP = adresse(tab, "MskLocalIP", QRect(fieldX, y, 190, 28));
+    y += row;
+    ligne("Label2", OstrelMessage::Masque, QStringLiteral("Masque de sous-réseau:"));
+    MskLocalMaskIP = adresse(tab, "MskLocalMaskIP", QRect(fieldX, y, 190, 28));
+    y += row;
+    ligne("Label3", OstrelMessage::Passerelle, QStringLiteral("Passerelle:"));
+    MskLocalGateway = adresse(tab, "MskLocalGateway", QRect(fieldX, y, 190, 28));
+    y += row;
+    ligne("Label12", OstrelMessage::ServeurDNS, QStringLiteral("Adresse IP du serveur DNS:"));
+    MskDDNS_IPAdressDNSServer = adresse(tab, "MskDDNS_IPAdressDNSServer", QRect(fieldX, y, 190, 28));
+    ChkIPDNS = new QCheckBox(QStringLiteral("Equivalente à l'adresse IP de la passerelle."), tab);
+    ChkIPDNS->setObjectName(QStringLiteral("ChkIPDNS"));
+    ChkIPDNS->setGeometry(fieldX + 200, y, 160, 40);
+    Translation::setTag(ChkIPDNS, OstrelMessage::DNSEgalPasserelle);
+    y += row + 10;
+    ligne("Label7", OstrelMessage::AdresseAContacter, QStringLiteral("Adresse IP à contacter (LAN ou WAN):"));
+    TxtIP = saisie(tab, "TxtIP", QRect(fieldX, y, 340, 24));
+    y += row;
+    ligne("Label9", OstrelMessage::Port1, QStringLiteral("Port 1:"));
+    TxtPort1 = saisie(tab, "TxtPort1", QRect(fieldX, y, 80, 24));
+    TxtPort1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), TxtPort1));
+    y += row;
+    ligne("Label8", OstrelMessage::Port2, QStringLiteral("Port 2:"));
+    LblPort2 = etiquette(tab, "LblPort2", 0, QString(), QRect(fieldX, y, 80, 24));
+    y += row;
+    ligne("Label6", OstrelMessage::PortUtilise, QStringLiteral("Port utilisé:"));
+    CmbPortSelectionne = new QComboBox(tab);
+    CmbPortSelectionne->setObjectName(QStringLiteral("CmbPortSelectionne"));
+    CmbPortSelectionne->setGeometry(fieldX, y, 60, 24);
+    y += row;
+    ligne("Label5", OstrelMessage::NomUtilisateur, QStringLiteral("Nom utilisateur:"));
+    LblUser = saisie(tab, "LblUser", QRect(fieldX, y, 220, 24), LongueurNomLogin);
+    y += row;
+    ligne("Label4", OstrelMessage::MotDePasse, QStringLiteral("Mot de passe:"));
+    LblPWD = saisie(tab, "LblPWD", QRect(fieldX, y, 220, 24), LongueurMotDePasseLogin);
+    LblPWD->setEchoMode(QLineEdit::Password);
+    y += row + 6;
+    QLabel *attention = etiquette(tab, "Label10", OstrelMessage::Attention, QStringLiteral("ATTENTION!!!"),
+                                  QRect(labelX, y, 600, 24));
+    QFont gras = attention->font();
+    gras.setBold(true);
+    gras.setPointSizeF(13.5);
+    attention->setFont(gras);
+    y += 26;
+    etiquette(tab, "Label11", OstrelMessage::AvertissementUSB, QString(), QRect(labelX, y, 700, 40));
+    y += 46;
+    CmdProgrammeCarte = bouton(tab, "CmdProgrammeCarte", OstrelMessage::ProgrammerInterface,
+                               QStringLiteral("Programmer l'interface IP"), QRect(labelX, y, 240, 32));
+    CmdLireVersion = bouton(tab, "CmdLireVersion", OstrelMessage::VersionOstrel, QStringLiteral("Version Ostrel"),
+                            QRect(300, y, 160, 32));
+    TxtVersion = saisie(tab, "TxtVersion", QRect(470, y, 200, 32));
+    y += 40;
+    CmdLireCarte = bouton(tab, "CmdLireCarte", OstrelMessage::LireInterface, QStringLiteral("Lire l'interface IP"),
+                          QRect(labelX, y, 240, 32));
+    CmdMacAdres = bouton(tab, "CmdMacAdres", OstrelMessage::AdresseMAC, QStringLiteral("Adresse MAC"),
+                         QRect(300, y, 160, 32));
+    TxtMAC = saisie(tab, "TxtMAC", QRect(470, y, 200, 32));
+    TxtMAC->setReadOnly(true);
+    for (QLineEdit *grand : {TxtVersion, TxtMAC}) {
+        grand->setAlignment(Qt::AlignCenter);
+        QFont font = grand->font();
+        font.setPointSize(12);
+        font.setBold(true);
+        grand->setFont(font);
+    }
+}
+
+void FrmIPParametreCarte::buildDdnsTab(QWidget *tab)
+{
+    constexpr int labelX = 12, fieldX = 350, row = 36;
+    int y = 14;
+    ChkDDNSActif = new QCheckBox(QStringLiteral("DynDNS actif"), tab);
+    ChkDDNSActif->setObjectName(QStringLiteral("ChkDDNSActif"));
+    ChkDDNSActif->setGeometry(labelX, y, 300, 24);
+    Translation::setTag(ChkDDNSActif, OstrelMessage::DDNSActif);
+    y += row;
+    etiquette(tab, "Label13", OstrelMessage::NomSite, QStringLiteral("Nom du site:"), QRect(labelX, y, 330, 28));
+    TxtDDNS_SiteName = saisie(tab, "TxtDDNS_SiteName", QRect(fieldX, y, 340, 24));
+    y += row;
+    etiquette(tab, "Label15", OstrelMessage::NomUtilisateur, QStringLiteral("Nom utilisateur:"),
+              QRect(labelX, y, 330, 28));
+    TxtDDNS_User = saisie(tab, "TxtDDNS_User", QRect(fieldX, y, 340, 24), LongueurCompteDDNS);
+    y += row;
+    etiquette(tab, "Label14", OstrelMessage::MotDePasse, QStringLiteral("Mot de passe:"), QRect(labelX, y, 330, 28));
+    TxtDDNS_Pwd = saisie(tab, "TxtDDNS_Pwd", QRect(fieldX, y, 340, 24), LongueurCompteDDNS);
+    TxtDDNS_Pwd->setEchoMode(QLineEdit::Password);
+    y += row + 6;
+    QLabel *attention = etiquette(tab, "Label16", OstrelMessage::Attention, QStringLiteral("ATTENTION!!!"),
+                                  QRect(labelX, y, 600, 24));
+    QFont gras = attention->font();
+    gras.setBold(true);
+    gras.setPointSizeF(13.5);
+    attention->setFont(gras);
+    y += 26;
+    etiquette(tab, "Label17", OstrelMessage::AvertissementUSB, QString(), QRect(labelX, y, 700, 40));
+    y += 46;
+    CmdProgrammeDDNS = bouton(tab, "CmdProgrammeDDNS", OstrelMessage::ProgrammerDDNS,
+                              QStringLiteral("Programmer le compte DynDNS dans l'interface IP"),
+                              QRect(labelX, y, 420, 32));
+    y += 40;
+    CmdLitDDNS = bouton(tab, "CmdLitDDNS", OstrelMessage::LireDDNS,
+                        QStringLiteral("Lire le compte DynDNS de l'interface IP"), QRect(labelX, y, 420, 32));
+    y += 52;
+    CmdTestDNSServer = bouton(tab, "CmdTestDNSServer", OstrelMessage::TesterServeursDNS,
+                              QStringLiteral("Tester la résolution des serveurs DNS"), QRect(labelX, y, 320, 32));
+    ImgDNSOk = indicateur(tab, "ImgDNSOk", true, QRect(342, y, 32, 32));
+    ImgDNSPasOk = indicateur(tab, "ImgDNSPasOk", false, QRect(342, y, 32, 32));
+    CmdDetailServeurDDNS = bouton(tab, "CmdDetailServeurDDNS", OstrelMessage::DetailServeurs,
+                                  QStringLiteral("Voir le détails des informations retournées"),
+                                  QRect(384, y, 320, 32));
+    y += 44;
+    CmdTestDynDNS = bouton(tab, "CmdTestDynDNS", OstrelMessage::TesterDDNS, QStringLiteral("Tester le compte DynDNS"),
+                           QRect(labelX, y, 320, 32));
+    ImgDynDNSOk = indicateur(tab, "ImgDynDNSOk", true, QRect(342, y, 32, 32));
+    ImgDynDNSPasOk = indicateur(tab, "ImgDynDNSPasOk", false, QRect(342, y, 32, 32));
+    // Its caption is the state's explanation, set by the test.
+    LblInfoCompteDynDNS = etiquette(tab, "LblInfoCompteDynDNS", 0, QString(), QRect(384, y, 320, 48));
+}
+
+// --- Loading ----------------------------------------------------------------
+
+void FrmIPParametreCarte::Form_Load()
+{
+    ErrorTrap::guard(piege("Form_Load"), [&] {
+        TraduitForm(this);
+        SstParametreIP->setCurrentIndex(0);
+        SstParametreIP->setTabText(0, TexteTraduction(OstrelMessage::OngletReseau));
+        SstParametreIP->setTabText(1, TexteTraduction(OstrelMessage::OngletDDNS));
+        ImgDNSOk->setVisible(false);
+        ImgDNSPasOk->setVisible(true);
+        ImgDynDNSOk->setVisible(false);
+        ImgDynDNSPasOk->setVisible(true);
+        CmdDetailServeurDDNS->setVisible(false);
+        LblInfoCompteDynDNS->setVisible(false);
+        CmbPortSelectionne->addItems({QStringLiteral("1"), QStringLiteral("2")});
+        fill(IPConfigStore::load());
+    });
+}
+
+void FrmIPParametreCarte::fill(const IPConfigRecord &r)
+{
+    TxtIP->setText(r.IP_Address);
+    MskLocalIP->setValue(r.IP_LocalAddress);
+    MskLocalMaskIP->setValue(r.IP_LocalMask);
+    MskLocalGateway->setValue(r.IP_LocalGateway);
+    TxtPort1->setText(r.ip_port);
+    CmbPortSelectionne->setCurrentIndex(r.portOffset);
+    LblUser->setText(r.IP_UserName);
+    LblPWD->setText(r.IP_Password);
+    ChkDDNSActif->setChecked(r.DDNS_Actif);
+    MskDDNS_IPAdressDNSServer->setValue(r.DDNS_IPAdressDNSServer);
+    if (MskDDNS_IPAdressDNSServer->value().isEmpty() && IpSettingsChecks::addressComplete(MskLocalGateway->value()))
+        MskDDNS_IPAdressDNSServer->setValue(MskLocalGateway->value());
+    tickIfDnsIsGateway();
+    TxtDDNS_SiteName->setText(r.DDNS_SiteName);
+    TxtDDNS_User->setText(r.DDNS_User);
+    TxtDDNS_Pwd->setText(r.DDNS_Pwd);
+}
+
+IPConfigRecord FrmIPParametreCarte::fields() const
+{
+    IPConfigRecord r;
+    r.IP_Address = TxtIP->text();
+    r.IP_LocalAddress = MskLocalIP->value();
+    r.IP_LocalMask = MskLocalMaskIP->value();
+    r.IP_LocalGateway = MskLocalGateway->value();
+    r.ip_port = TxtPort1->text();
+    r.portOffset = qint16(CmbPortSelectionne->currentIndex());
+    r.IP_UserName = LblUser->text();
+    r.IP_Password = LblPWD->text();
+    r.DDNS_Actif = ChkDDNSActif->isChecked();
+    r.DDNS_IPAdressDNSServer = MskDDNS_IPAdressDNSServer->value();
+    r.DDNS_User = TxtDDNS_User->text();
+    r.DDNS_Pwd = TxtDDNS_Pwd->text();
+    r.DDNS_SiteName = TxtDDNS_SiteName->text();
+    return r;
+}
+
+// --- Keeping the fields consistent --------------------------------------------
+
+void FrmIPParametreCarte::tickIfDnsIsGateway()
+{
+    // Set by the program: copies nothing (only a tick by the user does).
+    ChkIPDNS->setChecked(MskLocalGateway->value() == MskDDNS_IPAdressDNSServer->value());
+}
+
+void FrmIPParametreCarte::ChkIPDNS_Click(bool ticked)
+{
+    ErrorTrap::guard(piege("ChkIPDNS_Click"), [&] {
+        if (ticked)
+            MskDDNS_IPAdressDNSServer->setValue(MskLocalGateway->value());
+    });
+}
+
+void FrmIPParametreCarte::MskLocalGateway_Change()
+{
+    ErrorTrap::guard(piege("MskLocalGateway_Change"), [&] {
+        if (ChkIPDNS->isChecked())
+            MskDDNS_IPAdressDNSServer->setValue(MskLocalGateway->value());
+    });
+}
+
+void FrmIPParametreCarte::TxtPort1_Change()
+{
+    bool ok = false;
+    const qlonglong port = TxtPort1->text().toLongLong(&ok);
+    LblPort2->setText(ok ? QString::number(port + 1) : QString());
+}
+
+void FrmIPParametreCarte::TxtIP_LostFocus()
+{
+    ErrorTrap::guard(piege("TxtIP_LostFocus"), [&] {
+        const ContactAddress::Tidied tidied = ContactAddress::tidy(TxtIP->text());
+        if (tidied.text != TxtIP->text())
+            TxtIP->setText(tidied.text);
+        if (tidied.verdict == ContactAddress::Verdict::Fine)
+            return;
+        avertit(tidied.verdict == ContactAddress::Verdict::Invalid ? OstrelMessage::AdresseInvalide
+                                                                  : OstrelMessage::AdresseRaccourcie);
+        TxtIP->setFocus();
+    });
+}
+
+bool FrmIPParametreCarte::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == TxtIP && event->type() == QEvent::FocusOut) {
+        // Leaving the box for another control, not the window losing the
+        // focus to a message box.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            QMetaObject::invokeMethod(this, &FrmIPParametreCarte::TxtIP_LostFocus, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// --- Checks -----------------------------------------------------------------
+
+QWidget *FrmIPParametreCarte::fieldWidget(IpSettingsChecks::Field field) const
+{
+    using F = IpSettingsChecks::Field;
+    switch (field) {
+    case F::LocalIP:
+        return MskLocalIP;
+    case F::LocalMask:
+        return MskLocalMaskIP;
+    case F::LocalGateway:
+        return MskLocalGateway;
+    case F::DnsServer:
+        return MskDDNS_IPAdressDNSServer;
+    case F::ContactAddress:
+        return TxtIP;
+    case F::Port1:
+        return TxtPort1;
+    case F::UserName:
+        return LblUser;
+    case F::Password:
+        return LblPWD;
+    case F::DdnsSiteName:
+        return TxtDDNS_SiteName;
+    case F::DdnsUser:
+        return TxtDDNS_User;
+    case F::DdnsPassword:
+        return TxtDDNS_Pwd;
+    }
+    return nullptr;
+}
+
+bool FrmIPParametreCarte::showCheckFailure(const std::optional<IpSettingsChecks::Failure> &failure)
+{
+    if (!failure)
+        return true;
+    QWidget *field = fieldWidget(failure->field);
+    if (failure->focusFirst)
+        field->setFocus();
+    informe(failure->message);
+    if (!failure->focusFirst)
+        field->setFocus();
+    return false;
+}
+
+// A check that meets an error answers false: its action must not run on
+// fields that were never checked.
+bool FrmIPParametreCarte::TestParametreValideProgrammation()
+{
+    bool valide = false;
+    ErrorTrap::guard(piege("TestParametreValideProgrammation"),
+                     [&] { valide = showCheckFailure(IpSettingsChecks::programming(fields())); });
+    return valide;
+}
+
+bool FrmIPParametreCarte::TestParametreValideEnregistrement()
+{
+    bool valide = false;
+    ErrorTrap::guard(piege("TestParametreValideEnregistrement"),
+                     [&] { valide = showCheckFailure(IpSettingsChecks::saving(fields())); });
+    return valide;
+}
+
+bool FrmIPParametreCarte::TestParametreDDNSValide()
+{
+    bool valide = false;
+    ErrorTrap::guard(piege("TestParametreDDNSValide"),
+                     [&] { valide = showCheckFailure(IpSettingsChecks::ddns(fields())); });
+    return valide;
+}
+
+// --- OK and Cancel ----------------------------------------------------------
+
+void FrmIPParametreCarte::CmdOk_Click()
+{
+    if (ExchangeScope::running())
+        return;
+    bool enregistre = false;
+    ErrorTrap::guard(piege("CmdOk_Click"), [&] {
+        IPConfigStore::load(); // the file and its row are there before anything is checked
+        if (!TestParametreValideEnregistrement()) {
+            // A running link cannot keep settings it could not log in with:
+            // it closes, and this window with it.
+            FrmUDP::unload();
+            return;
+        }
+        IPConfigStore::save(fields());
+        if (FrmUDP *link = FrmUDP::instance())
+            link->MiseAJourParametre = true; // taken at its next reconnection
+        else
+            FrmUDP::load();
+        enregistre = true;
+    });
+    if (enregistre)
+        close();
+}
+
+void FrmIPParametreCarte::CmdAnnuler_Click()
+{
+    close();
+}
+
+void FrmIPParametreCarte::closeEvent(QCloseEvent *event)
+{
+    Form_Unload();
+    event->accept();
+}
+
+void FrmIPParametreCarte::Form_Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    ErrorTrap::guard(piege("Form_Unload"), [&] {
+        if (FrmAfficheInfo *detail = FrmAfficheInfo::shown())
+            detail->close();
+    });
+    if (charge() == this)
+        charge() = nullptr;
+    setObjectName(QString());
+}
+
+void FrmIPParametreCarte::mouseMoveEvent(QMouseEvent *event)
+{
+    // Dragging the window by its own surface moves it, as its title bar does.
+    if ((event->buttons() & Qt::LeftButton) && !childAt(event->position().toPoint()) && windowHandle())
+        windowHandle()->startSystemMove();
+    QWidget::mouseMoveEvent(event);
+}
+
+// --- Module actions ---------------------------------------------------------
+
+bool FrmIPParametreCarte::closedMeanwhile() const
+{
+    return m_unloaded || ExchangeScope::deletionHeld(this);
+}
+
+template<typename Body>
+void FrmIPParametreCarte::moduleAction(const char *routine, bool disableWindow, Body &&body)
+{
+    const ExchangeScope exchange;
+    if (exchange.refused())
+        return;
+    ErrorTrap::guard(piege(routine), [&] {
+        WaitPointer wait;
+        FenetreInactive inactive(disableWindow ? this : nullptr);
+        body();
+    });
+}
+
+void FrmIPParametreCarte::CmdProgrammeCarte_Click()
+{
+    if (ExchangeScope::running() || !TestParametreValideProgrammation())
+        return;
+    moduleAction("CmdProgrammeCarte_Click", true, [&] {
+        const OstrelModule::Network network{MskLocalIP->displayedText(), MskLocalMaskIP->displayedText(),
+                                            MskLocalGateway->displayedText(),
+                                            MskDDNS_IPAdressDNSServer->displayedText(),
+                                            LblUser->text(),
+                                            LblPWD->text(),
+                                            TxtPort1->text(),
+                                            TxtIP->text()};
+        const OstrelModule::Status status = OstrelModule().programNetwork(network);
+        if (closedMeanwhile() || status.refused)
+            return;
+        if (status.failure)
+            avertit(status.failure);
+        else
+            informe(OstrelMessage::InterfaceProgrammee);
+    });
+}
+
+void FrmIPParametreCarte::CmdLireCarte_Click()
+{
+    moduleAction("CmdLireCarte_Click", true, [&] {
+        const OstrelModule::NetworkReading r = OstrelModule().readNetwork();
+        if (closedMeanwhile() || r.refused)
+            return;
+        if (r.block) {
+            MskLocalIP->setValue(r.block->ip);
+            MskLocalMaskIP->setValue(r.block->mask);
+            MskLocalGateway->setValue(r.block->gateway);
+            TxtPort1->setText(r.block->port);
+            LblUser->setText(OstrelModule::untilNul(r.block->user));
+            LblPWD->setText(OstrelModule::untilNul(r.block->password));
+        }
+        if (r.remote)
+            TxtIP->setText(OstrelModule::untilNul(*r.remote));
+        if (r.dnsServer)
+            MskDDNS_IPAdressDNSServer->setValue(*r.dnsServer);
+        if (r.failure) {
+            avertit(r.failure);
+            return;
+        }
+        tickIfDnsIsGateway();
+        informe(OstrelMessage::ParametresLus);
+    });
+}
+
+void FrmIPParametreCarte::CmdLireVersion_Click()
+{
+    moduleAction("CmdLireVersion_Click", false, [&] {
+        const OstrelModule::TextReading r = OstrelModule().readVersion();
+        if (closedMeanwhile())
+            return;
+        TxtVersion->setText(r.text);
+        if (r.failure)
+            avertit(r.failure);
+    });
+}
+
+void FrmIPParametreCarte::CmdMacAdres_Click()
+{
+    moduleAction("CmdMacAdres_Click", false, [&] {
+        const OstrelModule::TextReading r = OstrelModule().readMac();
+        if (closedMeanwhile())
+            return;
+        TxtMAC->setText(r.text);
+        if (r.failure)
+            avertit(r.failure);
+    });
+}
+
+void FrmIPParametreCarte::CmdProgrammeDDNS_Click()
+{
+    if (ExchangeScope::running() || !TestParametreDDNSValide())
+        return;
+    moduleAction("CmdProgrammeDDNS_Click", true, [&] {
+        const OstrelModule::Ddns ddns{TxtDDNS_User->text(), TxtDDNS_Pwd->text(), TxtDDNS_SiteName->text(),
+                                      ChkDDNSActif->isChecked()};
+        const OstrelModule::Status status = OstrelModule().programDdns(ddns);
+        if (closedMeanwhile() || status.refused)
+            return;
+        if (status.failure)
+            avertit(status.failure);
+        else
+            informe(OstrelMessage::InterfaceProgrammee);
+    });
+}
+
+void FrmIPParametreCarte::CmdLitDDNS_Click()
+{
+    moduleAction("CmdLitDDNS_Click", true, [&] {
+        const OstrelModule::DdnsReading r = OstrelModule().readDdns();
+        if (closedMeanwhile() || r.refused)
+            return;
+        if (r.active)
+            ChkDDNSActif->setChecked(*r.active);
+        if (r.user)
+            TxtDDNS_User->setText(*r.user);
+        if (r.password)
+            TxtDDNS_Pwd->setText(*r.password);
+        if (r.site)
+            TxtDDNS_SiteName->setText(*r.site);
+        if (r.failure)
+            avertit(r.failure);
+        else
+            informe(OstrelMessage::ParametresLus);
+    });
+}
+
+void FrmIPParametreCarte::CmdTestDNSServer_Click()
+{
+    moduleAction("CmdTestDNSServer_Click", true, [&] {
+        CmdDetailServeurDDNS->setVisible(false);
+        const OstrelModule::Status status = OstrelModule().testDnsServers(m_dns);
+        if (closedMeanwhile() || status.refused)
+            return;
+        if (status.failure) {
+            avertit(status.failure);
+            return;
+        }
+        const bool ok = m_dns.bothResolve();
+        ImgDNSOk->setVisible(ok);
+        ImgDNSPasOk->setVisible(!ok);
+        CmdDetailServeurDDNS->setVisible(!ok);
+        informe(OstrelMessage::TestTermine);
+    });
+}
+
+void FrmIPParametreCarte::CmdTestDynDNS_Click()
+{
+    moduleAction("CmdTestDynDNS_Click", true, [&] {
+        const OstrelModule::DdnsState state = OstrelModule().testDdns();
+        if (closedMeanwhile() || state.refused)
+            return;
+        if (state.failure) {
+            avertit(state.failure);
+            return;
+        }
+        const int explanation = state.explanation();
+        ImgDynDNSOk->setVisible(explanation == 0);
+        ImgDynDNSPasOk->setVisible(explanation != 0);
+        LblInfoCompteDynDNS->setVisible(explanation != 0);
+        if (explanation)
+            LblInfoCompteDynDNS->setText(TexteTraduction(explanation));
+        informe(OstrelMessage::TestTermine);
+    });
+}
+
+void FrmIPParametreCarte::CmdDetailServeurDDNS_Click()
+{
+    ErrorTrap::guard(piege("CmdDetailServeurDDNS_Click"),
+                     [&] { FrmAfficheInfo::showLines(m_dns.detailLines(), this); });
+}
