@@ -654,6 +654,32 @@ private slots:
         QTRY_VERIFY(!FrmIPParametreCarte::instance());
     }
 
+    // Closing the window or pressing another of its buttons while the
+    // programming pauses: the programming ends on the module, nothing else
+    // runs and nothing is shown on the closed window.
+    void closeDuringAnAction()
+    {
+        OstrelModule::setTiming({40, 40}); // pauses that run pending events
+        FrmIPParametreCarte *w = open();
+        fillComplete(w);
+        f->bus.clearRecords();
+        QTimer::singleShot(0, w, [w] {
+            w->CmdLireCarte_Click();
+            w->close();
+        });
+        w->CmdProgrammeCarte->click();
+        QVERIFY(f->prompter.messages.isEmpty());
+        QCOMPARE(ostrel->state().endOfProgramming, 1);
+        for (const SimRecord &r : f->bus.records()) {
+            QByteArray bytes = r.bytes;
+            const std::optional<SimFrame> frame = SimFrame::takeFront(bytes);
+            if (r.direction == SimRecord::Direction::FromPc && frame)
+                QVERIFY(frame->command() != '3'); // the second click read nothing
+        }
+        QCOMPARE(Variables::TypeCom, QStringLiteral("USB"));
+        QTRY_VERIFY(!FrmIPParametreCarte::instance());
+    }
+
     // Neither password reaches the error log, the debug window, a trace or
     // an error report, whatever goes wrong.
     void passwordsStayPrivate()
