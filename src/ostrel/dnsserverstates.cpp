@@ -1,6 +1,7 @@
 #include "ostrel/dnsserverstates.h"
 
 #include "common/codepage.h"
+#include "ostrel/untilnul.h"
 
 namespace {
 
@@ -25,12 +26,6 @@ QString statusLine(qint16 status)
     default:
         return QStringLiteral("Status: no status returned");
     }
-}
-
-QString untilNul(const QString &line)
-{
-    const qsizetype nul = line.indexOf(QChar(0));
-    return nul < 0 ? line : line.left(nul);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "link/lienprg_rs485.h"
 #include "ostrel/moduleactionframe.h"
 #include "ostrel/ostrelmessages.h"
+#include "ostrel/untilnul.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -74,6 +75,30 @@ OstrelModule::Version OstrelModule::TestVersionInterfaceIP(int minimum)
     return minimum > version ? Version::TooOld : Version::Ok;
 }
 
+template<typename Result, typename Body>
+Result OstrelModule::inFrame(bool versionFirst, Body &&body)
+{
+    Result result;
+    ModuleActionFrame frame;
+    if (!frame.taken()) {
+        result.refused = true;
+        return result;
+    }
+    if (versionFirst) {
+        result.failure = versionFailure();
+        if (result.failure)
+            return result;
+    }
+    body(result);
+    return result;
+}
+
+bool OstrelModule::sendEndOfProgramming()
+{
+    const QByteArray end("2\x01\x00", 3);
+    return !FrameSender::isNok(m_sender.send(LienPrgOstrel::AdresseOstrel, 1, end, 0, LienPrgOstrel::Tries));
+}
+
 int OstrelModule::versionFailure()
 {
     switch (TestVersionInterfaceIP()) {
@@ -89,88 +114,69 @@ int OstrelModule::versionFailure()
 
 OstrelModule::Status OstrelModule::programNetwork(const Network &s)
 {
-    Status status;
-    ModuleActionFrame frame;
-    if (!frame.taken()) {
-        status.refused = true;
-        return status;
-    }
-    status.failure = OstrelMessage::ModuleNeRepondPas;
-    const qint16 port = Numbers::toInt16(s.port);
-    if (failed(m_link.Ecrire_ConfigReseauIP(s.ip, s.mask, s.gateway, s.user, s.password, port)))
-        return status;
-    pause(timing().pauseMs);
-    if (failed(m_link.Ecrire_AdresseDistante(s.remote)))
-        return status;
-    // The writes above are not acknowledged: the version read is the one
-    // sign that a module is there. No answer is a failure, not a success.
-    const Version version = TestVersionInterfaceIP();
-    if (version == Version::NoAnswer)
-        return status;
-    if (version == Version::Ok) {
+    return inFrame<Status>(false, [&](Status &status) {
+        status.failure = OstrelMessage::ModuleNeRepondPas;
+        const qint16 port = Numbers::toInt16(s.port);
+        if (failed(m_link.Ecrire_ConfigReseauIP(s.ip, s.mask, s.gateway, s.user, s.password, port)))
+            return;
         pause(timing().pauseMs);
-        if (failed(m_link.Ecrire_ServeurDNS(s.dnsServer)))
-            return status;
-    }
-    pause(timing().longPauseMs);
-    const QByteArray end("2\x01\x00", 3);
-    if (FrameSender::isNok(m_sender.send(LienPrgOstrel::AdresseOstrel, 1, end, 0, LienPrgOstrel::Tries)))
-        return status;
-    status.failure = 0;
-    return status;
+        if (failed(m_link.Ecrire_AdresseDistante(s.remote)))
+            return;
+        // The writes above are not acknowledged: the version read is the one
+        // sign that a module is there. No answer is a failure, not a success.
+        const Version version = TestVersionInterfaceIP();
+        if (version == Version::NoAnswer)
+            return;
+        if (version == Version::Ok) {
+            pause(timing().pauseMs);
+            if (failed(m_link.Ecrire_ServeurDNS(s.dnsServer)))
+                return;
+        }
+        pause(timing().longPauseMs);
+        if (sendEndOfProgramming())
+            status.failure = 0;
+    });
 }
 
 OstrelModule::NetworkReading OstrelModule::readNetwork()
 {
-    NetworkReading r;
-    ModuleActionFrame frame;
-    if (!frame.taken()) {
-        r.refused = true;
-        return r;
-    }
-    Network block;
-    int port = 0;
-    // A block of another length is not the module's settings: a failed read.
-    const QString result = m_link.Lire_ConfigReseauIP(block.ip, block.mask, block.gateway, block.user,
-                                                      block.password, port);
-    if (result != LinkResult::Ok) {
-        r.failure = OstrelMessage::ModuleNeRepondPas;
-        return r;
-    }
-    block.port = QString::number(port);
-    r.block = block;
-    const QString remote = m_link.Lire_AdresseDistante();
-    if (failed(remote)) {
-        r.failure = OstrelMessage::LectureImpossible;
-        return r;
-    }
-    r.remote = remote.trimmed();
-    if (TestVersionInterfaceIP() == Version::Ok) {
-        const QString dns = m_link.Lire_ServeurDNS();
-        if (failed(dns)) {
-            r.failure = OstrelMessage::LectureImpossible;
-            return r;
+    return inFrame<NetworkReading>(false, [&](NetworkReading &r) {
+        Network block;
+        int port = 0;
+        // A block of another length is not the module's settings: a failed read.
+        const QString result =
+            m_link.Lire_ConfigReseauIP(block.ip, block.mask, block.gateway, block.user, block.password, port);
+        if (result != LinkResult::Ok) {
+            r.failure = OstrelMessage::ModuleNeRepondPas;
+            return;
         }
-        r.dnsServer = dns;
-    }
-    return r;
+        block.port = QString::number(port);
+        r.block = block;
+        const QString remote = m_link.Lire_AdresseDistante();
+        if (failed(remote)) {
+            r.failure = OstrelMessage::LectureImpossible;
+            return;
+        }
+        r.remote = remote.trimmed();
+        if (TestVersionInterfaceIP() != Version::Ok)
+            return;
+        const QString dns = m_link.Lire_ServeurDNS();
+        if (failed(dns))
+            r.failure = OstrelMessage::LectureImpossible;
+        else
+            r.dnsServer = dns;
+    });
 }
 
 OstrelModule::TextReading OstrelModule::readVersion()
 {
-    TextReading r;
-    ModuleActionFrame frame;
-    if (!frame.taken()) {
-        r.refused = true;
-        return r;
-    }
-    const QByteArray block = m_link.Lire_IdentificationIP();
-    if (failed(block) || block.size() != IdentificationLength) {
-        r.failure = OstrelMessage::LectureImpossible;
-        return r;
-    }
-    r.text = QString::fromLatin1(block.mid(VersionAt, VersionLength));
-    return r;
+    return inFrame<TextReading>(false, [&](TextReading &r) {
+        const QByteArray block = m_link.Lire_IdentificationIP();
+        if (failed(block) || block.size() != IdentificationLength)
+            r.failure = OstrelMessage::LectureImpossible;
+        else
+            r.text = QString::fromLatin1(block.mid(VersionAt, VersionLength));
+    });
 }
 
 QString OstrelModule::macText(const QByteArray &bytes)
@@ -183,118 +189,72 @@ QString OstrelModule::macText(const QByteArray &bytes)
 
 OstrelModule::TextReading OstrelModule::readMac()
 {
-    TextReading r;
-    ModuleActionFrame frame;
-    if (!frame.taken()) {
-        r.refused = true;
-        return r;
-    }
-    const QByteArray mac = m_link.Lire_AdresseMAC();
-    if (failed(mac)) {
-        r.failure = OstrelMessage::LectureImpossible;
-        return r;
-    }
-    r.text = macText(mac);
-    return r;
+    return inFrame<TextReading>(false, [&](TextReading &r) {
+        const QByteArray mac = m_link.Lire_AdresseMAC();
+        if (failed(mac))
+            r.failure = OstrelMessage::LectureImpossible;
+        else
+            r.text = macText(mac);
+    });
 }
 
 OstrelModule::Status OstrelModule::programDdns(const Ddns &s)
 {
-    Status status;
-    ModuleActionFrame frame;
-    if (!frame.taken()) {
-        status.refused = true;
-        return status;
-    }
-    status.failure = versionFailure();
-    if (status.failure)
-        return status;
-    status.failure = OstrelMessage::ModuleNeRepondPas;
-    if (failed(m_link.Ecrire_CompteDDNS(s.user.trimmed() + QLatin1Char(':') + s.password.trimmed())))
-        return status;
-    pause(timing().pauseMs);
-    if (failed(m_link.Ecrire_SiteDDNS(s.site.trimmed())))
-        return status;
-    pause(timing().pauseMs);
-    if (failed(m_link.Ecrire_DDNSActif(s.active ? 1 : 0)))
-        return status;
-    pause(timing().longPauseMs);
-    const QByteArray end("2\x01\x00", 3);
-    if (FrameSender::isNok(m_sender.send(LienPrgOstrel::AdresseOstrel, 1, end, 0, LienPrgOstrel::Tries)))
-        return status;
-    status.failure = 0;
-    return status;
-}
-
-QString OstrelModule::untilNul(const QString &text)
-{
-    const qsizetype nul = text.indexOf(QChar(0));
-    return nul < 0 ? text : text.left(nul);
+    return inFrame<Status>(true, [&](Status &status) {
+        status.failure = OstrelMessage::ModuleNeRepondPas;
+        if (failed(m_link.Ecrire_CompteDDNS(s.user.trimmed() + QLatin1Char(':') + s.password.trimmed())))
+            return;
+        pause(timing().pauseMs);
+        if (failed(m_link.Ecrire_SiteDDNS(s.site.trimmed())))
+            return;
+        pause(timing().pauseMs);
+        if (failed(m_link.Ecrire_DDNSActif(s.active ? 1 : 0)))
+            return;
+        pause(timing().longPauseMs);
+        if (sendEndOfProgramming())
+            status.failure = 0;
+    });
 }
 
 OstrelModule::DdnsReading OstrelModule::readDdns()
 {
-    DdnsReading r;
-    ModuleActionFrame frame;
-    if (!frame.taken()) {
-        r.refused = true;
-        return r;
-    }
-    r.failure = versionFailure();
-    if (r.failure)
-        return r;
-    r.failure = OstrelMessage::LectureImpossible;
-    const QString active = m_link.Lire_DDNSActif();
-    if (failed(active))
-        return r;
-    r.active = active == QLatin1String("1");
-    // The two 50-byte fields answer an empty text when the answer had
-    // another length: that is a failed read too.
-    const QString account = m_link.Lire_CompteDDNS();
-    if (failed(account) || account.isEmpty())
-        return r;
-    const QString trimmed = account.trimmed();
-    const qsizetype colon = trimmed.indexOf(QLatin1Char(':'));
-    if (trimmed.isEmpty()) {
-        r.user = QString();
-        r.password = QString();
-    } else if (colon < 0) {
+    return inFrame<DdnsReading>(true, [&](DdnsReading &r) {
+        r.failure = OstrelMessage::LectureImpossible;
+        const QString active = m_link.Lire_DDNSActif();
+        if (failed(active))
+            return;
+        r.active = active == QLatin1String("1");
+        // The two 50-byte fields answer an empty text when the answer had
+        // another length: that is a failed read too.
+        const QString account = m_link.Lire_CompteDDNS();
+        if (failed(account) || account.isEmpty())
+            return;
+        const QString trimmed = account.trimmed();
+        const qsizetype colon = trimmed.indexOf(QLatin1Char(':'));
         // No separator: the whole field is taken as the user.
-        r.user = untilNul(trimmed);
-        r.password = QString();
-    } else {
-        r.user = untilNul(trimmed.left(colon));
-        r.password = untilNul(trimmed.mid(colon + 1));
-    }
-    const QString site = m_link.Lire_SiteDDNS();
-    if (failed(site) || site.isEmpty())
-        return r;
-    r.site = untilNul(site.trimmed());
-    r.failure = 0;
-    return r;
+        r.user = untilNul(colon < 0 ? trimmed : trimmed.left(colon));
+        r.password = colon < 0 ? QString() : untilNul(trimmed.mid(colon + 1));
+        const QString site = m_link.Lire_SiteDDNS();
+        if (failed(site) || site.isEmpty())
+            return;
+        r.site = untilNul(site.trimmed());
+        r.failure = 0;
+    });
 }
 
 OstrelModule::Status OstrelModule::testDnsServers(DnsServerStates &states)
 {
-    Status status;
-    ModuleActionFrame frame;
-    if (!frame.taken()) {
-        status.refused = true;
-        return status;
-    }
-    status.failure = versionFailure();
-    if (status.failure)
-        return status;
-    for (int index = 0; index < DnsServers; ++index) {
-        const QByteArray answer = m_link.Lire_EtatServeurDNS(index);
-        // An answer of another length holds no state: a failed read.
-        if (failed(answer) || answer.isEmpty()) {
-            status.failure = OstrelMessage::LectureImpossible;
-            return status;
+    return inFrame<Status>(true, [&](Status &status) {
+        for (int index = 0; index < DnsServers; ++index) {
+            const QByteArray answer = m_link.Lire_EtatServeurDNS(index);
+            // An answer of another length holds no state: a failed read.
+            if (failed(answer) || answer.isEmpty()) {
+                status.failure = OstrelMessage::LectureImpossible;
+                return;
+            }
+            states.take(index, answer);
         }
-        states.take(index, answer);
-    }
-    return status;
+    });
 }
 
 int OstrelModule::DdnsState::explanation() const
@@ -316,17 +276,9 @@ int OstrelModule::DdnsState::explanation() const
 
 OstrelModule::DdnsState OstrelModule::testDdns()
 {
-    DdnsState state;
-    ModuleActionFrame frame;
-    if (!frame.taken()) {
-        state.refused = true;
-        return state;
-    }
-    state.failure = versionFailure();
-    if (state.failure)
-        return state;
-    const QByteArray answer = m_link.Lire_EtatDDNS();
-    if (!failed(answer) && !answer.isEmpty())
-        state.code = quint8(answer.at(0));
-    return state;
+    return inFrame<DdnsState>(true, [&](DdnsState &state) {
+        const QByteArray answer = m_link.Lire_EtatDDNS();
+        if (!failed(answer) && !answer.isEmpty())
+            state.code = quint8(answer.at(0));
+    });
 }

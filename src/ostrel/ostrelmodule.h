@@ -96,10 +96,14 @@ public:
 
     // Six bytes as "00-0A-A0-0B-0C-FF".
     static QString macText(const QByteArray &bytes);
-    // The text of a 50-byte dynamic-DNS field up to its first NUL.
-    static QString untilNul(const QString &text);
 
 private:
+    // Runs body inside a ModuleActionFrame: nothing when the gate is
+    // refused, and with versionFirst nothing either when the module fails
+    // the version check (its message is the result's failure).
+    template<typename Result, typename Body>
+    Result inFrame(bool versionFirst, Body &&body);
+    bool sendEndOfProgramming();
     void pause(int ms);
     // The version check of the actions that need version 23 up front:
     // 0 when it passes, else the message.

@@ -5,6 +5,7 @@
 #include "ostrel/forms/frmafficheinfo.h"
 #include "ostrel/ostrelmessages.h"
 #include "ostrel/ostrelmodule.h"
+#include "ostrel/untilnul.h"
 
 #include "common/conversions.h"
 #include "common/errortrap.h"
@@ -616,6 +617,21 @@ void FrmIPParametreCarte::moduleAction(const char *routine, bool disableWindow, 
     });
 }
 
+bool FrmIPParametreCarte::nothingToTell(const OstrelModule::Status &status) const
+{
+    return closedMeanwhile() || status.refused;
+}
+
+void FrmIPParametreCarte::tellOutcome(const OstrelModule::Status &status, int success)
+{
+    if (nothingToTell(status))
+        return;
+    if (status.failure)
+        avertit(status.failure);
+    else
+        informe(success);
+}
+
 void FrmIPParametreCarte::CmdProgrammeCarte_Click()
 {
     if (ExchangeScope::running() || !TestParametreValideProgrammation())
@@ -628,13 +644,7 @@ void FrmIPParametreCarte::CmdProgrammeCarte_Click()
                                             LblPWD->text(),
                                             TxtPort1->text(),
                                             TxtIP->text()};
-        const OstrelModule::Status status = OstrelModule().programNetwork(network);
-        if (closedMeanwhile() || status.refused)
-            return;
-        if (status.failure)
-            avertit(status.failure);
-        else
-            informe(OstrelMessage::InterfaceProgrammee);
+        tellOutcome(OstrelModule().programNetwork(network), OstrelMessage::InterfaceProgrammee);
     });
 }
 
@@ -642,18 +652,18 @@ void FrmIPParametreCarte::CmdLireCarte_Click()
 {
     moduleAction("CmdLireCarte_Click", true, [&] {
         const OstrelModule::NetworkReading r = OstrelModule().readNetwork();
-        if (closedMeanwhile() || r.refused)
+        if (nothingToTell(r))
             return;
         if (r.block) {
             MskLocalIP->setValue(r.block->ip);
             MskLocalMaskIP->setValue(r.block->mask);
             MskLocalGateway->setValue(r.block->gateway);
             TxtPort1->setText(r.block->port);
-            LblUser->setText(OstrelModule::untilNul(r.block->user));
-            LblPWD->setText(OstrelModule::untilNul(r.block->password));
+            LblUser->setText(untilNul(r.block->user));
+            LblPWD->setText(untilNul(r.block->password));
         }
         if (r.remote)
-            TxtIP->setText(OstrelModule::untilNul(*r.remote));
+            TxtIP->setText(untilNul(*r.remote));
         if (r.dnsServer)
             MskDDNS_IPAdressDNSServer->setValue(*r.dnsServer);
         if (r.failure) {
@@ -696,13 +706,7 @@ void FrmIPParametreCarte::CmdProgrammeDDNS_Click()
     moduleAction("CmdProgrammeDDNS_Click", true, [&] {
         const OstrelModule::Ddns ddns{TxtDDNS_User->text(), TxtDDNS_Pwd->text(), TxtDDNS_SiteName->text(),
                                       ChkDDNSActif->isChecked()};
-        const OstrelModule::Status status = OstrelModule().programDdns(ddns);
-        if (closedMeanwhile() || status.refused)
-            return;
-        if (status.failure)
-            avertit(status.failure);
-        else
-            informe(OstrelMessage::InterfaceProgrammee);
+        tellOutcome(OstrelModule().programDdns(ddns), OstrelMessage::InterfaceProgrammee);
     });
 }
 
@@ -710,7 +714,7 @@ void FrmIPParametreCarte::CmdLitDDNS_Click()
 {
     moduleAction("CmdLitDDNS_Click", true, [&] {
         const OstrelModule::DdnsReading r = OstrelModule().readDdns();
-        if (closedMeanwhile() || r.refused)
+        if (nothingToTell(r))
             return;
         if (r.active)
             ChkDDNSActif->setChecked(*r.active);
@@ -720,10 +724,7 @@ void FrmIPParametreCarte::CmdLitDDNS_Click()
             TxtDDNS_Pwd->setText(*r.password);
         if (r.site)
             TxtDDNS_SiteName->setText(*r.site);
-        if (r.failure)
-            avertit(r.failure);
-        else
-            informe(OstrelMessage::ParametresLus);
+        tellOutcome(r, OstrelMessage::ParametresLus);
     });
 }
 
@@ -732,7 +733,7 @@ void FrmIPParametreCarte::CmdTestDNSServer_Click()
     moduleAction("CmdTestDNSServer_Click", true, [&] {
         CmdDetailServeurDDNS->setVisible(false);
         const OstrelModule::Status status = OstrelModule().testDnsServers(m_dns);
-        if (closedMeanwhile() || status.refused)
+        if (nothingToTell(status))
             return;
         if (status.failure) {
             avertit(status.failure);
@@ -750,7 +751,7 @@ void FrmIPParametreCarte::CmdTestDynDNS_Click()
 {
     moduleAction("CmdTestDynDNS_Click", true, [&] {
         const OstrelModule::DdnsState state = OstrelModule().testDdns();
-        if (closedMeanwhile() || state.refused)
+        if (nothingToTell(state))
             return;
         if (state.failure) {
             avertit(state.failure);

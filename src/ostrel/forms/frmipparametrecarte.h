@@ -3,6 +3,7 @@
 #include "ostrel/dnsserverstates.h"
 #include "ostrel/ipconfigrecord.h"
 #include "ostrel/ipsettingschecks.h"
+#include "ostrel/ostrelmodule.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -126,6 +127,10 @@ private:
     // The window closed while the action waited: its controls are left
     // alone and nothing more is shown.
     bool closedMeanwhile() const;
+    // No message after an action whose gate was refused or whose window
+    // closed; otherwise its failure's warning or the success message.
+    bool nothingToTell(const OstrelModule::Status &status) const;
+    void tellOutcome(const OstrelModule::Status &status, int success);
 
     DnsServerStates m_dns;
     QPointer<QWidget> m_detail;
