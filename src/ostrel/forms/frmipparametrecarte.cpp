@@ -514,28 +514,26 @@ bool FrmIPParametreCarte::showCheckFailure(const std::optional<IpSettingsChecks:
 
 // A check that meets an error answers false: its action must not run on
 // fields that were never checked.
-bool FrmIPParametreCarte::TestParametreValideProgrammation()
+bool FrmIPParametreCarte::runCheck(const char *routine, CheckRule rule)
 {
     bool valide = false;
-    ErrorTrap::guard(piege("TestParametreValideProgrammation"),
-                     [&] { valide = showCheckFailure(IpSettingsChecks::programming(fields())); });
+    ErrorTrap::guard(piege(routine), [&] { valide = showCheckFailure(rule(fields())); });
     return valide;
+}
+
+bool FrmIPParametreCarte::TestParametreValideProgrammation()
+{
+    return runCheck("TestParametreValideProgrammation", &IpSettingsChecks::programming);
 }
 
 bool FrmIPParametreCarte::TestParametreValideEnregistrement()
 {
-    bool valide = false;
-    ErrorTrap::guard(piege("TestParametreValideEnregistrement"),
-                     [&] { valide = showCheckFailure(IpSettingsChecks::saving(fields())); });
-    return valide;
+    return runCheck("TestParametreValideEnregistrement", &IpSettingsChecks::saving);
 }
 
 bool FrmIPParametreCarte::TestParametreDDNSValide()
 {
-    bool valide = false;
-    ErrorTrap::guard(piege("TestParametreDDNSValide"),
-                     [&] { valide = showCheckFailure(IpSettingsChecks::ddns(fields())); });
-    return valide;
+    return runCheck("TestParametreDDNSValide", &IpSettingsChecks::ddns);
 }
 
 // --- OK and Cancel ----------------------------------------------------------

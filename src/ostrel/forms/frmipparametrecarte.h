@@ -119,6 +119,8 @@ private:
     void TxtPort1_Change();
     void tickIfDnsIsGateway();
     bool showCheckFailure(const std::optional<IpSettingsChecks::Failure> &failure);
+    using CheckRule = std::optional<IpSettingsChecks::Failure> (*)(const IPConfigRecord &);
+    bool runCheck(const char *routine, CheckRule rule);
     QWidget *fieldWidget(IpSettingsChecks::Field field) const;
     // Runs one module action: the wait pointer, the window disabled when
     // asked, the error trap; nothing when another exchange runs.
