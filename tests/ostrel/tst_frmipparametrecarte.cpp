@@ -377,6 +377,8 @@ private slots:
 
         QCOMPARE(shownTexts(), QStringList{texte(1533)});
         QCOMPARE(f->prompter.messages.first().icon, Prompter::Icon::Information);
+        // The end of programming is not acknowledged: wait until the module has it.
+        QTRY_COMPARE(ostrel->state().endOfProgramming, 1);
         const SimOstrel::State state = ostrel->state();
         const SimOstrelSettings s = SimOstrelSettings::decode(state);
         QCOMPARE(s.address, QStringLiteral("192.168.1.10"));
@@ -387,7 +389,6 @@ private slots:
         QCOMPARE(s.port, 4000);
         QCOMPARE(s.remote, QStringLiteral("127.0.0.1"));
         QCOMPARE(s.dnsServer, QStringLiteral("8.8.4.4"));
-        QCOMPARE(state.endOfProgramming, 1);
         QCOMPARE(Variables::TypeCom, QStringLiteral("USB"));
         QVERIFY(w->isEnabled());
         QCOMPARE(column("IP_Password").toString(), rowBefore);
@@ -429,8 +430,8 @@ private slots:
         fillComplete(w);
         w->CmdProgrammeCarte->click();
         QCOMPARE(shownTexts(), QStringList{texte(1533)});
+        QTRY_COMPARE(ostrel->state().endOfProgramming, 1);
         QCOMPARE(SimOstrelSettings::decode(ostrel->state()).dnsServer, QStringLiteral("1.2.3.4"));
-        QCOMPARE(ostrel->state().endOfProgramming, 1);
 
         f->prompter.messages.clear();
         w->CmdProgrammeDDNS->click();
@@ -484,12 +485,12 @@ private slots:
         w->SstParametreIP->setCurrentIndex(1);
         w->CmdProgrammeDDNS->click();
         QCOMPARE(shownTexts(), QStringList{texte(1533)});
+        QTRY_COMPARE(ostrel->state().endOfProgramming, 1);
         SimOstrelSettings s = SimOstrelSettings::decode(ostrel->state());
         QCOMPARE(s.ddnsUser, QStringLiteral("dynuser"));
         QCOMPARE(s.ddnsPassword, DdnsPassword);
         QCOMPARE(s.ddnsSite, QStringLiteral("maison.example.org"));
         QVERIFY(s.ddnsActive);
-        QCOMPARE(ostrel->state().endOfProgramming, 1);
 
         ostrel->change([](SimOstrel::State &st) {
             st.ddnsActive = 2;
@@ -574,6 +575,7 @@ private slots:
         w->TxtPort1->setText(QString::number(udp->port()));
         w->CmdProgrammeCarte->click();
         QCOMPARE(shownTexts(), QStringList{texte(1533)});
+        QTRY_COMPARE(ostrel->state().endOfProgramming, 1);
         const SimOstrelSettings s = SimOstrelSettings::decode(ostrel->state());
         udp->setCredentials(s.user, s.password); // the module applies its new block
 
@@ -607,7 +609,7 @@ private slots:
         w->CmdProgrammeCarte->click();
         QCOMPARE(shownTexts(), QStringList{texte(1533)});
         QCOMPARE(Variables::TypeCom, QStringLiteral("IP"));
-        QCOMPARE(ostrel->state().endOfProgramming, 1);
+        QTRY_COMPARE(ostrel->state().endOfProgramming, 1);
         for (const QByteArray &d : udp->received())
             QVERIFY2(!d.contains(Password.toLatin1()), d.constData()); // nothing went over UDP
 
@@ -669,7 +671,7 @@ private slots:
         });
         w->CmdProgrammeCarte->click();
         QVERIFY(f->prompter.messages.isEmpty());
-        QCOMPARE(ostrel->state().endOfProgramming, 1);
+        QTRY_COMPARE(ostrel->state().endOfProgramming, 1);
         for (const SimRecord &r : f->bus.records()) {
             QByteArray bytes = r.bytes;
             const std::optional<SimFrame> frame = SimFrame::takeFront(bytes);
