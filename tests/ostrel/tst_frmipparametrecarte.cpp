@@ -10,6 +10,7 @@
 #include "common/database.h"
 #include "common/errortrap.h"
 #include "common/forms/widgetui.h"
+#include "common/forms/windowplacement.h"
 #include "common/uihooks.h"
 #include "link/forms/frmcommunicationcentrale.h"
 #include "ostrel/forms/addressbox.h"
@@ -520,19 +521,30 @@ private slots:
         QVERIFY(shown(w->CmdDetailServeurDDNS));
 
         QStringList listed;
+        QString title;
+        QSize listSize, listSizeWhenSmall;
         for (int round = 0; round < 2; ++round) {
             QTimer::singleShot(0, [&] {
                 FrmAfficheInfo *detail = FrmAfficheInfo::shown();
-                QVERIFY(detail);
-                QCOMPARE(detail->windowTitle(), texte(1669));
+                if (!detail)
+                    return;
+                title = detail->windowTitle();
                 listed.clear();
                 for (int i = 0; i < detail->LstInfo->count(); ++i)
                     listed << detail->LstInfo->item(i)->text();
+                listSize = detail->LstInfo->size();
+                detail->resize(twips(7000), twips(900));
+                listSizeWhenSmall = detail->LstInfo->size();
                 detail->close();
             });
             w->CmdDetailServeurDDNS->click();
+            QCOMPARE(title, texte(1669));
             QCOMPARE(listed.size(), 12); // each server once, also the second time
         }
+        // The list keeps margins to the window's edges, and its last size
+        // once the window is smaller than them.
+        QCOMPARE(listSize, QSize(twips(7000) - twips(375), twips(3500) - twips(1000)));
+        QCOMPARE(listSizeWhenSmall, listSize);
         QCOMPARE(listed.at(2), QStringLiteral("DNS Server Name: ns1.example"));
         QCOMPARE(listed.at(3), QStringLiteral("DNS Server IP Address:  192 168 1 1"));
         QCOMPARE(listed.at(4), QStringLiteral("Status: Done"));
