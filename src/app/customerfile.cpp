@@ -69,8 +69,8 @@ ErrorTrap::Where where(const char *routine)
 
 void applyMenus(CustomerFileHost &host, bool fileOpen)
 {
-    const QString mode = menuMode(fileOpen);
-    if (!mode.isEmpty())
+    const MenuMode mode = menuMode(fileOpen);
+    if (mode != MenuMode::None)
         host.menuConfig(mode);
 }
 
@@ -165,13 +165,13 @@ void sweepCustomerFolder()
     CustomerFolder::sweepLeftovers(ProgramFolder::customerFolder());
 }
 
-QString menuMode(bool fileOpen)
+MenuMode menuMode(bool fileOpen)
 {
-    if (Variables::GlobalMode == QLatin1String("Torvik"))
-        return fileOpen ? QStringLiteral("ModeTorvikFichierOuvert") : QStringLiteral("ModeTorvikFichierFerme");
-    if (Variables::GlobalMode == QLatin1String("Helvan"))
-        return fileOpen ? QStringLiteral("ModeHelvanFichierOuvert") : QStringLiteral("ModeHelvanFichierFerme");
-    return QString();
+    if (Variables::GlobalMode == ControllerKind::Torvik)
+        return fileOpen ? MenuMode::TorvikFileOpen : MenuMode::TorvikFileClosed;
+    if (Variables::GlobalMode == ControllerKind::Helvan)
+        return fileOpen ? MenuMode::HelvanFileOpen : MenuMode::HelvanFileClosed;
+    return MenuMode::None;
 }
 
 void setStepHook(StepHook hook)

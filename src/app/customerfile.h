@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/menumode.h"
 #include "common/readprogress.h"
 
 #include <QString>
@@ -25,7 +26,7 @@ public:
 
     virtual ReadProgress readProgress() { return {}; } // FrmAttenteLit
     virtual void setCaption(const QString &caption) { Q_UNUSED(caption); }
-    virtual void menuConfig(const QString &mode) { Q_UNUSED(mode); }
+    virtual void menuConfig(MenuMode mode) { Q_UNUSED(mode); }
     // Every form but the main window and the serial host.
     virtual void unloadFileForms() {}
     // Every form: the end of the program.
@@ -56,7 +57,7 @@ constexpr qint64 MaxWorkingSize = 64 * 1024 * 1024;
 
 // The menu mode of the controller kind, file open or closed ("" for an
 // unknown kind, which leaves the menus as they are).
-QString menuMode(bool fileOpen);
+MenuMode menuMode(bool fileOpen);
 
 // Removes what interrupted file steps of this program left in the customer
 // folder (see CustomerFolder::sweepLeftovers); every routine below does so

@@ -4,8 +4,9 @@
 #include <exception>
 
 // An error raised by a procedure and caught by the error trap of the
-// procedure that handles it (see errortrap.h). Numbers follow the classic
-// run-time error numbers so that reports read as installers know them.
+// procedure that handles it (see errortrap.h). The numbers are those the
+// error reports have always shown, so that reports read as installers know
+// them.
 class AppError : public std::exception
 {
 public:

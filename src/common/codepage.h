@@ -12,7 +12,7 @@ QString toUnicode(const QByteArray &bytes);
 char fromUnicode(QChar c);                      // one character
 QChar toUnicode(char byte);
 
-// Classic "one character per byte" strings: Latin-1 view, byte b <-> U+00b.
+// "One character per byte" strings: Latin-1 view, byte b <-> U+00b.
 // Bus answers are kept in QByteArray; these exist for the few places that
 // carry raw bytes inside a QString.
 inline QByteArray rawBytes(const QString &raw) { return raw.toLatin1(); }

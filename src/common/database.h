@@ -89,8 +89,8 @@ QStringList sideFiles(const QString &path);
 // its last transaction has to be settled by a read-write open.
 bool hasJournal(const QString &path);
 
-// SQL as the classic engine wrote it, in SQLite terms: "DELETE * FROM" loses
-// its star and "SELECT TOP n" becomes a LIMIT clause.
+// The program's SQL texts in SQLite terms: "DELETE * FROM" loses its star
+// and "SELECT TOP n" becomes a LIMIT clause.
 QString fromJetSql(const QString &sql);
 
 // A table or column name quoted for SQL ([N°] and [index] included).

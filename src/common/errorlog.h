@@ -36,7 +36,7 @@ void NettoyeDisk();
 // that the clean-up relies on.
 void TriTableau(QStringList &array, bool ascending, bool caseSensitive);
 
-// Classic name kept for callers.
+// The name the program's routines use.
 inline void EcrireErrorLog(const QString &text)
 {
     ErrorLog::write(text);

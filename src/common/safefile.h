@@ -34,7 +34,7 @@ bool copyOver(const QString &source, const QString &target, QString *error = nul
 // (a folder that does not exist is compared by its absolute path).
 bool sameFolder(const QString &a, const QString &b);
 
-// Makes the file writable by its owner (the classic "clear every attribute").
+// Makes the file writable by its owner (clears the read-only attribute).
 void clearReadOnly(const QString &path);
 
 } // namespace SafeFile

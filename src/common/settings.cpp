@@ -133,10 +133,11 @@ void readGlobalMode()
 {
     QString mode = readOrWriteDefault(Sebrin, QStringLiteral("General"), QStringLiteral("GlobalMode"),
                                       QStringLiteral("Helvan"));
-    if (mode != QLatin1String("Torvik") && mode != QLatin1String("Helvan"))
-        mode = QStringLiteral("Helvan");
-    Variables::GlobalMode = mode;
-    Variables::TypeCentrale = mode == QLatin1String("Torvik") ? 1 : 0;
+    ControllerKind kind = ControllerKinds::fromSettingsText(mode);
+    if (kind == ControllerKind::None)
+        kind = ControllerKind::Helvan;
+    Variables::GlobalMode = kind;
+    Variables::TypeCentrale = kind == ControllerKind::Torvik ? 1 : 0;
 }
 
 QList<Repair> takeRepairs()
@@ -161,8 +162,8 @@ void writePortDefault()
 
 void readTypeCom()
 {
-    Variables::TypeCom = readOrWriteDefault(Sebrin, QStringLiteral("Communication"), QStringLiteral("TypeCom"),
-                                            QStringLiteral("USB"));
+    Variables::TypeCom = LinkKinds::fromSettingsText(
+        readOrWriteDefault(Sebrin, QStringLiteral("Communication"), QStringLiteral("TypeCom"), QStringLiteral("USB")));
 }
 
 void readIpEnable()

@@ -1,4 +1,5 @@
 #include "common/tablebackup.h"
+#include "common/commonmessages.h"
 
 #include "common/database.h"
 #include "common/errortrap.h"
@@ -29,7 +30,7 @@ qint64 countRows(DbConnection &connection, const QString &table)
 
 void warnCountChanged()
 {
-    Prompter::show(TexteTraduction(1392), TexteTraduction(401), Prompter::Ok, Prompter::Icon::Warning);
+    Prompter::show(TexteTraduction(CommonMessage::NombreLignesChange), TexteTraduction(CommonMessage::AvertissementTitre), Prompter::Ok, Prompter::Icon::Warning);
 }
 
 } // namespace

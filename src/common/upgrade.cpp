@@ -1,4 +1,5 @@
 #include "common/upgrade.h"
+#include "common/commonmessages.h"
 
 #include "common/waitpointer.h"
 #include "common/apperror.h"
@@ -35,8 +36,8 @@ QStringList columnsOf(DbConnection &connection, const QString &schema, const QSt
     return columns;
 }
 
-// The old file's own spelling of a table name, matched case-blind like the
-// classic presence test.
+// The old file's own spelling of a table name, matched case-blind as table
+// names are everywhere in the customer database.
 QString tableIn(DbConnection &connection, const QString &schema, const QString &table)
 {
     QSqlQuery q = connection.exec(
@@ -142,7 +143,7 @@ void MiseAJourDb(const QString &templateName, const QString &customerPath, const
     bool shown = false;
     QString kept;
     ErrorTrap::guard({ErrorTrap::Style::Bracketed, QStringLiteral("GestionDb"), QStringLiteral("MiseAJourDb")}, [&] {
-        progress.begin(TexteTraduction(554));
+        progress.begin(TexteTraduction(CommonMessage::MiseAJourFichierClient));
         shown = true;
         kept = Upgrade::rebuild(ProgramFolder::shippedFile(templateName), customerPath, progress);
     });
@@ -150,6 +151,6 @@ void MiseAJourDb(const QString &templateName, const QString &customerPath, const
         progress.end();
     if (!kept.isEmpty())
         Prompter::show(TexteTraduction(UpgradeCopyKept) + QLatin1Char('\n') + QDir::toNativeSeparators(kept),
-                       TexteTraduction(24), Prompter::Ok, Prompter::Icon::Information);
+                       TexteTraduction(CommonMessage::Information), Prompter::Ok, Prompter::Icon::Information);
     WaitPointer::restoreNormal();
 }

@@ -26,7 +26,7 @@ QString rebuild(const QString &templatePath, const QString &customerPath, const 
 
 } // namespace Upgrade
 
-// The classic entry point: templateName relative to the program folder;
+// The upgrade as the file code calls it: templateName relative to the program folder;
 // errors are reported by its own trap and leave the customer file as it was.
 // After an upgrade the user is told where the file as it was is kept.
 void MiseAJourDb(const QString &templateName, const QString &customerPath, const ReadProgress &progress = {});

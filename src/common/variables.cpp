@@ -4,7 +4,7 @@ namespace Variables {
 
 void reset()
 {
-    GlobalMode.clear();
+    GlobalMode = ControllerKind::None;
     TypeCentrale = 0;
     Langue = 0;
     AccesBD.clear();
@@ -18,7 +18,7 @@ void reset()
     TechName.clear();
     NomPC.clear();
     VersionReference = 0;
-    TypeCom.clear();
+    TypeCom = LinkKind::Usb;
     PortCom = 0;
     IPEnable = 0;
     RetourCom.clear();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "common/controllerkind.h"
+#include "common/linkkind.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -10,7 +13,7 @@
 // next to their code; only what is shared across subsystems lives here.
 namespace Variables {
 
-inline QString GlobalMode;          // "Torvik" or "Helvan"
+inline ControllerKind GlobalMode = ControllerKind::None;
 inline quint8 TypeCentrale = 0;     // 0 Helvan, 1 Torvik
 inline qint16 Langue = 0;           // 0 not chosen, 1 French, 2 English, 3 German, 4 Dutch
 inline QString AccesBD;             // connection prefix kept for compatibility
@@ -26,7 +29,7 @@ inline QString NomPC;
 inline qint16 VersionReference = 0;
 
 // Link settings and state.
-inline QString TypeCom;             // "USB" or "IP"
+inline LinkKind TypeCom = LinkKind::Usb;
 inline qint16 PortCom = 0;          // serial port number 1..16
 inline qint16 IPEnable = 0;
 inline QString RetourCom;
@@ -41,6 +44,6 @@ constexpr qint16 ReferenceVersion = 301;
 // Puts everything back to the state of a program that has just started.
 void reset();
 
-inline bool isTorvik() { return GlobalMode == QLatin1String("Torvik"); }
+inline bool isTorvik() { return GlobalMode == ControllerKind::Torvik; }
 
 } // namespace Variables

@@ -1,4 +1,6 @@
 #include "link/accesrs485.h"
+#include "link/linkmessages.h"
+#include "common/commonmessages.h"
 
 #include "link/lienprg_rs485.h"
 #include "common/waitpointer.h"
@@ -21,7 +23,7 @@ void laissePasserEvenements()
 
 bool liaisonIP()
 {
-    return Variables::TypeCom == QLatin1String("IP");
+    return Variables::TypeCom == LinkKind::Ip;
 }
 
 void fermePortSerie()
@@ -70,8 +72,8 @@ void accesTorvik(qint16 acces, bool &resultat)
             break;
         WaitPointer::restoreNormal();
         laissePasserEvenements();
-        const auto reponse = Prompter::show(TexteTraduction(49) + QLatin1Char('\r') + TexteTraduction(268),
-                                            TexteTraduction(401), Prompter::Yes | Prompter::No,
+        const auto reponse = Prompter::show(TexteTraduction(LinkMessage::CentraleNeRepondPas) + QLatin1Char('\r') + TexteTraduction(LinkMessage::Reessayer),
+                                            TexteTraduction(CommonMessage::AvertissementTitre), Prompter::Yes | Prompter::No,
                                             Prompter::Icon::Warning);
         laissePasserEvenements();
         if (reponse != Prompter::Yes) {
@@ -88,7 +90,7 @@ bool AccesRS485(qint16 Acces)
 {
     bool resultat = false;
     ErrorTrap::guard({ErrorTrap::Style::Plain, QStringLiteral("Routines"), QStringLiteral("AccesRS485")}, [&] {
-        if (Variables::GlobalMode == QLatin1String("Helvan"))
+        if (Variables::GlobalMode == ControllerKind::Helvan)
             accesHelvan(Acces, resultat);
         else
             accesTorvik(Acces, resultat);

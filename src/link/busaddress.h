@@ -4,7 +4,6 @@
 
 // Bus addresses.
 namespace BusAddress {
-constexpr quint8 AdressePC = 0;
 constexpr quint8 AdresseTorvik = 1;
 constexpr quint8 IdentifiantBouton = 3;  // push-button identifier reports
 constexpr quint8 AdresseUniteGroupes = 5;
@@ -15,5 +14,6 @@ constexpr quint8 DecalageAdresseQel = 59;      // QEL module n at n + 59
 constexpr quint8 DecalageAdresseQelAudio = 79; // QEL Audio module n at n + 79
 } // namespace BusAddress
 
-// The PC's own address, the source byte of the command builders' frames.
+// The PC's own address (0): the source byte of the command builders' frames
+// and the destination of the answers the receive parser takes.
 inline quint8 AdressePC = 0;

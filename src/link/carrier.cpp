@@ -32,9 +32,9 @@ Clock *&installedClock()
     return c;
 }
 
-QHash<QString, Carrier *> &registry()
+QHash<LinkKind, Carrier *> &registry()
 {
-    static QHash<QString, Carrier *> r;
+    static QHash<LinkKind, Carrier *> r;
     return r;
 }
 
@@ -52,7 +52,7 @@ void setClock(Clock *c)
     installedClock() = c;
 }
 
-void registerCarrier(const QString &kind, Carrier *carrier)
+void registerCarrier(LinkKind kind, Carrier *carrier)
 {
     if (carrier)
         registry().insert(kind, carrier);
@@ -60,9 +60,9 @@ void registerCarrier(const QString &kind, Carrier *carrier)
         registry().remove(kind);
 }
 
-Carrier *carrierFor(const QString &typeCom)
+Carrier *carrierFor(LinkKind kind)
 {
-    return registry().value(typeCom == QLatin1String("IP") ? QStringLiteral("IP") : QStringLiteral("USB"));
+    return registry().value(kind);
 }
 
 Carrier *currentCarrier()

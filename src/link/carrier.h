@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/linkkind.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -34,8 +36,8 @@ class Carrier
 public:
     virtual ~Carrier() = default;
 
-    // "USB" or "IP": the value of Variables::TypeCom that selects it.
-    virtual QString kind() const = 0;
+    // The value of Variables::TypeCom that selects it.
+    virtual LinkKind kind() const = 0;
 
     virtual bool isOpen() const = 0;
     // False when the device cannot be opened; the carrier stays closed.
@@ -89,11 +91,10 @@ public:
 };
 
 // The carrier registry: each carrier registers itself under its kind; the
-// transport picks the one that Variables::TypeCom names ("IP" -> the UDP
-// carrier, anything else -> the serial one). Registration does not take
+// transport picks the one that Variables::TypeCom names. Registration does not take
 // ownership; nullptr removes the kind.
-void registerCarrier(const QString &kind, Carrier *carrier);
-Carrier *carrierFor(const QString &typeCom);
+void registerCarrier(LinkKind kind, Carrier *carrier);
+Carrier *carrierFor(LinkKind kind);
 Carrier *currentCarrier(); // for Variables::TypeCom; may be nullptr
 
 // Bus bytes that arrived outside a wait's read (the UDP link's datagrams):

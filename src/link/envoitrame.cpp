@@ -86,7 +86,7 @@ QByteArray EnvoiTrameRS485(quint8 Destination, quint8 Source, const QByteArray &
     }
     DrapeauEnvoi drapeau;
     Link::Carrier *carrier = Link::currentCarrier();
-    const bool ip = Variables::TypeCom == QLatin1String("IP");
+    const bool ip = Variables::TypeCom == LinkKind::Ip;
 
     if (!ip && (!carrier || !carrier->isOpen()))
         Prompter::show(QStringLiteral("Communication Port is closed"), QStringLiteral("Sebrin"), Prompter::Ok,
@@ -144,7 +144,7 @@ QByteArray EnvoiTrameRS485(quint8 Destination, quint8 Source, const QByteArray &
                 if (!ReponseRecue)
                     return QByteArrayLiteral("NOK");
                 ReponseRecue = false;
-                if (Variables::GlobalMode == QLatin1String("Helvan"))
+                if (Variables::GlobalMode == ControllerKind::Helvan)
                     Link::clock().sleepMs(PauseHelvanMs);
                 return DonneesReponse;
             }

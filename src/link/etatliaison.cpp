@@ -1,4 +1,5 @@
 #include "link/etatliaison.h"
+#include "link/linkmessages.h"
 
 #include "common/translation.h"
 #include "common/uihooks.h"
@@ -20,20 +21,16 @@ IpLinkStateView *&installedView()
 
 void ChargeTexteEtatLiaison()
 {
-    TexteEtatLiaison = {TexteTraduction(1525), TexteTraduction(1526), TexteTraduction(1527), TexteTraduction(1528)};
+    TexteEtatLiaison = {TexteTraduction(LinkMessage::LiaisonEtat), TexteTraduction(LinkMessage::LiaisonConnectee), TexteTraduction(LinkMessage::LiaisonNonConnectee), TexteTraduction(LinkMessage::LiaisonEtatMot)};
 }
 
-void AfficheEtatLiaison(const QString &TypeLiaison, const QString &Etat)
+void AfficheEtatLiaison(LinkKind TypeLiaison, IpLinkState Etat)
 {
-    if (TypeLiaison == QLatin1String("USB")) {
+    if (TypeLiaison == LinkKind::Usb) {
         UiHooks::setStatusPanel(3, mot(0) + QStringLiteral(" USB"));
         return;
     }
-    if (TypeLiaison != QLatin1String("IP"))
-        return;
-    const bool connecte = Etat == QLatin1String("IP-Connect");
-    if (!connecte && Etat != QLatin1String("IP-NoConnect"))
-        return;
+    const bool connecte = Etat == IpLinkState::Connected;
     UiHooks::setStatusPanel(3, mot(0) + QStringLiteral(" IP - ") + mot(3) + QLatin1Char(' ') + mot(connecte ? 1 : 2));
 
     if (IpLinkStateView *view = IpLinkStateView::current())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/linkkind.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,10 +12,13 @@ inline QStringList TexteEtatLiaison; // 4 words once loaded
 
 void ChargeTexteEtatLiaison();
 
-// TypeLiaison "USB" (Etat not looked at), or "IP" with "IP-Connect" or
-// "IP-NoConnect"; any other combination changes nothing. While the
-// communication settings window is open it also shows the UDP state there.
-void AfficheEtatLiaison(const QString &TypeLiaison, const QString &Etat);
+// Whether the UDP link is connected to the IP interface.
+enum class IpLinkState { NotConnected, Connected };
+
+// The serial link (Etat not looked at), or the UDP link and its state. While
+// the communication settings window is open it also shows the UDP state
+// there.
+void AfficheEtatLiaison(LinkKind TypeLiaison, IpLinkState Etat = IpLinkState::NotConnected);
 
 // The window that shows the UDP link's state beside the status bar (the
 // communication settings window): it installs itself while it is loaded.

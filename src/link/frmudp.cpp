@@ -1,4 +1,5 @@
 #include "link/frmudp.h"
+#include "link/linkmessages.h"
 #include "common/waitpointer.h"
 #include "link/fieldencoding.h"
 
@@ -52,7 +53,7 @@ const QByteArray MotBusy = QByteArrayLiteral("BUSY");
 
 bool helvan()
 {
-    return Variables::GlobalMode == QLatin1String("Helvan");
+    return Variables::GlobalMode == ControllerKind::Helvan;
 }
 
 // "USER:" or "PWD:" and the value, padded with spaces and cut to 25 characters.
@@ -157,7 +158,7 @@ FrmUDP::~FrmUDP() = default;
 void FrmUDP::formLoad()
 {
     IpCarrier::install();
-    Variables::TypeCom = QStringLiteral("IP");
+    Variables::TypeCom = LinkKind::Ip;
     m_modeSecurite = 1;
     SecuriteIP::SecuriteIPActive = false;
     SecuriteIP::InitTablesSecuriteIP();
@@ -180,8 +181,8 @@ void FrmUDP::formUnload()
     m_unloaded = true;
     m_timer.stop();
     m_socket->close();
-    Variables::TypeCom = QStringLiteral("USB");
-    AfficheEtatLiaison(QStringLiteral("USB"), QString());
+    Variables::TypeCom = LinkKind::Usb;
+    AfficheEtatLiaison(LinkKind::Usb);
     emit UdpLinkNotices::instance().linkUnloaded();
     loaded() = nullptr;
     // Gone at once for whoever asks whether the form is loaded, even though
@@ -241,7 +242,7 @@ void FrmUDP::reconnect()
         m_modeSecurite = qint16((m_modeSecurite + 1) & 1);
 
     setRemote();
-    AfficheEtatLiaison(QStringLiteral("IP"), QStringLiteral("IP-NoConnect"));
+    AfficheEtatLiaison(LinkKind::Ip, IpLinkState::NotConnected);
     sendOwn(QByteArrayLiteral("CONNECT"));
     m_compteurTimer = 0;
 }
@@ -410,7 +411,7 @@ void FrmUDP::handleText(QByteArray texte)
         setStatut(Connected);
         m_compteurTimer = 0;
     } else if (texte == MotBusy) {
-        Prompter::show(TexteTraduction(1684), QStringLiteral("Vorlis"), Prompter::Ok, Prompter::Icon::Warning);
+        Prompter::show(TexteTraduction(LinkMessage::OstrelDejaUtilise), QStringLiteral("Vorlis"), Prompter::Ok, Prompter::Icon::Warning);
         m_timer.stop();
         formUnload();
     } else {
@@ -423,7 +424,7 @@ void FrmUDP::reportReceiveError(qint32 number, const QString &description)
     logReport(QStringLiteral("FrmUDP"), QStringLiteral("Socket_DataArrival"), number, description,
               QStringLiteral("Quarnel"));
     ErreurIP = true;
-    Prompter::show(description + QStringLiteral("\r\n\r\n") + TexteTraduction(1583), QStringLiteral("Sebrin"),
+    Prompter::show(description + QStringLiteral("\r\n\r\n") + TexteTraduction(LinkMessage::LiaisonIpImpossible), QStringLiteral("Sebrin"),
                    Prompter::Ok, Prompter::Icon::Information);
     formUnload();
 }
@@ -453,10 +454,10 @@ void FrmUDP::Timer1_Timer()
     const Timing &t = timingStore();
 
     if (m_statut == Connected)
-        AfficheEtatLiaison(QStringLiteral("IP"), QStringLiteral("IP-Connect"));
+        AfficheEtatLiaison(LinkKind::Ip, IpLinkState::Connected);
 
     if ((m_statut == Connecting || m_statut == User || m_statut == Password) && m_compteurTimer % 10 == 2) {
-        AfficheEtatLiaison(QStringLiteral("IP"), QStringLiteral("IP-NoConnect"));
+        AfficheEtatLiaison(LinkKind::Ip, IpLinkState::NotConnected);
         ReconnectUDP();
     }
     if (!m_unloaded && m_statut == Connected) {

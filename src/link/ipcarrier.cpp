@@ -32,8 +32,8 @@ IpCarrier &IpCarrier::instance()
 
 void IpCarrier::install()
 {
-    if (Link::carrierFor(QStringLiteral("IP")) != &instance())
-        Link::registerCarrier(QStringLiteral("IP"), &instance());
+    if (Link::carrierFor(LinkKind::Ip) != &instance())
+        Link::registerCarrier(LinkKind::Ip, &instance());
 }
 
 bool IpCarrier::isOpen() const

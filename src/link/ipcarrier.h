@@ -25,7 +25,7 @@ public:
     static void install();
     static IpCarrier &instance();
 
-    QString kind() const override { return QStringLiteral("IP"); }
+    LinkKind kind() const override { return LinkKind::Ip; }
     // Open while the UDP link is loaded; open() loads it, close() unloads it.
     bool isOpen() const override;
     bool open() override;

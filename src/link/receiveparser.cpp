@@ -1,4 +1,5 @@
 #include "link/carrier.h"
+#include "link/linkmessages.h"
 #include "link/helvanscreenhook.h"
 #include "link/envoitrame.h"
 #include "link/receiveparser.h"
@@ -118,8 +119,8 @@ void afficheAppuiBouton(const QByteArray &payload)
     Link::HelvanScreen *screen = Link::helvanScreen();
     if (!screen || payload.size() < 3 || payload.at(0) != '1')
         return;
-    screen->setLastPressCaption(TexteTraduction(266) + QString::number(byteAt(payload, 1)) + QLatin1Char(' ')
-                                + TexteTraduction(267) + QString::number(byteAt(payload, 2) + 1));
+    screen->setLastPressCaption(TexteTraduction(LinkMessage::Module) + QString::number(byteAt(payload, 1)) + QLatin1Char(' ')
+                                + TexteTraduction(LinkMessage::Bouton) + QString::number(byteAt(payload, 2) + 1));
     if (screen->soundSignalTicked())
         Link::playSoundAsync(ProgramFolder::shippedFile(QStringLiteral("Dynamic.wav")));
 }
@@ -134,7 +135,7 @@ void enregistreIDBouton(quint8 source, const QByteArray &payload)
 }
 
 // Reads the carrier once more; false when nothing new came in.
-bool litEncore()
+bool readMore()
 {
     const quint64 before = generation;
     LitBufferReception();
@@ -163,13 +164,13 @@ void AnalyseTrameRecue()
         // ends as soon as the carrier has nothing more to give, so that a
         // bus that falls silent in mid-frame never holds the caller.
         if (TamponReception.size() < 5) {
-            if (!litEncore())
+            if (!readMore())
                 return;
             continue;
         }
         const int n = byteAt(TamponReception, 3);
         if (TamponReception.size() < n + 4) {
-            if (!litEncore())
+            if (!readMore())
                 return;
             continue;
         }
@@ -187,7 +188,7 @@ void AnalyseTrameRecue()
         if (!valid)
             continue;
 
-        if (destination == BusAddress::AdressePC) {
+        if (destination == ::AdressePC) {
             if (payload == "!") {
                 AcquitRecu = true;
                 return;

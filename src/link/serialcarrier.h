@@ -6,7 +6,7 @@
 #include <QSerialPort>
 
 // The serial carrier: a QSerialPort on one of the numbered ports, at
-// "19200,N,8,1". It stands where the classic serial control stood: a port
+// "19200,N,8,1". What the link needs of a serial line: a port
 // number that is changed only while the port is closed, an open state, an
 // output, the count and content of waiting input, and a receive event.
 class SerialCarrier : public QObject, public Link::Carrier
@@ -34,7 +34,8 @@ public:
     int portNumber() const { return m_portNumber; }
     // AppError 8002 for a number outside 1..16, 8005 while the port is open.
     void setPortNumber(int number);
-    // The classic "19200,N,8,1"; AppError 380 for a text it cannot apply.
+    // Speed, parity, data and stop bits as "19200,N,8,1"; AppError 380 for a
+    // text it cannot apply.
     void setSettings(const QString &settings);
     QString settings() const { return m_settings; }
     int inBufferCount() const;
@@ -42,7 +43,7 @@ public:
     QSerialPort &port() { return m_port; }
 
     // Link::Carrier
-    QString kind() const override { return QStringLiteral("USB"); }
+    LinkKind kind() const override { return LinkKind::Usb; }
     bool isOpen() const override;
     bool open() override;
     void close() override;

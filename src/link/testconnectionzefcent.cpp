@@ -1,4 +1,5 @@
 #include "link/testconnectionzefcent.h"
+#include "link/linkmessages.h"
 
 #include "common/waitpointer.h"
 #include "link/retourtrame.h"
@@ -32,7 +33,7 @@ QString TestConnectionZefCent(FrameSender &sender)
                                  WaitPointer::show();
                                  WaitMessage::instance().show();
                                  QCoreApplication::processEvents();
-                                 WaitMessage::instance().setMessage(TexteTraduction(251));
+                                 WaitMessage::instance().setMessage(TexteTraduction(LinkMessage::RechercheModulesZef));
                                  QCoreApplication::processEvents();
                                  for (int adresse = ZefCent::PremiereAdresse; adresse <= ZefCent::DerniereAdresse;
                                       ++adresse) {

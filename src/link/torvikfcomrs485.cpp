@@ -1,4 +1,5 @@
 #include "link/torvikfcomrs485.h"
+#include "link/linkmessages.h"
 
 #include "link/carrier.h"
 #include "link/portnames.h"
@@ -38,8 +39,8 @@ TorvikFComRS485::TorvikFComRS485()
 
 TorvikFComRS485::~TorvikFComRS485()
 {
-    if (Link::carrierFor(QStringLiteral("USB")) == &m_comm)
-        Link::registerCarrier(QStringLiteral("USB"), nullptr);
+    if (Link::carrierFor(LinkKind::Usb) == &m_comm)
+        Link::registerCarrier(LinkKind::Usb, nullptr);
 }
 
 TorvikFComRS485 *TorvikFComRS485::instance()
@@ -59,7 +60,7 @@ TorvikFComRS485 &TorvikFComRS485::load()
         throw;
     }
     s_instance = host;
-    Link::registerCarrier(QStringLiteral("USB"), &host->m_comm);
+    Link::registerCarrier(LinkKind::Usb, &host->m_comm);
     return *host;
 }
 
@@ -81,7 +82,7 @@ void TorvikFComRS485::loadSteps()
 
 void TorvikFComRS485::MSComm1_OnComm(int event)
 {
-    if (Variables::TypeCom == QLatin1String("IP"))
+    if (Variables::TypeCom == LinkKind::Ip)
         return;
     if (TorvikCOMRS485::EnvoiEnCours)
         return;
@@ -119,7 +120,7 @@ bool ConfigCom()
             return true;
         } catch (const AppError &) {
             const std::optional<QString> answer =
-                Prompter::instance().input(TexteTraduction(743), QString(), QStringLiteral("1"));
+                Prompter::instance().input(TexteTraduction(LinkMessage::PortEnregistreInvalide), QString(), QStringLiteral("1"));
             if (!answer || answer->isEmpty())
                 return false;
             // A refused answer is an error of the caller's, not a new question.

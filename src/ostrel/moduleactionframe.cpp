@@ -4,8 +4,6 @@
 #include "link/accesrs485.h"
 
 namespace {
-const QString SerialLink = QStringLiteral("USB");
-
 ModuleActionFrame::Gate &gate()
 {
     static ModuleActionFrame::Gate current = &AccesRS485;
@@ -21,7 +19,7 @@ void ModuleActionFrame::setGate(Gate g)
 ModuleActionFrame::ModuleActionFrame()
     : m_savedLinkKind(Variables::TypeCom)
 {
-    Variables::TypeCom = SerialLink;
+    Variables::TypeCom = LinkKind::Usb;
     m_taken = gate()(1);
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QString>
+#include "common/linkkind.h"
 
 // What every action on the Ostrel module wired to the USB-RS485 adapter
 // holds for its length: the link kind "USB" (the frames go out on the
 // serial port whatever link is in use) and the link gate. The constructor
-// saves the link kind, sets "USB" and takes the gate; the destructor
+// saves the link kind, sets the serial one and takes the gate; the destructor
 // releases the gate when it is still held and gives the link kind back, on
 // every way out, errors included.
 class ModuleActionFrame
@@ -28,6 +28,6 @@ public:
     static void setGate(Gate gate);
 
 private:
-    QString m_savedLinkKind;
+    LinkKind m_savedLinkKind;
     bool m_taken = false;
 };

@@ -11,7 +11,7 @@ class RecordingHost : public CustomerFileHost
 {
 public:
     QStringList captions;
-    QStringList menus;
+    QList<MenuMode> menus;
     QStringList progressCaptions;
     QList<int> percents;
     int fileFormUnloads = 0;
@@ -30,7 +30,7 @@ public:
         return p;
     }
     void setCaption(const QString &caption) override { captions << caption; }
-    void menuConfig(const QString &mode) override { menus << mode; }
+    void menuConfig(MenuMode mode) override { menus << mode; }
     void unloadFileForms() override
     {
         ++fileFormUnloads;

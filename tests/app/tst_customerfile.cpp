@@ -33,7 +33,7 @@ class TestCustomerFile : public QObject
         Session()
         {
             CustomerFixture::ensureTemplate(env);
-            Variables::GlobalMode = "Torvik";
+            Variables::GlobalMode = ControllerKind::Torvik;
         }
         QString folder() const { return ProgramFolder::customerFolder(); }
 
@@ -71,7 +71,7 @@ private slots:
         s.create("Dupont", "Dupont 1");
         QCOMPARE(Variables::NomFichierClient, QString("Dupont"));
         QCOMPARE(s.host.captions.last(), TexteTraduction(26) + " Dupont");
-        QCOMPARE(s.host.menus.last(), QString("ModeTorvikFichierOuvert"));
+        QCOMPARE(s.host.menus.last(), MenuMode::TorvikFileOpen);
         QCOMPARE(Variables::NomGroupeCondition.value(1), QString("Extinction 1"));
 
         s.quit();
@@ -85,7 +85,7 @@ private slots:
         QCOMPARE(CustomerFixture::markOf(Variables::CheminFichierClient), QString("Dupont 1"));
         QCOMPARE(filesIn(s.folder()), QStringList{"Dupont.mmi"}); // the archive is now the working database
         QCOMPARE(s.host.progressCaptions.last(), TexteTraduction(31));
-        QCOMPARE(s.host.menus.last(), QString("ModeTorvikFichierOuvert"));
+        QCOMPARE(s.host.menus.last(), MenuMode::TorvikFileOpen);
         QVERIFY(s.prompter.messages.isEmpty());
     }
 
@@ -222,7 +222,7 @@ private slots:
         QCOMPARE(s.prompter.messages.first().text, TexteTraduction(message));
         QCOMPARE(s.prompter.messages.first().title, TexteTraduction(23));
         QVERIFY(Variables::CheminFichierClient.isEmpty());
-        QCOMPARE(s.host.menus.last(), QString("ModeTorvikFichierFerme"));
+        QCOMPARE(s.host.menus.last(), MenuMode::TorvikFileClosed);
         QVERIFY(filesIn(s.folder()).isEmpty());
         QVERIFY(filesIn(s.env.programFolder()).contains("Reference.min"));
     }
@@ -268,7 +268,7 @@ private slots:
         QCOMPARE(bytes(s.folder() + "Dupont.min"), archive); // replaced only by the next close
         if (answer == Prompter::No) {
             QVERIFY(Variables::CheminFichierClient.isEmpty());
-            QCOMPARE(s.host.menus.last(), QString("ModeTorvikFichierFerme"));
+            QCOMPARE(s.host.menus.last(), MenuMode::TorvikFileClosed);
         } else {
             QCOMPARE(CustomerFixture::markOf(Variables::CheminFichierClient), QString("Extinction 1"));
         }
@@ -298,7 +298,7 @@ private slots:
         QCOMPARE(s.host.progressCaptions.last(), TexteTraduction(byCreate ? 685 : 27));
         QCOMPARE(s.host.linkStateCloses, byCreate ? 0 : 1);
         QCOMPARE(s.host.fileFormUnloads, 1);
-        QCOMPARE(s.host.menus.last(), QString("ModeTorvikFichierFerme"));
+        QCOMPARE(s.host.menus.last(), MenuMode::TorvikFileClosed);
     }
 
     void whatAFormWritesAsItUnloadsIsArchived()
@@ -322,7 +322,7 @@ private slots:
         QCOMPARE(s.prompter.messages.size(), 1);
         QVERIFY(Variables::MessageErreur.contains("Routine Name : MnuNouveau_Click"));
         QVERIFY(Variables::CheminFichierClient.isEmpty());
-        QCOMPARE(s.host.menus.last(), QString("ModeTorvikFichierFerme"));
+        QCOMPARE(s.host.menus.last(), MenuMode::TorvikFileClosed);
         QCOMPARE(filesIn(s.folder()), QStringList{"Dupont.min"});
         QCOMPARE(archiveMark(s.folder() + "Dupont.min"), QString("Dupont 1"));
     }
@@ -337,7 +337,7 @@ private slots:
         QCOMPARE(s.prompter.messageTexts(), QStringList{TexteTraduction(29)});
         QCOMPARE(s.prompter.messages.first().title, TexteTraduction(23));
         QVERIFY(Variables::CheminFichierClient.isEmpty());
-        QCOMPARE(s.host.menus.last(), QString("ModeTorvikFichierFerme"));
+        QCOMPARE(s.host.menus.last(), MenuMode::TorvikFileClosed);
     }
 
     void olderFileIsUpgradedOnOpen()

@@ -84,7 +84,7 @@ class TestCustomerFileFaults : public QObject
         Session()
         {
             CustomerFixture::ensureTemplate(env);
-            Variables::GlobalMode = "Helvan";
+            Variables::GlobalMode = ControllerKind::Helvan;
         }
         QString folder() const { return ProgramFolder::customerFolder(); }
         QString archive() const { return folder() + "Dupont.min"; }
@@ -369,7 +369,7 @@ private slots:
                 continue; // the working database is complete; the archive only stays longer
             QCOMPARE(s.prompter.messages.size(), 1);
             QVERIFY(Variables::CheminFichierClient.isEmpty());
-            QCOMPARE(s.host.menus.last(), QString("ModeHelvanFichierFerme"));
+            QCOMPARE(s.host.menus.last(), MenuMode::HelvanFileClosed);
             QCOMPARE(bytes(s.archive()), archive);
             QVERIFY(!QFile::exists(s.working()));
             QCOMPARE(s.scratchFiles(), QStringList());
@@ -461,7 +461,7 @@ private slots:
         QCOMPARE(s.prompter.messages.size(), 1);
         QVERIFY(Variables::MessageErreur.contains("Routine Name : MnuFichOuvrir_Click"));
         QVERIFY(Variables::CheminFichierClient.isEmpty());
-        QCOMPARE(s.host.menus.last(), QString("ModeHelvanFichierFerme"));
+        QCOMPARE(s.host.menus.last(), MenuMode::HelvanFileClosed);
         if (damage != "unreadable")
             QCOMPARE(bytes(s.archive()), zip);
         QCOMPARE(s.files().filter(".mmi"), QStringList());

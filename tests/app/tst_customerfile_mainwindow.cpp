@@ -68,7 +68,7 @@ class TestCustomerFileMainWindow : public QObject
         Session()
         {
             CustomerFixture::ensureTemplate(env);
-            Variables::GlobalMode = "Torvik";
+            Variables::GlobalMode = ControllerKind::Torvik;
             window = std::make_unique<MDIPrincipale>();
         }
         MDIPrincipale &w() { return *window; }

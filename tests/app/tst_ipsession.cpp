@@ -95,9 +95,9 @@ private slots:
         env = std::make_unique<TestEnvironment>();
         prompter = std::make_unique<ScriptedPrompter>();
         CustomerFixture::ensureTemplate(*env);
-        Variables::GlobalMode = QStringLiteral("Torvik");
+        Variables::GlobalMode = ControllerKind::Torvik;
         Variables::TypeCentrale = 1;
-        Variables::TypeCom = QStringLiteral("USB");
+        Variables::TypeCom = LinkKind::Usb;
         ErreurIP = false;
         TorvikCOMRS485::reset();
         FrmUDP::setTiming({50, 20, 60});
@@ -140,7 +140,7 @@ private slots:
     {
         QFETCH(QString, menu);
         QVERIFY(openFileWithLink());
-        QCOMPARE(Variables::TypeCom, QStringLiteral("IP"));
+        QCOMPARE(Variables::TypeCom, LinkKind::Ip);
         if (menu == QLatin1String("MnuCreerFichier")) {
             typeNewName(QStringLiteral("Martin"));
         }
@@ -149,7 +149,7 @@ private slots:
 
         QVERIFY(!FrmUDP::instance());
         QTRY_COMPARE(sim->receivedCount("DISCONNECT"), 1);
-        QCOMPARE(Variables::TypeCom, QStringLiteral("USB"));
+        QCOMPARE(Variables::TypeCom, LinkKind::Usb);
         QVERIFY(window->panel(3)->text().endsWith(QStringLiteral(" USB")));
         QVERIFY(QFile::exists(CustomerFile::archivePath(QStringLiteral("Dupont"))));
         QCOMPARE(prompter->messageTexts(), QStringList());
@@ -164,7 +164,7 @@ private slots:
         window->menu(QStringLiteral("MnuGestionCom"))->trigger();
         QPointer<FrmCommunicationCentrale> comm = FrmCommunicationCentrale::instance();
         QVERIFY(comm);
-        AfficheEtatLiaison(QStringLiteral("IP"), QStringLiteral("IP-Connect"));
+        AfficheEtatLiaison(LinkKind::Ip, IpLinkState::Connected);
         QVERIFY(comm->CmdTestOstrelCentrale->isEnabled());
         bool quit = false;
         // Nothing answers on the bus: the quit comes during the first wait.

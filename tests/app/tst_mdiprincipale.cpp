@@ -71,33 +71,33 @@ private slots:
 
     void menusOfEachMode_data()
     {
-        QTest::addColumn<QString>("mode");
+        QTest::addColumn<MenuMode>("mode");
         QTest::addColumn<QStringList>("visible");
         QTest::addColumn<QStringList>("hidden");
         QTest::addColumn<QString>("gestionCom");
         QTest::addColumn<QString>("ecrireTorvik");
         QTest::newRow("Torvik, no file")
-            << "ModeTorvikFichierFerme" << QStringList{"MnuFichier", "MnuConfig", "MnuAide"}
+            << MenuMode::TorvikFileClosed << QStringList{"MnuFichier", "MnuConfig", "MnuAide"}
             << QStringList{"MnuEditionHelvan", "MnuEdition", "MnuOutils", "MnuTransfert"} << "E247" << "E89";
         QTest::newRow("Torvik, file open")
-            << "ModeTorvikFichierOuvert"
+            << MenuMode::TorvikFileOpen
             << QStringList{"MnuFichier", "MnuEdition", "MnuOutils", "MnuTransfert", "MnuConfig", "MnuAide"}
             << QStringList{"MnuEditionHelvan", "MnuLireTorvik"} << "E247" << "E79";
         QTest::newRow("Helvan, no file")
-            << "ModeHelvanFichierFerme" << QStringList{"MnuFichier", "MnuConfig", "MnuAide"}
+            << MenuMode::HelvanFileClosed << QStringList{"MnuFichier", "MnuConfig", "MnuAide"}
             << QStringList{"MnuEditionHelvan", "MnuEdition", "MnuOutils", "MnuTransfert"} << "E248" << "E89";
         QTest::newRow("Helvan, file open")
-            << "ModeHelvanFichierOuvert" << QStringList{"MnuFichier", "MnuEditionHelvan", "MnuConfig", "MnuAide"}
+            << MenuMode::HelvanFileOpen << QStringList{"MnuFichier", "MnuEditionHelvan", "MnuConfig", "MnuAide"}
             << QStringList{"MnuEdition", "MnuOutils", "MnuTransfert", "MnuHelvanDeconnecte"} << "E248" << "E252";
-        QTest::newRow("unknown mode shows everything")
-            << "ModeTorvik"
+        QTest::newRow("no mode shows everything")
+            << MenuMode::None
             << QStringList{"MnuFichier", "MnuEditionHelvan", "MnuEdition", "MnuOutils", "MnuTransfert", "MnuConfig",
                            "MnuAide"}
             << QStringList{} << "E91" << "E89";
     }
     void menusOfEachMode()
     {
-        QFETCH(QString, mode);
+        QFETCH(MenuMode, mode);
         QFETCH(QStringList, visible);
         QFETCH(QStringList, hidden);
         QFETCH(QString, gestionCom);
@@ -107,8 +107,8 @@ private slots:
         Variables::Langue = 2;
         MDIPrincipale w;
         // Whatever the previous modes hid, a new mode starts from everything.
-        w.MenuConfig("ModeHelvanFichierOuvert");
-        w.MenuConfig("ModeTorvikFichierFerme");
+        w.MenuConfig(MenuMode::HelvanFileOpen);
+        w.MenuConfig(MenuMode::TorvikFileClosed);
         TraduitForm(&w);
         w.MenuConfig(mode);
         QCOMPARE(visibleTopMenus(w), visible);
@@ -157,10 +157,10 @@ private slots:
         TestEnvironment env;
         Variables::Langue = 1;
         MDIPrincipale w;
-        w.setEnvironment(from);
+        w.setEnvironment(ControllerKinds::fromSettingsText(from));
         Variables::CheminFichierClient = fileOpen ? env.path("ApplicationFiles/Maison.mmi") : QString();
         w.menu(entry)->trigger();
-        QCOMPARE(Variables::GlobalMode, mode);
+        QCOMPARE(ControllerKinds::settingsText(Variables::GlobalMode), mode);
         QCOMPARE(int(Variables::TypeCentrale), typeCentrale);
         QCOMPARE(Settings::read(Settings::Sebrin, "General", "GlobalMode"), mode);
         QCOMPARE(w.menu("MnuEnvironnementTorvik")->isChecked(), mode == "Torvik");
@@ -195,12 +195,12 @@ private slots:
         TestEnvironment env;
         ScriptedPrompter prompter;
         IpCarrier::install();
-        Variables::TypeCom = QStringLiteral("IP");
+        Variables::TypeCom = LinkKind::Ip;
         MDIPrincipale w;
         w.menu("MnuHelvanConnecte")->trigger();
         QCOMPARE(prompter.messages.size(), 1);
         QVERIFY(prompter.messages.first().text.contains("Routine Name : MnuHelvanConnecte_Click"));
-        Variables::TypeCom = QStringLiteral("USB");
+        Variables::TypeCom = LinkKind::Usb;
     }
 
     void languageSwitch_data()
@@ -226,7 +226,7 @@ private slots:
         Variables::Langue = langue == 1 ? 2 : 1;
         MDIPrincipale w;
         TraduitForm(&w);
-        w.MenuConfig("ModeTorvikFichierFerme");
+        w.MenuConfig(MenuMode::TorvikFileClosed);
         if (fileOpen) {
             Variables::CheminFichierClient = env.path("ApplicationFiles/Maison.mmi");
             Variables::NomFichierClient = "Maison";

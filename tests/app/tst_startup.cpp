@@ -173,7 +173,7 @@ private slots:
         ScriptedPrompter prompter;
         MDIPrincipale w;
         QVERIFY(w.MDIForm_Load());
-        QCOMPARE(Variables::GlobalMode, mode);
+        QCOMPARE(ControllerKinds::settingsText(Variables::GlobalMode), mode);
         QCOMPARE(int(Variables::TypeCentrale), mode == "Torvik" ? 1 : 0);
         QCOMPARE(w.menu("MnuEnvironnementTorvik")->isChecked(), mode == "Torvik");
         QCOMPARE(Settings::read(Sebrin, "General", "GlobalMode"), stored);
@@ -192,9 +192,9 @@ private slots:
         ScriptedPrompter prompter;
         MDIPrincipale w;
         QVERIFY(w.MDIForm_Load());
-        QCOMPARE(Variables::TypeCom, QStringLiteral("IP"));
-        QVERIFY(Link::carrierFor("IP"));
-        QCOMPARE(Link::carrierFor("IP")->kind(), QStringLiteral("IP"));
+        QCOMPARE(Variables::TypeCom, LinkKind::Ip);
+        QVERIFY(Link::carrierFor(LinkKind::Ip));
+        QCOMPARE(Link::carrierFor(LinkKind::Ip)->kind(), LinkKind::Ip);
         QVERIFY(Link::currentCarrier());
     }
 

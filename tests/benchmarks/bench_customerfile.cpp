@@ -90,7 +90,7 @@ private slots:
         TestEnvironment env;
         ScriptedPrompter prompter;
         CustomerFixture::ensureTemplate(env);
-        Variables::GlobalMode = "Torvik";
+        Variables::GlobalMode = ControllerKind::Torvik;
         CustomerFileHost host;
 
         prompter.answerInput(QString("Chantier"));

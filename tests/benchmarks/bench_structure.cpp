@@ -199,7 +199,7 @@ private slots:
         QList<double> windowTimes;
         for (int run = 0; run < Runs; ++run) {
             const double start = threadMs();
-            FrmTorvikStructure *form = FrmTorvikStructure::ouvrir(area, 700, 0);
+            FrmTorvikStructure *form = FrmTorvikStructure::openWindow(area, 700, 0);
             QCoreApplication::processEvents();
             windowTimes << threadMs() - start;
             QVERIFY(form);

@@ -78,10 +78,10 @@ private slots:
         QVERIFY(contains(Sebrin, "Tech", "TechName"));
         QCOMPARE(read(Sebrin, "Tech", "TechName", Missing), QString());
         QCOMPARE(read(Wrenta, "Tech", "Debug"), QStringLiteral("0"));
-        QCOMPARE(Variables::GlobalMode, QStringLiteral("Helvan"));
+        QCOMPARE(Variables::GlobalMode, ControllerKind::Helvan);
         QCOMPARE(int(Variables::TypeCentrale), 0);
         QCOMPARE(int(Variables::Langue), 0);
-        QCOMPARE(Variables::TypeCom, QStringLiteral("USB"));
+        QCOMPARE(Variables::TypeCom, LinkKind::Usb);
         QCOMPARE(Variables::TechName, QString());
         QCOMPARE(int(Variables::KeyNode), 0);
     }
@@ -113,8 +113,8 @@ private slots:
         readAll();
         const QMap<QString, QString> vars = {
             {"ShowRS485Buffer", QString::number(Variables::ShowRS485Buffer)},
-            {"GlobalMode", Variables::GlobalMode},
-            {"TypeCom", Variables::TypeCom},
+            {"GlobalMode", ControllerKinds::settingsText(Variables::GlobalMode)},
+            {"TypeCom", LinkKinds::settingsText(Variables::TypeCom)},
             {"KeyNode", QString::number(Variables::KeyNode)},
             {"Langue", QString::number(Variables::Langue)},
         };

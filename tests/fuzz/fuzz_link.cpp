@@ -28,7 +28,7 @@ class PieceCarrier : public Link::Carrier
 {
 public:
     QByteArray pending;
-    QString kind() const override { return QStringLiteral("USB"); }
+    LinkKind kind() const override { return LinkKind::Usb; }
     bool isOpen() const override { return true; }
     bool open() override { return true; }
     void close() override {}
@@ -65,10 +65,10 @@ void runParser(const QByteArray &traffic, int piece, bool screenOpen)
 {
     static PieceCarrier carrier;
     static Screen screen;
-    Link::registerCarrier(QStringLiteral("USB"), &carrier);
+    Link::registerCarrier(LinkKind::Usb, &carrier);
     Link::setHelvanScreen(screenOpen ? &screen : nullptr);
     Link::setSoundPlayer([](const QString &) {});
-    Variables::TypeCom = QStringLiteral("USB");
+    Variables::TypeCom = LinkKind::Usb;
     TorvikCOMRS485::reset();
 
     qsizetype received = 0;
@@ -90,7 +90,7 @@ void runParser(const QByteArray &traffic, int piece, bool screenOpen)
             break;
     }
     Link::setHelvanScreen(nullptr);
-    Link::registerCarrier(QStringLiteral("USB"), nullptr);
+    Link::registerCarrier(LinkKind::Usb, nullptr);
 }
 
 void runSimulatorReader(const QByteArray &traffic)

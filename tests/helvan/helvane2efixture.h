@@ -27,7 +27,7 @@ public:
         : m_serial(serial)
     {
     }
-    QString kind() const override { return m_serial.kind(); }
+    LinkKind kind() const override { return m_serial.kind(); }
     bool isOpen() const override { return m_serial.isOpen(); }
     bool open() override { return m_serial.open(); }
     void close() override { m_serial.close(); }
@@ -70,7 +70,7 @@ public:
         if (!sim->load())
             return false;
         carrier = std::make_unique<ShortWaitSerial>(sim->comm());
-        Link::registerCarrier(QStringLiteral("USB"), carrier.get());
+        Link::registerCarrier(LinkKind::Usb, carrier.get());
         file = HelvanFixture::creeFichierClient(*env);
         HelvanBus::reset();
         return !file.isEmpty();
@@ -78,7 +78,7 @@ public:
     void stop()
     {
         if (sim)
-            Link::registerCarrier(QStringLiteral("USB"), &sim->comm());
+            Link::registerCarrier(LinkKind::Usb, &sim->comm());
         carrier.reset();
         helvan.reset();
         sim.reset();

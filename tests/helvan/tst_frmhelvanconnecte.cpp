@@ -45,7 +45,7 @@ class TestFrmHelvanConnecte : public QObject
 
     FrmHelvanConnecte *ouvre()
     {
-        return FrmHelvanConnecte::ouvrir(nullptr, *m_sender, &FenetreAttente::aucune());
+        return FrmHelvanConnecte::openWindow(nullptr, *m_sender, &FenetreAttente::aucune());
     }
     // Input modules 1, 2 and 4, output modules 1 and 3.
     void busComplet()
@@ -79,8 +79,8 @@ private slots:
     {
         m_env = std::make_unique<TestEnvironment>();
         Variables::Langue = 1;
-        Variables::GlobalMode = QStringLiteral("Helvan");
-        Variables::TypeCom = QStringLiteral("IP");
+        Variables::GlobalMode = ControllerKind::Helvan;
+        Variables::TypeCom = LinkKind::Ip;
         m_prompter = std::make_unique<ScriptedPrompter>();
         m_bus = std::make_unique<SimBus>();
         m_helvan = std::make_unique<SimHelvan>(*m_bus);
@@ -101,7 +101,7 @@ private slots:
         m_bus.reset();
         m_prompter.reset();
         m_env.reset();
-        Variables::TypeCom = QStringLiteral("USB");
+        Variables::TypeCom = LinkKind::Usb;
     }
 
     void loadWithGoodBus()
@@ -351,7 +351,7 @@ private slots:
     // for one and sends nothing.
     void menuWithoutAdapter()
     {
-        Variables::TypeCom = QStringLiteral("USB");
+        Variables::TypeCom = LinkKind::Usb;
         SerialPortDeviceTree aucun({}, [](const SerialPortDeviceTree::Port &) { return 0; });
         setDeviceTreeForTests(&aucun);
         {

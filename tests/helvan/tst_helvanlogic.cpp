@@ -47,7 +47,7 @@ private slots:
     {
         m_env = std::make_unique<TestEnvironment>();
         Variables::Langue = 1;
-        Variables::GlobalMode = QStringLiteral("Helvan");
+        Variables::GlobalMode = ControllerKind::Helvan;
         m_prompter = std::make_unique<ScriptedPrompter>();
         m_bus = std::make_unique<SimBus>();
         m_helvan = std::make_unique<SimHelvan>(*m_bus);

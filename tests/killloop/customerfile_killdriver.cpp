@@ -261,7 +261,7 @@ int main(int argc, char **argv)
         return 2;
     }
     ProgramFolder::setPath(args[2]);
-    Variables::GlobalMode = QStringLiteral("Torvik");
+    Variables::GlobalMode = ControllerKind::Torvik;
     Variables::Langue = 2;
     QDir().mkpath(customerFolder());
     return args[1] == QLatin1String("run") ? run(args[3]) : verify(args[3]);

@@ -5,9 +5,9 @@
 
 FakeCarrier::FakeCarrier(FakeClock &clock, Kind kind) : m_clock(clock), m_kind(kind), m_origin(clock.now) {}
 
-QString FakeCarrier::kind() const
+LinkKind FakeCarrier::kind() const
 {
-    return m_kind == Kind::Udp ? QStringLiteral("IP") : QStringLiteral("USB");
+    return m_kind == Kind::Udp ? LinkKind::Ip : LinkKind::Usb;
 }
 
 void FakeCarrier::arriveAt(qint64 atMs, const QByteArray &bytes)

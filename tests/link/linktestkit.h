@@ -50,7 +50,7 @@ public:
 
     qint64 elapsed() const { return m_clock.now - m_origin; }
 
-    QString kind() const override;
+    LinkKind kind() const override;
     bool isOpen() const override { return opened; }
     bool open() override { return opened = true; }
     void close() override { opened = false; }

@@ -37,9 +37,9 @@ public:
         Settings::write(Settings::Sebrin, QStringLiteral("Communication"), QStringLiteral("Port"),
                         QString::number(Port));
         TorvikCOMRS485::reset();
-        Variables::TypeCom = QStringLiteral("USB");
+        Variables::TypeCom = LinkKind::Usb;
         const bool torvik = pollPeriodMs > 0;
-        Variables::GlobalMode = torvik ? QStringLiteral("Torvik") : QStringLiteral("Helvan");
+        Variables::GlobalMode = torvik ? ControllerKind::Torvik : ControllerKind::Helvan;
         Variables::TypeCentrale = torvik ? 1 : 0;
     }
     ~SerialSimFixture()

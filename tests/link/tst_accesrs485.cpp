@@ -122,7 +122,7 @@ private slots:
         QFETCH(int, questions);
 
         FakeLink link(FakeCarrier::Kind::Udp);
-        Variables::GlobalMode = QStringLiteral("Torvik");
+        Variables::GlobalMode = ControllerKind::Torvik;
         Variables::TypeCentrale = 1;
         ScriptedPrompter prompter;
         for (int a : answers)
@@ -151,8 +151,8 @@ private slots:
         QVERIFY(sim.load());
         FakeClock clock;
         FakeCarrier udp(clock, FakeCarrier::Kind::Udp);
-        Link::registerCarrier(QStringLiteral("IP"), &udp);
-        Variables::TypeCom = QStringLiteral("IP");
+        Link::registerCarrier(LinkKind::Ip, &udp);
+        Variables::TypeCom = LinkKind::Ip;
         udp.onWrite = [&](const QByteArray &frame, qint64 at) {
             udp.arriveAt(at + 5, frame.size() == 8 ? frameBytes(0, 1, "\1") : ackFrame());
         };
@@ -167,7 +167,7 @@ private slots:
         QVERIFY(sim.bus.framesFromPc().isEmpty());
 
         Link::setClock(nullptr);
-        Link::registerCarrier(QStringLiteral("IP"), nullptr);
+        Link::registerCarrier(LinkKind::Ip, nullptr);
     }
 
     void helvanOnlyOpensAndCloses()

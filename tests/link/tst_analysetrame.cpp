@@ -120,7 +120,7 @@ private slots:
     {
         FakeClock clock;
         CountingCarrier carrier(clock, FakeCarrier::Kind::Serial);
-        Link::registerCarrier(QStringLiteral("USB"), &carrier);
+        Link::registerCarrier(LinkKind::Usb, &carrier);
         TamponReception = hex("23 00 01 FF 01 02");
         AnalyseTrameRecue();
         QCOMPARE(TamponReception, hex("23 00 01 FF 01 02"));
@@ -131,7 +131,7 @@ private slots:
         AnalyseTrameRecue();
         QVERIFY(ReponseRecue);
         QCOMPARE(DonneesReponse.size(), 254);
-        Link::registerCarrier(QStringLiteral("USB"), &m_link->carrier);
+        Link::registerCarrier(LinkKind::Usb, &m_link->carrier);
     }
 
     void frameArrivingInPiecesWithinOneRun()

@@ -95,7 +95,7 @@ private slots:
         FrmUDP::load();
         QVERIFY(QTest::qWaitFor(
             [] { return FrmUDP::instance() && FrmUDP::instance()->statut() == FrmUDP::Connected; }, 10000));
-        AfficheEtatLiaison(QStringLiteral("IP"), QStringLiteral("IP-Connect"));
+        AfficheEtatLiaison(LinkKind::Ip, IpLinkState::Connected);
         w->CmdTestOstrelCentrale->click();
         QCOMPARE(w->LblVersionOSTRELFromIP->text(), texte(1690) + QStringLiteral(" 2.31"));
         QCOMPARE(w->LblVersionFromIP->text(), texte(1432) + QStringLiteral(": 3.10"));

@@ -76,7 +76,7 @@ public:
         , pty(bus)
     {
         Variables::Langue = 1;
-        Variables::TypeCom = QStringLiteral("USB");
+        Variables::TypeCom = LinkKind::Usb;
         // Short serial waits, still far above an answer of the simulated
         // bus: a window that meets a silent device reacts within a second.
         SerialSimFixture::useShortWaits();
@@ -111,7 +111,7 @@ public:
 
     void setEnvironment(const QString &mode)
     {
-        Variables::GlobalMode = mode;
+        Variables::GlobalMode = ControllerKinds::fromSettingsText(mode);
         Variables::TypeCentrale = mode == QLatin1String("Torvik") ? 1 : 0;
     }
 

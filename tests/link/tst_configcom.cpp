@@ -72,7 +72,7 @@ private slots:
         QVERIFY(TorvikFComRS485::instance());
         QVERIFY(!m_sim->comm().isOpen());
         QVERIFY(prompter.inputPrompts.isEmpty());
-        Variables::GlobalMode = QStringLiteral("Helvan");
+        Variables::GlobalMode = ControllerKind::Helvan;
         Variables::TypeCentrale = 0;
         QVERIFY_THROWS_EXCEPTION(AppError, EnvoiTrameRS485(1, 0, "x", 0, 1));
         QCOMPARE(prompter.messageTexts(), QStringList{QStringLiteral("Communication Port is closed")});

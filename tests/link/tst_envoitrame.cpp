@@ -71,7 +71,7 @@ private slots:
     void payloadOf255BytesIsRefused()
     {
         FakeLink link;
-        Variables::GlobalMode = QStringLiteral("Helvan");
+        Variables::GlobalMode = ControllerKind::Helvan;
         QVERIFY_THROWS_EXCEPTION(AppError, EnvoiTrameRS485(1, 0, QByteArray(255, 'x'), 0, 1));
         QVERIFY(link.carrier.writes.isEmpty());
         QVERIFY(!TorvikCOMRS485::EnvoiEnCours);
@@ -129,7 +129,7 @@ private slots:
         QFETCH(int, elapsed);
 
         FakeLink link(kind);
-        Variables::GlobalMode = mode;
+        Variables::GlobalMode = ControllerKinds::fromSettingsText(mode);
         Variables::TypeCentrale = mode == QLatin1String("Torvik") ? 1 : 0;
         // An answer of an earlier call must never come back as this one's.
         TorvikCOMRS485::DonneesReponse = QByteArrayLiteral("stale answer");
@@ -199,7 +199,7 @@ private slots:
         QFETCH(int, elapsed);
 
         FakeLink link;
-        Variables::GlobalMode = QStringLiteral("Torvik");
+        Variables::GlobalMode = ControllerKind::Torvik;
         Variables::TypeCentrale = 1;
         for (int i = 0; i < times.size(); ++i)
             link.carrier.arriveAt(times.at(i), arrivals.at(i));
@@ -221,7 +221,7 @@ private slots:
         QFETCH(QString, mode);
         FakeLink link;
         ScriptedPrompter prompter;
-        Variables::GlobalMode = mode;
+        Variables::GlobalMode = ControllerKinds::fromSettingsText(mode);
         Variables::TypeCentrale = mode == QLatin1String("Torvik") ? 1 : 0;
         link.carrier.opened = false;
 
@@ -250,14 +250,14 @@ private slots:
         FakeLink ip(FakeCarrier::Kind::Udp);
         FakeCarrier serial(ip.clock, FakeCarrier::Kind::Serial);
         serial.opened = false;
-        Link::registerCarrier(QStringLiteral("USB"), &serial);
+        Link::registerCarrier(LinkKind::Usb, &serial);
         ScriptedPrompter prompter;
-        Variables::GlobalMode = QStringLiteral("Helvan");
+        Variables::GlobalMode = ControllerKind::Helvan;
         ip.carrier.onWrite = [&](const QByteArray &, qint64 at) { ip.carrier.arriveAt(at + 5, ackFrame()); };
 
         QCOMPARE(EnvoiTrameRS485(1, 0, "x", 0, 1), QByteArray("OK"));
         QVERIFY(prompter.messages.isEmpty());
-        Link::registerCarrier(QStringLiteral("USB"), nullptr);
+        Link::registerCarrier(LinkKind::Usb, nullptr);
     }
 
     // A port that dies during a wait (adapter pulled out) ends the call at
@@ -265,7 +265,7 @@ private slots:
     void deadPortEndsTheCall()
     {
         FakeLink link;
-        Variables::GlobalMode = QStringLiteral("Helvan");
+        Variables::GlobalMode = ControllerKind::Helvan;
         link.carrier.closeAfterWaits = 0; // dies during the first wait
         QVERIFY_THROWS_EXCEPTION(AppError, EnvoiTrameRS485(1, 0, hex("02 01 00"), 1, 3));
         QCOMPARE(link.carrier.writes.size(), 1);
@@ -290,7 +290,7 @@ private slots:
         QFETCH(int, debug);
         QFETCH(QStringList, traces);
         FakeLink link(kind);
-        Variables::GlobalMode = QStringLiteral("Helvan");
+        Variables::GlobalMode = ControllerKind::Helvan;
         Variables::ModeDebug = quint8(debug);
         QStringList seen;
         UiHooks::setDebugSink([&](const QString &line) { seen.append(line); });
@@ -305,7 +305,7 @@ private slots:
     void nestedCallDuringAnEventWaitIsRefused()
     {
         FakeLink link(FakeCarrier::Kind::Udp);
-        Variables::GlobalMode = QStringLiteral("Torvik");
+        Variables::GlobalMode = ControllerKind::Torvik;
         QByteArray inner;
         link.carrier.onWrite = [&](const QByteArray &, qint64 at) {
             link.carrier.arriveAt(at + 10, frameBytes(0, 1, "outer"));
@@ -322,7 +322,7 @@ private slots:
     void eachTryStartsWithAnEmptyBuffer()
     {
         FakeLink link;
-        Variables::GlobalMode = QStringLiteral("Helvan");
+        Variables::GlobalMode = ControllerKind::Helvan;
         TorvikCOMRS485::TamponReception = frameBytes(0, 1, "old answer");
         link.carrier.onWrite = [&](const QByteArray &, qint64 at) {
             link.carrier.arriveAt(at + 10, frameBytes(0, 1, "new"));

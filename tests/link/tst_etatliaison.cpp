@@ -28,22 +28,19 @@ private slots:
 
     void panel_data()
     {
-        QTest::addColumn<QString>("type");
-        QTest::addColumn<QString>("etat");
+        QTest::addColumn<LinkKind>("type");
+        QTest::addColumn<IpLinkState>("etat");
         QTest::addColumn<QString>("panel"); // words by number: 1525 " USB" ...
 
-        QTest::newRow("USB") << "USB" << "" << "1525| USB";
-        QTest::newRow("USB ignores the state") << "USB" << "IP-Connect" << "1525| USB";
-        QTest::newRow("IP connected") << "IP" << "IP-Connect" << "1525| IP - |1528| |1526";
-        QTest::newRow("IP not connected") << "IP" << "IP-NoConnect" << "1525| IP - |1528| |1527";
-        QTest::newRow("IP without a state: nothing") << "IP" << "" << "before";
-        QTest::newRow("IP with USB as state: nothing") << "IP" << "USB" << "before";
-        QTest::newRow("other kind: nothing") << "COM" << "IP-Connect" << "before";
+        QTest::newRow("USB") << LinkKind::Usb << IpLinkState::NotConnected << "1525| USB";
+        QTest::newRow("USB ignores the state") << LinkKind::Usb << IpLinkState::Connected << "1525| USB";
+        QTest::newRow("IP connected") << LinkKind::Ip << IpLinkState::Connected << "1525| IP - |1528| |1526";
+        QTest::newRow("IP not connected") << LinkKind::Ip << IpLinkState::NotConnected << "1525| IP - |1528| |1527";
     }
     void panel()
     {
-        QFETCH(QString, type);
-        QFETCH(QString, etat);
+        QFETCH(LinkKind, type);
+        QFETCH(IpLinkState, etat);
         QFETCH(QString, panel);
         QString expected;
         for (const QString &piece : panel.split(QLatin1Char('|'))) {
@@ -62,20 +59,20 @@ private slots:
         Variables::Langue = 3;
         Translation::clearCache();
         QVERIFY(TexteTraduction(1526) != english);
-        AfficheEtatLiaison(QStringLiteral("IP"), QStringLiteral("IP-Connect"));
+        AfficheEtatLiaison(LinkKind::Ip, IpLinkState::Connected);
         QVERIFY(UiHooks::statusPanel(3).endsWith(english));
     }
 
     void communicationWindow_data()
     {
-        QTest::addColumn<QString>("etat");
+        QTest::addColumn<IpLinkState>("etat");
         QTest::addColumn<bool>("ipOk");
-        QTest::newRow("connected") << "IP-Connect" << true;
-        QTest::newRow("lost") << "IP-NoConnect" << false;
+        QTest::newRow("connected") << IpLinkState::Connected << true;
+        QTest::newRow("lost") << IpLinkState::NotConnected << false;
     }
     void communicationWindow()
     {
-        QFETCH(QString, etat);
+        QFETCH(IpLinkState, etat);
         QFETCH(bool, ipOk);
 
         // The loaded communication window is told the state; the window's
@@ -86,15 +83,15 @@ private slots:
             void showIpLinkState(bool connected) override { shown << connected; }
         } view;
         IpLinkStateView::setCurrent(&view);
-        AfficheEtatLiaison(QStringLiteral("IP"), etat);
-        AfficheEtatLiaison(QStringLiteral("USB"), etat);
+        AfficheEtatLiaison(LinkKind::Ip, etat);
+        AfficheEtatLiaison(LinkKind::Usb, etat);
         IpLinkStateView::setCurrent(nullptr);
         QCOMPARE(view.shown, QList<bool>{ipOk});
     }
 
     void closedWindowIsNotLoaded()
     {
-        AfficheEtatLiaison(QStringLiteral("IP"), QStringLiteral("IP-Connect"));
+        AfficheEtatLiaison(LinkKind::Ip, IpLinkState::Connected);
         QVERIFY(!Conversions::TestFormChargee(QStringLiteral("FrmCommunicationCentrale")));
     }
 

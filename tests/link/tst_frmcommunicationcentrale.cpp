@@ -123,18 +123,18 @@ private slots:
 
     void linkStateDisplay_data()
     {
-        QTest::addColumn<QString>("etat");
+        QTest::addColumn<IpLinkState>("etat");
         QTest::addColumn<bool>("ipOk");
         QTest::addColumn<bool>("testEnabled");
         QTest::addColumn<bool>("controllerOk");
         QTest::addColumn<bool>("controllerNotOk");
         // A regained link leaves the controller test's pictures as they were.
-        QTest::newRow("connected") << "IP-Connect" << true << true << true << false;
-        QTest::newRow("lost") << "IP-NoConnect" << false << false << false << true;
+        QTest::newRow("connected") << IpLinkState::Connected << true << true << true << false;
+        QTest::newRow("lost") << IpLinkState::NotConnected << false << false << false << true;
     }
     void linkStateDisplay()
     {
-        QFETCH(QString, etat);
+        QFETCH(IpLinkState, etat);
         QFETCH(bool, ipOk);
         QFETCH(bool, testEnabled);
         QFETCH(bool, controllerOk);
@@ -145,7 +145,7 @@ private slots:
         w->ImgOstrelCentraleOk->setVisible(true);
         w->ImgOstrelCentralePasOk->setVisible(false);
 
-        AfficheEtatLiaison(QStringLiteral("IP"), etat);
+        AfficheEtatLiaison(LinkKind::Ip, etat);
         QCOMPARE(shown(w->ImgIPOk), ipOk);
         QCOMPARE(shown(w->ImgIPPasOk), !ipOk);
         QCOMPARE(w->CmdTestOstrelCentrale->isEnabled(), testEnabled);
@@ -285,7 +285,7 @@ private slots:
         QTest::mouseClick(w->ChkIPParDefaut, Qt::LeftButton, {}, indicator(w->ChkIPParDefaut));
         QVERIFY(w->ChkIPParDefaut->isChecked());
         QCOMPARE(Variables::IPEnable, qint16(1));
-        Variables::TypeCom = QStringLiteral("IP"); // as a link opened meanwhile would leave it
+        Variables::TypeCom = LinkKind::Ip; // as a link opened meanwhile would leave it
 
         if (how == QLatin1String("ok")) {
             w->CmdOk->click();
@@ -305,8 +305,8 @@ private slots:
         QCOMPARE(Variables::IPEnable, qint16(ipEnableAfter));
         // The link kind is never stored; Cancel puts it back.
         QCOMPARE(Variables::TypeCom, how == QLatin1String("cancel") || how == QLatin1String("escape")
-                                         ? QStringLiteral("USB")
-                                         : QStringLiteral("IP"));
+                                         ? LinkKind::Usb
+                                         : LinkKind::Ip);
         QCOMPARE(f->setting(QStringLiteral("Port")), storedPort);
         QCOMPARE(f->setting(QStringLiteral("IP-Enable")), storedIpEnable);
         QCOMPARE(f->setting(QStringLiteral("TypeCom")), QStringLiteral("<none>"));
@@ -378,7 +378,7 @@ private slots:
         QVERIFY(shown(w->ImgUSBOk));
         QVERIFY(w->LblVersion->text().isEmpty());
         QCOMPARE(f->comm().settings(), QStringLiteral("19200,N,8,1"));
-        QCOMPARE(Variables::TypeCom, QStringLiteral("USB"));
+        QCOMPARE(Variables::TypeCom, LinkKind::Usb);
         QVERIFY(f->prompter.messages.isEmpty());
     }
 
@@ -392,7 +392,7 @@ private slots:
         QVERIFY(w->OptIP->isChecked());
         QVERIFY(shown(w->FraIP));
         QVERIFY(!shown(w->FraUSB));
-        QCOMPARE(Variables::TypeCom, QStringLiteral("USB"));
+        QCOMPARE(Variables::TypeCom, LinkKind::Usb);
         QVERIFY(!FrmUDP::instance());
         QVERIFY2(f->prompter.messages.isEmpty(), qPrintable(shownTexts().join(QLatin1Char('|'))));
     }
@@ -404,15 +404,15 @@ private slots:
         QVERIFY(connectUdp());
         FrmUDP::unload(); // the window opens it again itself
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(Variables::TypeCom, QStringLiteral("USB"));
+        QCOMPARE(Variables::TypeCom, LinkKind::Usb);
 
         QTest::mouseClick(w->OptIP, Qt::LeftButton);
         QVERIFY(FrmUDP::instance());
-        QCOMPARE(Variables::TypeCom, QStringLiteral("IP"));
+        QCOMPARE(Variables::TypeCom, LinkKind::Ip);
         QTRY_COMPARE(FrmUDP::instance()->statut(), FrmUDP::Connected);
 
         w->CmdAnnuler->click();
-        QCOMPARE(Variables::TypeCom, QStringLiteral("USB"));
+        QCOMPARE(Variables::TypeCom, LinkKind::Usb);
         QVERIFY(FrmUDP::instance());
     }
 
@@ -449,7 +449,7 @@ private slots:
         FrmCommunicationCentrale *w = open();
         QTest::mouseClick(w->OptUSB, Qt::LeftButton);
         QVERIFY(!FrmUDP::instance());
-        QCOMPARE(Variables::TypeCom, QStringLiteral("USB"));
+        QCOMPARE(Variables::TypeCom, LinkKind::Usb);
         QVERIFY(shown(w->FraUSB));
         QCOMPARE(w->CmbPort->count(), 16);
     }
@@ -683,7 +683,7 @@ private slots:
         QVERIFY(connectUdp());
         FrmCommunicationCentrale *w = open();
         // What the link's tick shows while it is connected.
-        AfficheEtatLiaison(QStringLiteral("IP"), QStringLiteral("IP-Connect"));
+        AfficheEtatLiaison(LinkKind::Ip, IpLinkState::Connected);
         QVERIFY(w->CmdTestOstrelCentrale->isEnabled());
         if (mode == QLatin1String("Torvik") && !controllerAnswers)
             f->prompter.answerMessage(Prompter::No);
@@ -734,7 +734,7 @@ private slots:
         program = std::make_unique<SimTorvikProgram>(f->bus);
         QVERIFY(connectUdp());
         QPointer<FrmCommunicationCentrale> w = open();
-        AfficheEtatLiaison(QStringLiteral("IP"), QStringLiteral("IP-Connect"));
+        AfficheEtatLiaison(LinkKind::Ip, IpLinkState::Connected);
         f->bus.clearRecords();
         bool closed = false;
         connect(udp.get(), &SimOstrelUdp::datagramReceived, w, [&](const QByteArray &datagram) {
@@ -775,13 +775,13 @@ private slots:
         program = std::make_unique<SimTorvikProgram>(f->bus);
         QVERIFY(connectUdp());
         FrmCommunicationCentrale *w = open();
-        AfficheEtatLiaison(QStringLiteral("IP"), QStringLiteral("IP-Connect"));
+        AfficheEtatLiaison(LinkKind::Ip, IpLinkState::Connected);
         // The answer comes after the second press, within the link's own waits.
         IpCarrier::setTiming({1000, {2000, 5000, 10000, 15000}});
         f->bus.setAnswerDelayMs(100);
         int presses = 0;
         QTimer::singleShot(20, w, [&] {
-            AfficheEtatLiaison(QStringLiteral("IP"), QStringLiteral("IP-Connect"));
+            AfficheEtatLiaison(LinkKind::Ip, IpLinkState::Connected);
             ++presses;
             w->CmdTestOstrelCentrale->click();
         });
@@ -807,7 +807,7 @@ private slots:
         QVERIFY(!w->CmdTestOstrelCentrale->isEnabled());
         QVERIFY(shown(w->ImgIPPasOk));
 
-        AfficheEtatLiaison(QStringLiteral("IP"), QStringLiteral("IP-Connect"));
+        AfficheEtatLiaison(LinkKind::Ip, IpLinkState::Connected);
         QVERIFY(shown(w->ImgIPOk));
         QVERIFY(!shown(w->ImgIPPasOk));
         QVERIFY(w->CmdTestOstrelCentrale->isEnabled());
@@ -815,9 +815,9 @@ private slots:
         QVERIFY(shown(w->ImgOstrelCentraleOk));
 
         // A regained link leaves the test's pictures; a lost one resets them.
-        AfficheEtatLiaison(QStringLiteral("IP"), QStringLiteral("IP-Connect"));
+        AfficheEtatLiaison(LinkKind::Ip, IpLinkState::Connected);
         QVERIFY(shown(w->ImgOstrelCentraleOk));
-        AfficheEtatLiaison(QStringLiteral("IP"), QStringLiteral("IP-NoConnect"));
+        AfficheEtatLiaison(LinkKind::Ip, IpLinkState::NotConnected);
         QVERIFY(!shown(w->ImgIPOk));
         QVERIFY(shown(w->ImgIPPasOk));
         QVERIFY(!w->CmdTestOstrelCentrale->isEnabled());

@@ -234,7 +234,7 @@ private slots:
         // The Helvan gate opens the port and its release always answers
         // false: the test must still pass when the port opened.
         QFETCH(bool, portOpens);
-        Variables::GlobalMode = QStringLiteral("Helvan");
+        Variables::GlobalMode = ControllerKind::Helvan;
         Variables::TypeCentrale = 0;
         f->setAdapters({ftdiPort(5)});
         open();
@@ -243,7 +243,7 @@ private slots:
         w->CmdTestConnexion->click();
         QCOMPARE(w->LblResultatCommunication->text(), texte(portOpens ? 44 : 45));
         QVERIFY(w->CmdOk->isEnabled());
-        Variables::GlobalMode = QStringLiteral("Torvik");
+        Variables::GlobalMode = ControllerKind::Torvik;
         Variables::TypeCentrale = 1;
     }
 

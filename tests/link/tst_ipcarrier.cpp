@@ -169,7 +169,7 @@ private slots:
                     f.sim.sendToPc("BUSY");
             });
         }
-        Variables::TypeCom = QStringLiteral("IP");
+        Variables::TypeCom = LinkKind::Ip;
         f.sim.clearReceived();
         // Nobody answers at address 1: without the stop, four tries.
         QCOMPARE(EnvoiTrameRS485(1, 0, AccessRead, 1, 1), QByteArray("NOK"));
@@ -179,7 +179,7 @@ private slots:
             QVERIFY2(!datagram.startsWith("USER:"), datagram.constData()); // no new login
         QCOMPARE(f.bus.framesFromPc().size(), stop == "busy login" ? 0 : 1);
         QCOMPARE(int(f.prompter.messages.size()), busyBoxes);
-        QCOMPARE(Variables::TypeCom, QStringLiteral("USB"));
+        QCOMPARE(Variables::TypeCom, LinkKind::Usb);
     }
 
     void carrierOpensAndClosesTheLink()
@@ -189,11 +189,11 @@ private slots:
         QVERIFY(!carrier.isOpen());
         QVERIFY(carrier.open());
         QVERIFY(carrier.isOpen());
-        QCOMPARE(Variables::TypeCom, QStringLiteral("IP"));
+        QCOMPARE(Variables::TypeCom, LinkKind::Ip);
         QCOMPARE(Link::currentCarrier(), &carrier);
         carrier.close();
         QVERIFY(!carrier.isOpen());
-        QCOMPARE(Variables::TypeCom, QStringLiteral("USB"));
+        QCOMPARE(Variables::TypeCom, LinkKind::Usb);
     }
 };
 

@@ -172,7 +172,7 @@ private slots:
         m_sim->bus.stopPolling();
         QTRY_VERIFY(lineQuiet());
         TorvikCOMRS485::EnvoiEnCours = sending;
-        Variables::TypeCom = typeCom;
+        Variables::TypeCom = LinkKinds::fromSettingsText(typeCom);
         // The receive event that saw the whole report (the program's own
         // handler, connected first, has run by then).
         bool wholeReportSeen = false;
@@ -184,7 +184,7 @@ private slots:
         QVERIFY(IDBoutonRecu.ID.isEmpty());
         QVERIFY(TorvikCOMRS485::TamponReception.isEmpty());
         TorvikCOMRS485::EnvoiEnCours = false;
-        Variables::TypeCom = QStringLiteral("USB");
+        Variables::TypeCom = LinkKind::Usb;
     }
 
     void overflowEmptiesTheInput()

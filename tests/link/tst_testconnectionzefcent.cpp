@@ -68,7 +68,7 @@ private slots:
         WidgetUi::install(); // the wait pointer is the screen's
         m_env = std::make_unique<TestEnvironment>();
         Variables::Langue = 1;
-        Variables::GlobalMode = QStringLiteral("Helvan");
+        Variables::GlobalMode = ControllerKind::Helvan;
     }
     void cleanup() { m_env.reset(); }
 

@@ -55,9 +55,9 @@ public:
                 "[DDNS_User] TEXT, [DDNS_Pwd] TEXT, [DDNS_SiteName] TEXT)"));
         }
         Variables::CheminFichierClient = customerFile;
-        Variables::GlobalMode = QStringLiteral("Torvik");
+        Variables::GlobalMode = ControllerKind::Torvik;
         Variables::TypeCentrale = 1;
-        Variables::TypeCom = QStringLiteral("USB");
+        Variables::TypeCom = LinkKind::Usb;
         ErreurIP = false;
         SecuriteIP::SecuriteIPActive = false;
         TorvikCOMRS485::reset();

@@ -102,7 +102,7 @@ private slots:
 
         QCOMPARE(f.connect(connects ? 5000 : 1500), connects);
         QCOMPARE(f.sim.loginCount(), connects ? 1 : 0);
-        QCOMPARE(Variables::TypeCom, QStringLiteral("IP"));
+        QCOMPARE(Variables::TypeCom, LinkKind::Ip);
         if (!connects)
             return;
         QCOMPARE(SecuriteIPActive, scrambled);
@@ -201,7 +201,7 @@ private slots:
         QFETCH(int, portDelta);
         UdpFixture f;
         slowTimer();
-        Variables::GlobalMode = mode;
+        Variables::GlobalMode = ControllerKinds::fromSettingsText(mode);
         f.writeRow({QStringLiteral("127.0.0.1"), QStringLiteral("40123"), offsetTorvik, offsetHelvan, SimUser,
                     SimPassword});
         FrmUDP *link = FrmUDP::load();
@@ -315,7 +315,7 @@ private slots:
         QFETCH(bool, acceptsScrambled);
         QFETCH(QByteArray, expected);
         UdpFixture f;
-        Variables::GlobalMode = mode;
+        Variables::GlobalMode = ControllerKinds::fromSettingsText(mode);
         f.sim.setAcceptsScrambled(acceptsScrambled);
         QVERIFY(f.connect());
         // The unload's "DISCONNECT" reaches the interface after whatever the
@@ -375,7 +375,7 @@ private slots:
         QCOMPARE(f.prompter.messages.size(), 1);
         QCOMPARE(f.prompter.messages.first().title, QStringLiteral("Vorlis"));
         QCOMPARE(f.prompter.messages.first().icon, Prompter::Icon::Warning);
-        QCOMPARE(Variables::TypeCom, QStringLiteral("USB"));
+        QCOMPARE(Variables::TypeCom, LinkKind::Usb);
         QCOMPARE(unloaded.size(), 1);
         QVERIFY(UiHooks::statusPanel(3).endsWith(QStringLiteral(" USB")));
         // It stays down: the link, which owns the socket and the timer that
@@ -481,7 +481,7 @@ private slots:
         QCOMPARE(f.prompter.messages.first().icon, Prompter::Icon::Information);
         QVERIFY(f.prompter.messages.first().text.startsWith(QStringLiteral("Invalid procedure call")));
         QVERIFY(f.errorLog().contains(QStringLiteral("(Socket_DataArrival)")));
-        QCOMPARE(Variables::TypeCom, QStringLiteral("USB"));
+        QCOMPARE(Variables::TypeCom, LinkKind::Usb);
     }
 
     void secondTableReplacesTheFirst()
@@ -521,7 +521,7 @@ private slots:
         f.sim.clearReceived();
         FrmUDP::unload();
         QVERIFY(!FrmUDP::instance());
-        QCOMPARE(Variables::TypeCom, QStringLiteral("USB"));
+        QCOMPARE(Variables::TypeCom, LinkKind::Usb);
         if (connected) {
             QTRY_COMPARE_WITH_TIMEOUT(f.sim.receivedCount("DISCONNECT"), 1, 2000);
             QVERIFY(!f.sim.isConnected());
@@ -554,7 +554,7 @@ private slots:
         QByteArray text("hello");
         FrmUDP::Send(text);
         QVERIFY(FrmUDP::instance());
-        QCOMPARE(Variables::TypeCom, QStringLiteral("IP"));
+        QCOMPARE(Variables::TypeCom, LinkKind::Ip);
         // First attempt scrambled: the caller's text was scrambled in place.
         QVERIFY(text != QByteArray("hello"));
         QCOMPARE(text.size(), 5);

@@ -368,7 +368,7 @@ private slots:
             torvik = std::make_unique<SimTorvik>(f->bus, 30, 250);
             program = std::make_unique<SimTorvikProgram>(f->bus);
         }
-        Variables::TypeCom = QStringLiteral("USB");
+        Variables::TypeCom = LinkKind::Usb;
         FrmIPParametreCarte *w = open();
         fillComplete(w);
         w->LblUser->setText(QStringLiteral(" ") + User + QStringLiteral(" "));
@@ -390,7 +390,7 @@ private slots:
         QCOMPARE(s.port, 4000);
         QCOMPARE(s.remote, QStringLiteral("127.0.0.1"));
         QCOMPARE(s.dnsServer, QStringLiteral("8.8.4.4"));
-        QCOMPARE(Variables::TypeCom, QStringLiteral("USB"));
+        QCOMPARE(Variables::TypeCom, LinkKind::Usb);
         QVERIFY(w->isEnabled());
         QCOMPARE(column("IP_Password").toString(), rowBefore);
 
@@ -461,7 +461,7 @@ private slots:
         QCOMPARE(w->MskLocalIP->value(), ip);
         QVERIFY(w->TxtVersion->text().isEmpty());
         QVERIFY(w->isEnabled());
-        QCOMPARE(Variables::TypeCom, QStringLiteral("USB"));
+        QCOMPARE(Variables::TypeCom, LinkKind::Usb);
     }
 
     // A network block of another length is a failed read: nothing changes.
@@ -598,7 +598,7 @@ private slots:
         QCOMPARE(column("DDNS_Pwd").toString(), DdnsPassword);
         QCOMPARE(column("DDNS_SiteName").toString(), QStringLiteral("maison.example.org"));
         QVERIFY(waitConnected());
-        QCOMPARE(Variables::TypeCom, QStringLiteral("IP"));
+        QCOMPARE(Variables::TypeCom, LinkKind::Ip);
         QCOMPARE(udp->loginCount(), 1);
     }
 
@@ -620,7 +620,7 @@ private slots:
         w->TxtPort1->setText(QString::number(udp->port()));
         w->CmdProgrammeCarte->click();
         QCOMPARE(shownTexts(), QStringList{texte(1533)});
-        QCOMPARE(Variables::TypeCom, QStringLiteral("IP"));
+        QCOMPARE(Variables::TypeCom, LinkKind::Ip);
         QTRY_COMPARE(ostrel->state().endOfProgramming, 1);
         for (const QByteArray &d : udp->received())
             QVERIFY2(!d.contains(Password.toLatin1()), d.constData()); // nothing went over UDP
@@ -650,7 +650,7 @@ private slots:
         QCOMPARE(shownTexts(), QStringList{texte(1674)});
         QTRY_VERIFY(!FrmIPParametreCarte::instance());
         QVERIFY(!FrmUDP::instance());
-        QCOMPARE(Variables::TypeCom, QStringLiteral("USB"));
+        QCOMPARE(Variables::TypeCom, LinkKind::Usb);
         QCOMPARE(column("ip_port").toString(), QString::number(udp->port()));
     }
 
@@ -690,7 +690,7 @@ private slots:
             if (r.direction == SimRecord::Direction::FromPc && frame)
                 QVERIFY(frame->command() != '3'); // the second click read nothing
         }
-        QCOMPARE(Variables::TypeCom, QStringLiteral("USB"));
+        QCOMPARE(Variables::TypeCom, LinkKind::Usb);
         QTRY_VERIFY(!FrmIPParametreCarte::instance());
     }
 
@@ -718,7 +718,7 @@ private slots:
         w->TxtPort1->setText("99999");
         w->CmdProgrammeCarte->click();
         // The error left the link kind and the window as they were.
-        QCOMPARE(Variables::TypeCom, QStringLiteral("USB"));
+        QCOMPARE(Variables::TypeCom, LinkKind::Usb);
         QVERIFY(w->isEnabled());
         w->CmdOk->click(); // saved: the login starts with both passwords in the row
 

@@ -58,8 +58,8 @@ private slots:
         gateGrants = true;
         ModuleActionFrame::setGate(&fakeGate);
         OstrelModule::setTiming({0, 0});
-        Variables::TypeCom = QStringLiteral("IP");
-        Variables::GlobalMode = QStringLiteral("Torvik");
+        Variables::TypeCom = LinkKind::Ip;
+        Variables::GlobalMode = ControllerKind::Torvik;
     }
     void cleanup()
     {
@@ -174,7 +174,7 @@ private slots:
         const QString file = env.path("Client.mmi");
         QVERIFY(QFile::copy(CustomerFixture::ensureTemplate(env), file));
         Variables::CheminFichierClient = file;
-        Variables::GlobalMode = QStringLiteral("Torvik"); // the environment above starts as at launch
+        Variables::GlobalMode = ControllerKind::Torvik; // the environment above starts as at launch
         {
             DbConnection db(file);
             db.exec("UPDATE [IPConfig] SET [Ip_PortOffset] = NULL, [IP_PortOffset_Helvan] = 2, [DDNS_Actif] = NULL, "
@@ -184,10 +184,10 @@ private slots:
         QCOMPARE(r.portOffset, qint16(0));
         QVERIFY(r.DDNS_Actif);
         QCOMPARE(r.DDNS_User, QString());
-        Variables::GlobalMode = QStringLiteral("Helvan");
+        Variables::GlobalMode = ControllerKind::Helvan;
         QCOMPARE(IPConfigStore::load().portOffset, qint16(1));
 
-        Variables::GlobalMode = QStringLiteral("Torvik");
+        Variables::GlobalMode = ControllerKind::Torvik;
         r.IP_Address = "  ostrel.example ";
         r.ip_port = "4000";
         r.portOffset = 1;
@@ -274,7 +274,7 @@ private slots:
             got += QLatin1Char(c);
         QCOMPARE(got, sent);
         QCOMPARE(gateCalls, (QList<qint16>{1, 0}));
-        QCOMPARE(Variables::TypeCom, QStringLiteral("IP"));
+        QCOMPARE(Variables::TypeCom, LinkKind::Ip);
         for (const auto &s : sender.sent)
             QCOMPARE(int(s.destination), 6);
     }
@@ -288,13 +288,13 @@ private slots:
                                 "admin", "secret", "40000", ""};
         QVERIFY_THROWS_EXCEPTION(AppError, OstrelModule(sender).programNetwork(n)); // port above 32767
         QCOMPARE(gateCalls, (QList<qint16>{1, 0}));
-        QCOMPARE(Variables::TypeCom, QStringLiteral("IP"));
+        QCOMPARE(Variables::TypeCom, LinkKind::Ip);
 
         gateCalls.clear();
         sender.answers << identification("A.BC"); // a version that is no number
         QVERIFY_THROWS_EXCEPTION(AppError, OstrelModule(sender).testDdns());
         QCOMPARE(gateCalls, (QList<qint16>{1, 0}));
-        QCOMPARE(Variables::TypeCom, QStringLiteral("IP"));
+        QCOMPARE(Variables::TypeCom, LinkKind::Ip);
 
         gateCalls.clear();
         gateGrants = false;
@@ -302,7 +302,7 @@ private slots:
         QVERIFY(OstrelModule(sender).readNetwork().refused);
         QVERIFY(sender.sent.isEmpty());
         QCOMPARE(gateCalls, (QList<qint16>{1}));
-        QCOMPARE(Variables::TypeCom, QStringLiteral("IP"));
+        QCOMPARE(Variables::TypeCom, LinkKind::Ip);
     }
 
     void readNetwork_data()

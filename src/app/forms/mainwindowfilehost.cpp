@@ -31,7 +31,7 @@ void MainWindowFileHost::setCaption(const QString &caption)
     m_window.setWindowTitle(caption);
 }
 
-void MainWindowFileHost::menuConfig(const QString &mode)
+void MainWindowFileHost::menuConfig(MenuMode mode)
 {
     m_window.MenuConfig(mode);
 }

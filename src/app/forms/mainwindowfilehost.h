@@ -16,7 +16,7 @@ public:
 
     ReadProgress readProgress() override;
     void setCaption(const QString &caption) override;
-    void menuConfig(const QString &mode) override;
+    void menuConfig(MenuMode mode) override;
     void unloadFileForms() override;
     void unloadAllForms() override;
     void closeLinkState() override;

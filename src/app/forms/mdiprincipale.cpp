@@ -1,4 +1,8 @@
 #include "app/forms/mdiprincipale.h"
+#include "link/linkmessages.h"
+#include "common/commonmessages.h"
+
+#include "app/customerfile.h"
 
 #include "link/lienprg_ostrel.h"
 #include "link/frmudp.h"
@@ -242,7 +246,7 @@ QAction *MDIPrincipale::menu(const QString &name) const
     return m_menus.value(name);
 }
 
-void MDIPrincipale::MenuConfig(const QString &mode)
+void MDIPrincipale::MenuConfig(MenuMode mode)
 {
     ErrorTrap::guard({ErrorTrap::Style::Plain, QStringLiteral("Routines"), QStringLiteral("MenuConfig")}, [&] {
         for (const QString &name : std::as_const(m_menuOrder)) {
@@ -256,18 +260,18 @@ void MDIPrincipale::MenuConfig(const QString &mode)
         const auto caption = [this](const char *name, int number) {
             m_menus.value(QLatin1String(name))->setText(TexteTraduction(number));
         };
-        if (mode == QLatin1String("ModeTorvikFichierFerme")) {
+        if (mode == MenuMode::TorvikFileClosed) {
             hide({"MnuEditionHelvan", "MnuEdition", "MnuOutils", "MnuTransfert"});
             caption("MnuGestionCom", 247);
-        } else if (mode == QLatin1String("ModeTorvikFichierOuvert")) {
+        } else if (mode == MenuMode::TorvikFileOpen) {
             hide({"MnuEditionHelvan", "MnuLireTorvik"});
             caption("MnuLireTorvik", 253);
             caption("MnuEcrireTorvik", 79);
             caption("MnuGestionCom", 247);
-        } else if (mode == QLatin1String("ModeHelvanFichierFerme")) {
+        } else if (mode == MenuMode::HelvanFileClosed) {
             hide({"MnuEdition", "MnuEditionHelvan", "MnuOutils", "MnuTransfert"});
             caption("MnuGestionCom", 248);
-        } else if (mode == QLatin1String("ModeHelvanFichierOuvert")) {
+        } else if (mode == MenuMode::HelvanFileOpen) {
             hide({"MnuEdition", "MnuOutils", "MnuTransfert", "MnuHelvanDeconnecte"});
             caption("MnuLireTorvik", 254);
             caption("MnuEcrireTorvik", 252);
@@ -276,7 +280,7 @@ void MDIPrincipale::MenuConfig(const QString &mode)
     });
 }
 
-void MenuConfig(const QString &mode)
+void MenuConfig(MenuMode mode)
 {
     if (MDIPrincipale *window = MDIPrincipale::instance())
         window->MenuConfig(mode);
@@ -284,21 +288,19 @@ void MenuConfig(const QString &mode)
 
 void MDIPrincipale::checkEnvironmentMenu()
 {
-    const bool torvik = Variables::GlobalMode == QLatin1String("Torvik");
+    const bool torvik = Variables::GlobalMode == ControllerKind::Torvik;
     menu(QStringLiteral("MnuEnvironnementHelvan"))->setChecked(!torvik);
     menu(QStringLiteral("MnuEnvironnementTorvik"))->setChecked(torvik);
 }
 
-void MDIPrincipale::setEnvironment(const QString &mode)
+void MDIPrincipale::setEnvironment(ControllerKind kind)
 {
-    const bool torvik = mode == QLatin1String("Torvik");
-    Variables::GlobalMode = torvik ? QStringLiteral("Torvik") : QStringLiteral("Helvan");
+    Variables::GlobalMode = kind;
     checkEnvironmentMenu();
-    Settings::write(Settings::Sebrin, QStringLiteral("General"), QStringLiteral("GlobalMode"), Variables::GlobalMode);
-    Variables::TypeCentrale = torvik ? 1 : 0;
-    const bool open = !Variables::CheminFichierClient.isEmpty();
-    MenuConfig(QStringLiteral("Mode") + Variables::GlobalMode
-               + (open ? QStringLiteral("FichierOuvert") : QStringLiteral("FichierFerme")));
+    Settings::write(Settings::Sebrin, QStringLiteral("General"), QStringLiteral("GlobalMode"),
+                    ControllerKinds::settingsText(kind));
+    Variables::TypeCentrale = kind == ControllerKind::Torvik ? 1 : 0;
+    MenuConfig(CustomerFile::menuMode(!Variables::CheminFichierClient.isEmpty()));
     // A loaded UDP link reads its parameters again, with the port offset of
     // the new controller kind, at its next reconnection.
     if (FrmUDP *link = FrmUDP::instance())
@@ -320,7 +322,7 @@ void MDIPrincipale::ChangeLangue(qint16 langue)
     QtTranslations::load(langue);
     TraduitForm(this);
     if (!Variables::CheminFichierClient.isEmpty())
-        setWindowTitle(TexteTraduction(9) + QLatin1Char(' ') + Variables::NomFichierClient);
+        setWindowTitle(TexteTraduction(CommonMessage::TitreProgramme) + QLatin1Char(' ') + Variables::NomFichierClient);
 }
 
 // ---------------------------------------------------------------- status bar
@@ -501,12 +503,12 @@ void MDIPrincipale::MnuOuvrirFichier_Click()
 
 void MDIPrincipale::MnuEnvironnementHelvan_Click()
 {
-    setEnvironment(QStringLiteral("Helvan"));
+    setEnvironment(ControllerKind::Helvan);
 }
 
 void MDIPrincipale::MnuEnvironnementTorvik_Click()
 {
-    setEnvironment(QStringLiteral("Torvik"));
+    setEnvironment(ControllerKind::Torvik);
 }
 
 void MDIPrincipale::MnuHelvanConnecte_Click()
@@ -520,17 +522,17 @@ void MDIPrincipale::MnuHelvanConnecte_Click()
         return;
     ErrorTrap::guard({ErrorTrap::Style::Plain, QStringLiteral("MDIPrincipale"), QStringLiteral("MnuHelvanConnecte_Click")},
                      [this] {
-                         if (Variables::TypeCom == QLatin1String("IP")) {
+                         if (Variables::TypeCom == LinkKind::Ip) {
                              Variables::RetourCom = Codepage::toUnicode(LienPrgOstrel().Lire_IdentificationIP());
                              if (m_unloading || m_ended || ExchangeScope::deletionHeld(this))
                                  return;
                              if (Variables::RetourCom == LinkResult::OstrelNok) {
-                                 Prompter::show(TexteTraduction(1691), QStringLiteral("Sebrin"), Prompter::Ok,
+                                 Prompter::show(TexteTraduction(LinkMessage::OstrelNeRepondPas), QStringLiteral("Sebrin"), Prompter::Ok,
                                                 Prompter::Icon::Information);
                                  return;
                              }
                          }
-                         FrmHelvanConnecte::ouvrir(m_mdiArea);
+                         FrmHelvanConnecte::openWindow(m_mdiArea);
                      });
 }
 
@@ -541,7 +543,7 @@ void MDIPrincipale::MnUQelAudio_Click()
 
 void MDIPrincipale::MnuStructure_Click()
 {
-    FrmTorvikStructure::ouvrir(m_mdiArea, height() - twips(2000), y() + twips(1000));
+    FrmTorvikStructure::openWindow(m_mdiArea, height() - twips(2000), y() + twips(1000));
 }
 
 void MDIPrincipale::MnuConfigGroupeTelerupteur_Click()

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/menumode.h"
+#include "common/controllerkind.h"
+
 #include <QHash>
 #include <QMainWindow>
 #include <QString>
@@ -55,10 +58,10 @@ public:
     // Visible menus and their captions for one of the four modes:
     // "ModeTorvikFichierFerme", "ModeTorvikFichierOuvert",
     // "ModeHelvanFichierFerme", "ModeHelvanFichierOuvert".
-    void MenuConfig(const QString &mode);
+    void MenuConfig(MenuMode mode);
 
     // Environment (controller kind) and language switches.
-    void setEnvironment(const QString &mode);
+    void setEnvironment(ControllerKind kind);
     void checkEnvironmentMenu();
     void ChangeLangue(qint16 langue);
     void checkLanguageMenu();
@@ -132,4 +135,4 @@ private:
 
 // The menu configuration applied to the main window, for callers outside it
 // (customer-file creation and opening).
-void MenuConfig(const QString &mode);
+void MenuConfig(MenuMode mode);

@@ -1,4 +1,6 @@
 #include "app/forms/startupsequence.h"
+#include "common/commonmessages.h"
+#include "app/appmessages.h"
 
 #include "common/database.h"
 #include "common/errorlog.h"
@@ -168,7 +170,7 @@ bool StartupSequence::readGlobalMode()
 bool StartupSequence::checkEnvironmentMenu()
 {
     m_window.checkEnvironmentMenu();
-    Variables::TypeCentrale = Variables::GlobalMode == QLatin1String("Torvik") ? 1 : 0;
+    Variables::TypeCentrale = Variables::GlobalMode == ControllerKind::Torvik ? 1 : 0;
     return true;
 }
 
@@ -220,7 +222,7 @@ bool StartupSequence::refuseSecondInstance()
         // folder that cannot hold the lock does not.
         if (lock->error() != QLockFile::LockFailedError)
             return true;
-        Prompter::show(TexteTraduction(1), TexteTraduction(24), Prompter::Ok, Prompter::Icon::Information);
+        Prompter::show(TexteTraduction(AppMessage::DejaLance), TexteTraduction(CommonMessage::Information), Prompter::Ok, Prompter::Icon::Information);
         return false;
     }
     return true;
@@ -253,8 +255,8 @@ bool StartupSequence::moveEarlierWrittenFiles()
 
 bool StartupSequence::configureMenus()
 {
-    m_window.MenuConfig(Variables::GlobalMode == QLatin1String("Torvik") ? QStringLiteral("ModeTorvikFichierFerme")
-                                                                          : QStringLiteral("ModeHelvanFichierFerme"));
+    m_window.MenuConfig(Variables::GlobalMode == ControllerKind::Torvik ? MenuMode::TorvikFileClosed
+                                                                        : MenuMode::HelvanFileClosed);
     return true;
 }
 
@@ -262,7 +264,7 @@ bool StartupSequence::requireTemplate()
 {
     if (QFile::exists(ProgramFolder::shippedFile(QStringLiteral("Reference.min"))))
         return true;
-    Prompter::show(TexteTraduction(2), QString(), Prompter::Ok, Prompter::Icon::Information);
+    Prompter::show(TexteTraduction(AppMessage::ReferenceIntrouvable), QString(), Prompter::Ok, Prompter::Icon::Information);
     return false;
 }
 
@@ -301,7 +303,7 @@ bool StartupSequence::readTypeCom()
 bool StartupSequence::showSerialLinkState()
 {
     // The serial link, whatever TypeCom holds.
-    AfficheEtatLiaison(QStringLiteral("USB"), QString());
+    AfficheEtatLiaison(LinkKind::Usb);
     return true;
 }
 
@@ -381,7 +383,7 @@ bool StartupSequence::checkTemplateVersion()
 {
     Variables::VersionReference = Database::readVersionReference(ProgramFolder::shippedFile(QStringLiteral("Reference.min")));
     if (Variables::VersionReference != TemplateVersion)
-        Prompter::show(TexteTraduction(3), QString(), Prompter::Ok, Prompter::Icon::Warning);
+        Prompter::show(TexteTraduction(AppMessage::VersionReferenceDifferente), QString(), Prompter::Ok, Prompter::Icon::Warning);
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "common/forms/frmnomtech.h"
+#include "common/commonmessages.h"
 
 #include "common/conversions.h"
 #include "common/errortrap.h"
@@ -62,7 +63,7 @@ void FrmNomTech::CmdOk_Click()
             Settings::write(Settings::Sebrin, QStringLiteral("Tech"), QStringLiteral("TechName"), name);
             Variables::TechName = name;
         } else {
-            Prompter::show(TexteTraduction(19), TexteTraduction(24), Prompter::Ok, Prompter::Icon::Information);
+            Prompter::show(TexteTraduction(CommonMessage::NomTechnicienTropCourt), TexteTraduction(CommonMessage::Information), Prompter::Ok, Prompter::Icon::Information);
         }
     });
     accept();

@@ -2,7 +2,8 @@
 
 class QWidget;
 
-// Twips of the classic forms to pixels, 15 to a pixel, to the nearest pixel
+// Twips (the unit window sizes and places are given in) to pixels, 15 to a
+// pixel, to the nearest pixel
 // (a length in twips is never exactly half-way between two pixels).
 constexpr int twips(int value)
 {

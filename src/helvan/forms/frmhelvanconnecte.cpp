@@ -121,7 +121,7 @@ FrmHelvanConnecte *FrmHelvanConnecte::instance()
     return s_instance.data();
 }
 
-FrmHelvanConnecte *FrmHelvanConnecte::ouvrir(QMdiArea *area, FrameSender &sender, FenetreAttente *attente)
+FrmHelvanConnecte *FrmHelvanConnecte::openWindow(QMdiArea *area, FrameSender &sender, FenetreAttente *attente)
 {
     FrmHelvanConnecte *form = s_instance.data();
     if (form && form->m_dechargee)
@@ -543,7 +543,7 @@ void FrmHelvanConnecte::Form_Load()
     VerdictPresence verdict = VerdictPresence::NOK;
     m_occupe = true;
     try {
-        if (Variables::TypeCom == QLatin1String("USB")) {
+        if (Variables::TypeCom == LinkKind::Usb) {
             HelvanConnecte::PortAdaptateurUSB = TrouvePortAdaptateurUSB();
             if (!HelvanConnecte::PortAdaptateurUSB.contains(QLatin1Char(';'))) {
                 const int port = HelvanConnecte::PortAdaptateurUSB.toInt();
@@ -993,7 +993,7 @@ void FrmHelvanConnecte::Form_Unload()
     if (!garde)
         return;
     ErrorTrap::guard(routine("Form_Unload"), [&] {
-        if (Variables::TypeCom == QLatin1String("USB"))
+        if (Variables::TypeCom == LinkKind::Usb)
             if (TorvikFComRS485 *host = TorvikFComRS485::instance())
                 host->MSComm1().close();
     });

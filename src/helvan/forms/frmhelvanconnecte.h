@@ -41,7 +41,7 @@ public:
     // Shows the window in the MDI area, loading it when it is not loaded;
     // a loaded window is only brought to the front. The sender and the
     // waiting window are the program's own unless a test gives others.
-    static FrmHelvanConnecte *ouvrir(QMdiArea *area, FrameSender &sender = TransportSender::instance(),
+    static FrmHelvanConnecte *openWindow(QMdiArea *area, FrameSender &sender = TransportSender::instance(),
                                      FenetreAttente *attente = nullptr);
     static FrmHelvanConnecte *instance();
 

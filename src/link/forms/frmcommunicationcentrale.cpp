@@ -1,4 +1,6 @@
 #include "link/forms/frmcommunicationcentrale.h"
+#include "link/linkmessages.h"
+#include "common/commonmessages.h"
 
 #include "link/accesrs485.h"
 #include "link/etatliaison.h"
@@ -45,24 +47,24 @@ namespace {
 const QString NomFenetre = QStringLiteral("FrmCommunicationCentrale");
 const QString Communication = QStringLiteral("Communication");
 
-std::function<QWidget *()> &ouvreParametresOstrel()
+std::function<QWidget *()> &ostrelSettingsOpener()
 {
     static std::function<QWidget *()> opener;
     return opener;
 }
 
-QPointer<FrmCommunicationCentrale> &charge()
+QPointer<FrmCommunicationCentrale> &loadedWindow()
 {
     static QPointer<FrmCommunicationCentrale> fenetre;
     return fenetre;
 }
 
-ErrorTrap::Where piege(const char *routine)
+ErrorTrap::Where trapAt(const char *routine)
 {
     return {ErrorTrap::Style::Sebrin, NomFenetre, QLatin1String(routine)};
 }
 
-// What the list could not select: the classic "Invalid property value".
+// What the list could not select: error 380, "Invalid property value".
 AppError proprieteInvalide()
 {
     return AppError(380, QStringLiteral("Invalid property value"));
@@ -99,7 +101,7 @@ bool testAcces()
 
 QString libelleVersion(const QString &version)
 {
-    return TexteTraduction(1432) + QStringLiteral(": ") + version;
+    return TexteTraduction(LinkMessage::VersionOstrel) + QStringLiteral(": ") + version;
 }
 
 // --- Pictures -------------------------------------------------------------
@@ -113,7 +115,7 @@ QPixmap nouveauPicto()
     return pixmap;
 }
 
-QPixmap coche()
+QPixmap tickPicture()
 {
     QPixmap pixmap = nouveauPicto();
     QPainter p(&pixmap);
@@ -127,7 +129,7 @@ QPixmap coche()
     return pixmap;
 }
 
-QPixmap croix()
+QPixmap crossPicture()
 {
     QPixmap pixmap = nouveauPicto();
     QPainter p(&pixmap);
@@ -183,7 +185,7 @@ QLabel *image(QWidget *parent, const char *name, const QPixmap &pixmap, const QR
     return label;
 }
 
-QLabel *etiquette(QWidget *parent, const char *name, const QString &text, const QRect &where)
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const QRect &where)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
@@ -206,14 +208,14 @@ QPushButton *bouton(QWidget *parent, const char *name, const QString &text, cons
 
 FrmCommunicationCentrale *FrmCommunicationCentrale::instance()
 {
-    return charge().data();
+    return loadedWindow().data();
 }
 
 FrmCommunicationCentrale *FrmCommunicationCentrale::load()
 {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return nullptr;
-    QPointer<FrmCommunicationCentrale> &fenetre = charge();
+    QPointer<FrmCommunicationCentrale> &fenetre = loadedWindow();
     if (!fenetre) {
         fenetre = new FrmCommunicationCentrale;
         fenetre->Form_Load();
@@ -278,7 +280,7 @@ void FrmCommunicationCentrale::buildControls()
     FraIP->setObjectName(QStringLiteral("FraIP"));
     FraIP->setGeometry(cadre);
 
-    Label1 = etiquette(FraUSB, "Label1", QStringLiteral("Port de communication :"), QRect(12, 24, 300, 18));
+    Label1 = makeLabel(FraUSB, "Label1", QStringLiteral("Port de communication :"), QRect(12, 24, 300, 18));
     Translation::setTag(Label1, 1015);
     CmbPort = new QComboBox(FraUSB);
     CmbPort->setObjectName(QStringLiteral("CmbPort"));
@@ -287,30 +289,30 @@ void FrmCommunicationCentrale::buildControls()
                                 QRect(12, 84, 190, 28));
     Translation::setTag(CmdTestPresenceUSB, 1503);
     ImgUSB = image(FraUSB, "ImgUSB", pictoFixe(Fixe::Adaptateur), QRect(240, 46, 32, 32), true);
-    ImgUSBOk = image(FraUSB, "ImgUSBOk", coche(), QRect(240, 82, 32, 32), false);
-    ImgUSBPasOk = image(FraUSB, "ImgUSBPasOk", croix(), QRect(240, 82, 32, 32), false);
+    ImgUSBOk = image(FraUSB, "ImgUSBOk", tickPicture(), QRect(240, 82, 32, 32), false);
+    ImgUSBPasOk = image(FraUSB, "ImgUSBPasOk", crossPicture(), QRect(240, 82, 32, 32), false);
     CmdTestComCentrale = bouton(FraUSB, "CmdTestComCentrale", QStringLiteral("Tester la centrale"),
                                 QRect(12, 162, 190, 28));
     Translation::setTag(CmdTestComCentrale, 1504);
     ImgComCentrale = image(FraUSB, "ImgComCentrale", pictoFixe(Fixe::Centrale), QRect(240, 124, 32, 32), true);
-    ImgComCentraleOk = image(FraUSB, "ImgComCentraleOk", coche(), QRect(240, 160, 32, 32), false);
-    ImgComCentralePasOk = image(FraUSB, "ImgComCentralePasOk", croix(), QRect(240, 160, 32, 32), true);
-    LblVersion = etiquette(FraUSB, "LblVersion", QString(), QRect(12, 206, 300, 18));
+    ImgComCentraleOk = image(FraUSB, "ImgComCentraleOk", tickPicture(), QRect(240, 160, 32, 32), false);
+    ImgComCentralePasOk = image(FraUSB, "ImgComCentralePasOk", crossPicture(), QRect(240, 160, 32, 32), true);
+    LblVersion = makeLabel(FraUSB, "LblVersion", QString(), QRect(12, 206, 300, 18));
     LblVersion->setVisible(false);
 
     CmdConfigConIP = bouton(FraIP, "CmdConfigConIP", QStringLiteral("Configurer l'interface IP Ostrel"),
                             QRect(12, 24, 302, 28));
     Translation::setTag(CmdConfigConIP, 1507);
-    Label2 = etiquette(FraIP, "Label2", QStringLiteral("Etat de la liaison IP"), QRect(12, 60, 302, 18));
+    Label2 = makeLabel(FraIP, "Label2", QStringLiteral("Etat de la liaison IP"), QRect(12, 60, 302, 18));
     Label2->setAlignment(Qt::AlignCenter);
     Translation::setTag(Label2, 1506);
     ImgIP = image(FraIP, "ImgIP", pictoFixe(Fixe::Reseau), QRect(60, 80, 32, 32), true);
-    ImgIPOk = image(FraIP, "ImgIPOk", coche(), QRect(60, 114, 32, 32), false);
-    ImgIPPasOk = image(FraIP, "ImgIPPasOk", croix(), QRect(60, 114, 32, 32), true);
+    ImgIPOk = image(FraIP, "ImgIPOk", tickPicture(), QRect(60, 114, 32, 32), false);
+    ImgIPPasOk = image(FraIP, "ImgIPPasOk", crossPicture(), QRect(60, 114, 32, 32), true);
     // The module's version and the text of a failed reconnect share a place.
-    LblVersionOSTRELFromIP = etiquette(FraIP, "LblVersionOSTRELFromIP", QString(), QRect(104, 114, 210, 32));
+    LblVersionOSTRELFromIP = makeLabel(FraIP, "LblVersionOSTRELFromIP", QString(), QRect(104, 114, 210, 32));
     LblVersionOSTRELFromIP->setVisible(false);
-    LblMsgIP = etiquette(FraIP, "LblMsgIP", QString(), QRect(104, 114, 210, 32));
+    LblMsgIP = makeLabel(FraIP, "LblMsgIP", QString(), QRect(104, 114, 210, 32));
     LblMsgIP->setWordWrap(true);
     LblMsgIP->setVisible(false);
     CmdTestOstrelCentrale = bouton(FraIP, "CmdTestOstrelCentrale", QStringLiteral("Tester la centrale"),
@@ -318,9 +320,9 @@ void FrmCommunicationCentrale::buildControls()
     Translation::setTag(CmdTestOstrelCentrale, 1504);
     CmdTestOstrelCentrale->setEnabled(false);
     ImgOstrelCentrale = image(FraIP, "ImgOstrelCentrale", pictoFixe(Fixe::Centrale), QRect(240, 150, 32, 32), true);
-    ImgOstrelCentraleOk = image(FraIP, "ImgOstrelCentraleOk", coche(), QRect(240, 184, 32, 32), false);
-    ImgOstrelCentralePasOk = image(FraIP, "ImgOstrelCentralePasOk", croix(), QRect(240, 184, 32, 32), true);
-    LblVersionFromIP = etiquette(FraIP, "LblVersionFromIP", QString(), QRect(12, 206, 220, 18));
+    ImgOstrelCentraleOk = image(FraIP, "ImgOstrelCentraleOk", tickPicture(), QRect(240, 184, 32, 32), false);
+    ImgOstrelCentralePasOk = image(FraIP, "ImgOstrelCentralePasOk", crossPicture(), QRect(240, 184, 32, 32), true);
+    LblVersionFromIP = makeLabel(FraIP, "LblVersionFromIP", QString(), QRect(12, 206, 220, 18));
     LblVersionFromIP->setVisible(false);
     ChkIPParDefaut = new QCheckBox(QStringLiteral("Ouvrir la liaison IP avec chaque fiche client"), FraIP);
     ChkIPParDefaut->setObjectName(QStringLiteral("ChkIPParDefaut"));
@@ -341,17 +343,17 @@ void FrmCommunicationCentrale::buildControls()
 
 void FrmCommunicationCentrale::Form_Load()
 {
-    ErrorTrap::guard(piege("Form_Load"), [&] {
+    ErrorTrap::guard(trapAt("Form_Load"), [&] {
         WaitPointer::show();
         TraduitForm(this);
-        if (Variables::GlobalMode == QLatin1String("Helvan")) {
-            setWindowTitle(TexteTraduction(248));
-            CmdTestComCentrale->setText(TexteTraduction(249));
-            CmdTestOstrelCentrale->setText(TexteTraduction(249));
-        } else if (Variables::GlobalMode == QLatin1String("Torvik")) {
-            setWindowTitle(TexteTraduction(247));
-            CmdTestComCentrale->setText(TexteTraduction(250));
-            CmdTestOstrelCentrale->setText(TexteTraduction(250));
+        if (Variables::GlobalMode == ControllerKind::Helvan) {
+            setWindowTitle(TexteTraduction(LinkMessage::CommunicationHelvan));
+            CmdTestComCentrale->setText(TexteTraduction(LinkMessage::TestHelvan));
+            CmdTestOstrelCentrale->setText(TexteTraduction(LinkMessage::TestHelvan));
+        } else if (Variables::GlobalMode == ControllerKind::Torvik) {
+            setWindowTitle(TexteTraduction(LinkMessage::CommunicationTorvik));
+            CmdTestComCentrale->setText(TexteTraduction(LinkMessage::TestTorvik));
+            CmdTestOstrelCentrale->setText(TexteTraduction(LinkMessage::TestTorvik));
         }
         SauveParametresLiaison();
         const bool fichierOuvert = !Variables::CheminFichierClient.isEmpty();
@@ -360,14 +362,14 @@ void FrmCommunicationCentrale::Form_Load()
         // What the UDP link last said about its reconnects.
         const UdpLinkNotices &notices = UdpLinkNotices::instance();
         onLblMsgIPChanged(notices.lblMsgIP(), notices.lblMsgIPVisible());
-        if (Variables::TypeCom == QLatin1String("USB")) {
+        if (Variables::TypeCom == LinkKind::Usb) {
             OptUSB->setChecked(true);
             FraUSB->setVisible(true);
             FraIP->setVisible(false);
             if (!fichierOuvert)
                 OptIP->setEnabled(false);
             InitialiseListePort();
-        } else if (Variables::TypeCom == QLatin1String("IP")) {
+        } else if (Variables::TypeCom == LinkKind::Ip) {
             OptIP->setChecked(true);
             FraUSB->setVisible(false);
             FraIP->setVisible(true);
@@ -402,7 +404,7 @@ void FrmCommunicationCentrale::Form_Unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
-    ErrorTrap::guard(piege("Form_Unload"), [&] {
+    ErrorTrap::guard(trapAt("Form_Unload"), [&] {
         // The Ostrel interface settings window goes with this one.
         if (m_ostrelSettings)
             m_ostrelSettings->close();
@@ -415,8 +417,8 @@ void FrmCommunicationCentrale::Form_Unload()
     if (IpLinkStateView::current() == this)
         IpLinkStateView::setCurrent(nullptr);
     setObjectName(QString());
-    if (charge() == this)
-        charge() = nullptr;
+    if (loadedWindow() == this)
+        loadedWindow() = nullptr;
 }
 
 void FrmCommunicationCentrale::unloadWindow()
@@ -436,7 +438,7 @@ void FrmCommunicationCentrale::InitialiseListePort()
     if (reponse.contains(QLatin1Char(';')) || n == 0) {
         ImgUSBPasOk->setVisible(true);
         ImgUSBOk->setVisible(false);
-        Prompter::show(TexteTraduction(1178), QString(), Prompter::Ok, Prompter::Icon::Warning);
+        Prompter::show(TexteTraduction(LinkMessage::AdaptateurAbsentOuMultiple), QString(), Prompter::Ok, Prompter::Icon::Warning);
         Variables::PortCom = portEnregistre();
     } else if (n >= 1 && n <= 16) {
         ImgUSBPasOk->setVisible(false);
@@ -445,8 +447,8 @@ void FrmCommunicationCentrale::InitialiseListePort()
     } else if (n > 16) {
         ImgUSBPasOk->setVisible(true);
         ImgUSBOk->setVisible(false);
-        Prompter::show(TexteTraduction(1334) + QStringLiteral(" (") + reponse + QStringLiteral("). ")
-                           + TexteTraduction(1335),
+        Prompter::show(TexteTraduction(LinkMessage::AdaptateurAuDelaDe16Ip) + QStringLiteral(" (") + reponse + QStringLiteral("). ")
+                           + TexteTraduction(LinkMessage::AttribuerPort1A16Ip),
                        QString(), Prompter::Ok, Prompter::Icon::None);
         Variables::PortCom = portEnregistre();
     }
@@ -458,17 +460,17 @@ void FrmCommunicationCentrale::InitialiseListePort()
     if (Variables::PortCom < 1 || Variables::PortCom > 16)
         throw proprieteInvalide();
     CmbPort->setCurrentIndex(Variables::PortCom - 1);
-    AfficheEtatLiaison(QStringLiteral("USB"), QString());
+    AfficheEtatLiaison(LinkKind::Usb);
 }
 
 void FrmCommunicationCentrale::InitialiseEcran()
 {
-    ErrorTrap::guard(piege("InitialiseEcran"), [&] { ChkIPParDefaut->setChecked(Variables::IPEnable != 0); });
+    ErrorTrap::guard(trapAt("InitialiseEcran"), [&] { ChkIPParDefaut->setChecked(Variables::IPEnable != 0); });
 }
 
 void FrmCommunicationCentrale::ResetSymboles()
 {
-    ErrorTrap::guard(piege("ResetSymboles"), [&] {
+    ErrorTrap::guard(trapAt("ResetSymboles"), [&] {
         for (QLabel *ok : {ImgIPOk, ImgOstrelCentraleOk, ImgUSBOk, ImgComCentraleOk})
             ok->setVisible(false);
         for (QLabel *pasOk : {ImgIPPasOk, ImgOstrelCentralePasOk, ImgUSBPasOk, ImgComCentralePasOk})
@@ -519,13 +521,13 @@ bool FrmCommunicationCentrale::eventFilter(QObject *watched, QEvent *event)
 
 void FrmCommunicationCentrale::OptUSB_MouseDown()
 {
-    ErrorTrap::guard(piege("OptUSB_MouseDown"), [&] {
+    ErrorTrap::guard(trapAt("OptUSB_MouseDown"), [&] {
         WaitPointer::show();
         ResetSymboles();
         // Closes the UDP link; its end sets the link kind back to USB.
         if (FrmUDP::instance())
             FrmUDP::unload();
-        Variables::TypeCom = QStringLiteral("USB");
+        Variables::TypeCom = LinkKind::Usb;
         if (!OptUSB->isChecked())
             OptUSB->setChecked(true);
         FraUSB->setVisible(true);
@@ -539,7 +541,7 @@ void FrmCommunicationCentrale::OptUSB_MouseDown()
 
 void FrmCommunicationCentrale::OptIP_MouseDown()
 {
-    ErrorTrap::guard(piege("OptIP_MouseDown"), [&] {
+    ErrorTrap::guard(trapAt("OptIP_MouseDown"), [&] {
         ResetSymboles();
         if (!OptIP->isChecked())
             OptIP->setChecked(true);
@@ -560,23 +562,23 @@ void FrmCommunicationCentrale::ChkIPParDefaut_MouseDown()
 
 void FrmCommunicationCentrale::CmdConfigConIP_Click()
 {
-    ErrorTrap::guard(piege("CmdConfigConIP_Click"), [&] {
+    ErrorTrap::guard(trapAt("CmdConfigConIP_Click"), [&] {
         LblVersionOSTRELFromIP->setVisible(false);
         LblVersionFromIP->setVisible(false);
         QCoreApplication::processEvents();
-        if (ouvreParametresOstrel())
-            attachOstrelSettings(ouvreParametresOstrel()());
+        if (ostrelSettingsOpener())
+            attachOstrelSettings(ostrelSettingsOpener()());
     });
 }
 
 void FrmCommunicationCentrale::setOstrelSettingsOpener(std::function<QWidget *()> opener)
 {
-    ouvreParametresOstrel() = std::move(opener);
+    ostrelSettingsOpener() = std::move(opener);
 }
 
 void FrmCommunicationCentrale::CmdOk_Click()
 {
-    const bool fait = ErrorTrap::guard(piege("CmdOk_Click"), [&] {
+    const bool fait = ErrorTrap::guard(trapAt("CmdOk_Click"), [&] {
         WaitPointer::show();
         EnregistreParametresCom();
         WaitPointer::restoreNormal();
@@ -615,14 +617,14 @@ void FrmCommunicationCentrale::onLblMsgIPChanged(const QString &text, bool visib
 
 // --- The link tests ---------------------------------------------------------
 
-void FrmCommunicationCentrale::afficheAdaptateur(bool ok)
+void FrmCommunicationCentrale::showAdapterResult(bool ok)
 {
     ImgUSBOk->setVisible(ok);
     ImgUSBPasOk->setVisible(!ok);
     CmdTestComCentrale->setEnabled(ok);
 }
 
-void FrmCommunicationCentrale::afficheCentraleSerie(bool ok)
+void FrmCommunicationCentrale::showSerialControllerResult(bool ok)
 {
     ImgComCentraleOk->setVisible(ok);
     ImgComCentralePasOk->setVisible(!ok);
@@ -630,7 +632,7 @@ void FrmCommunicationCentrale::afficheCentraleSerie(bool ok)
         LblVersion->setVisible(false);
 }
 
-void FrmCommunicationCentrale::afficheCentraleIP(bool ok)
+void FrmCommunicationCentrale::showIpControllerResult(bool ok)
 {
     ImgOstrelCentraleOk->setVisible(ok);
     ImgOstrelCentralePasOk->setVisible(!ok);
@@ -656,7 +658,7 @@ bool FrmCommunicationCentrale::testCentraleTorvik(const std::function<void(bool)
         return false;
     if (Variables::RetourCom == LinkResult::ComNok) {
         // The gate stays taken on this path.
-        Prompter::show(TexteTraduction(49), TexteTraduction(401), Prompter::Ok, Prompter::Icon::Warning);
+        Prompter::show(TexteTraduction(LinkMessage::CentraleNeRepondPas), TexteTraduction(CommonMessage::AvertissementTitre), Prompter::Ok, Prompter::Icon::Warning);
         affiche(false);
         return false;
     }
@@ -670,7 +672,7 @@ bool FrmCommunicationCentrale::testCentraleHelvan(const std::function<void(bool)
     if (m_unloaded)
         return false;
     if (Variables::RetourCom == ZefCent::NotPresent) {
-        Prompter::show(TexteTraduction(232), QStringLiteral("Sebrin"), Prompter::Ok, Prompter::Icon::Warning);
+        Prompter::show(TexteTraduction(LinkMessage::SystemeNeRepondPas), QStringLiteral("Sebrin"), Prompter::Ok, Prompter::Icon::Warning);
         affiche(false);
         return false;
     }
@@ -680,7 +682,7 @@ bool FrmCommunicationCentrale::testCentraleHelvan(const std::function<void(bool)
 
 void FrmCommunicationCentrale::CmdTestPresenceUSB_Click()
 {
-    ErrorTrap::guard(piege("CmdTestPresenceUSB_Click"), [&] {
+    ErrorTrap::guard(trapAt("CmdTestPresenceUSB_Click"), [&] {
         const qint16 precedent = Variables::PortCom;
         SerialCarrier &comm = mscomm();
         if (comm.isOpen())
@@ -695,17 +697,17 @@ void FrmCommunicationCentrale::CmdTestPresenceUSB_Click()
                 throw;
         }
         if (ouvert) {
-            afficheAdaptateur(true);
+            showAdapterResult(true);
             comm.close();
             return;
         }
         // The port does not exist or cannot be opened.
         WaitPointer::restoreNormal();
-        Prompter::show(TexteTraduction(472), TexteTraduction(401), Prompter::Ok, Prompter::Icon::Warning);
+        Prompter::show(TexteTraduction(LinkMessage::PortChoisiNonOuvrable), TexteTraduction(CommonMessage::AvertissementTitre), Prompter::Ok, Prompter::Icon::Warning);
         comm.setPortNumber(precedent);
         Variables::PortCom = precedent;
         CmbPort->setCurrentIndex(precedent - 1);
-        afficheAdaptateur(false);
+        showAdapterResult(false);
     });
 }
 
@@ -715,26 +717,26 @@ void FrmCommunicationCentrale::CmdTestComCentrale_Click()
     if (echange.refused())
         return;
     std::unique_ptr<DbConnection> base;
-    const bool fait = ErrorTrap::guard(piege("CmdTestComCentrale_Click"), [&] {
+    const bool fait = ErrorTrap::guard(trapAt("CmdTestComCentrale_Click"), [&] {
         WaitPointer::show();
         CmdTestComCentrale->setEnabled(false);
-        if (Variables::GlobalMode == QLatin1String("Helvan")) {
+        if (Variables::GlobalMode == ControllerKind::Helvan) {
             mscomm();
             OuvrePortCom();
             // Without a module the port stays open until the window unloads.
-            if (testCentraleHelvan([this](bool ok) { afficheCentraleSerie(ok); })) {
+            if (testCentraleHelvan([this](bool ok) { showSerialControllerResult(ok); })) {
                 LblVersion->setVisible(false);
                 if (mscomm().isOpen())
                     mscomm().close();
             }
-        } else if (Variables::GlobalMode == QLatin1String("Torvik")) {
+        } else if (Variables::GlobalMode == ControllerKind::Torvik) {
             const bool fichierOuvert = !Variables::CheminFichierClient.isEmpty();
             if (fichierOuvert) {
                 base = std::make_unique<DbConnection>(Variables::CheminFichierClient);
                 base->exec(QStringLiteral("SELECT * FROM [Divers]"));
             }
             QString version;
-            if (testCentraleTorvik([this](bool ok) { afficheCentraleSerie(ok); }, version) && !m_unloaded) {
+            if (testCentraleTorvik([this](bool ok) { showSerialControllerResult(ok); }, version) && !m_unloaded) {
                 LblVersion->setText(libelleVersion(version));
                 LblVersion->setVisible(true);
                 if (fichierOuvert) {
@@ -765,7 +767,7 @@ void FrmCommunicationCentrale::CmdTestOstrelCentrale_Click()
     const ExchangeScope echange;
     if (echange.refused())
         return;
-    ErrorTrap::guard(piege("CmdTestOstrelCentrale_Click"), [&] {
+    ErrorTrap::guard(trapAt("CmdTestOstrelCentrale_Click"), [&] {
         WaitPointer::show();
         CmdTestOstrelCentrale->setEnabled(false);
         LblVersionOSTRELFromIP->setVisible(false);
@@ -781,25 +783,25 @@ void FrmCommunicationCentrale::CmdTestOstrelCentrale_Click()
         Variables::RetourCom = Codepage::toUnicode(identification);
         const bool moduleRepond = Variables::RetourCom != LinkResult::OstrelNok;
         LblVersionOSTRELFromIP->setText(
-            moduleRepond ? TexteTraduction(1690) + QLatin1Char(' ') + Codepage::toUnicode(identification.mid(7, 4))
-                         : TexteTraduction(1690) + QStringLiteral(" <31"));
+            moduleRepond ? TexteTraduction(LinkMessage::VersionOstrelDeuxPoints) + QLatin1Char(' ') + Codepage::toUnicode(identification.mid(7, 4))
+                         : TexteTraduction(LinkMessage::VersionOstrelDeuxPoints) + QStringLiteral(" <31"));
         LblVersionOSTRELFromIP->setVisible(true);
         QCoreApplication::processEvents();
 
-        if (Variables::GlobalMode == QLatin1String("Helvan")) {
+        if (Variables::GlobalMode == ControllerKind::Helvan) {
             if (moduleRepond) {
-                if (testCentraleHelvan([this](bool ok) { afficheCentraleIP(ok); }))
+                if (testCentraleHelvan([this](bool ok) { showIpControllerResult(ok); }))
                     LblVersionFromIP->setVisible(false);
             } else {
                 // The controller pictures keep what the last test showed.
                 WaitPointer::restoreNormal();
-                Prompter::show(TexteTraduction(1691), QStringLiteral("Sebrin"), Prompter::Ok,
+                Prompter::show(TexteTraduction(LinkMessage::OstrelNeRepondPas), QStringLiteral("Sebrin"), Prompter::Ok,
                                Prompter::Icon::Information);
             }
-        } else if (Variables::GlobalMode == QLatin1String("Torvik")) {
+        } else if (Variables::GlobalMode == ControllerKind::Torvik) {
             // The controller is asked whether or not the module answered.
             QString version;
-            if (testCentraleTorvik([this](bool ok) { afficheCentraleIP(ok); }, version)) {
+            if (testCentraleTorvik([this](bool ok) { showIpControllerResult(ok); }, version)) {
                 // Nothing is written into the customer file from here.
                 LblVersionFromIP->setText(libelleVersion(version));
                 LblVersionFromIP->setVisible(true);

@@ -76,7 +76,7 @@ public:
     // The values taken at load, which Cancel puts back.
     qint16 portComOrigine() const { return m_portComOrigine; }
     qint16 ipEnableOrigine() const { return m_ipEnableOrigine; }
-    QString typeComOrigine() const { return m_typeComOrigine; }
+    LinkKind typeComOrigine() const { return m_typeComOrigine; }
 
     // The UDP link's state: the link pictures and the controller test over
     // UDP, which a lost link also resets.
@@ -127,9 +127,9 @@ private:
     void unloadWindow();
 
     // Outcome displays of the tests.
-    void afficheAdaptateur(bool ok);
-    void afficheCentraleSerie(bool ok);
-    void afficheCentraleIP(bool ok);
+    void showAdapterResult(bool ok);
+    void showSerialControllerResult(bool ok);
+    void showIpControllerResult(bool ok);
     // The controller tests' common part. Torvik: the access test, then the
     // identity block (message 49 when it cannot be read); true with the
     // version. Helvan: the ZEF module search (message 232 when none
@@ -142,7 +142,7 @@ private:
 
     qint16 m_portComOrigine = 0;
     qint16 m_ipEnableOrigine = 0;
-    QString m_typeComOrigine;
+    LinkKind m_typeComOrigine = LinkKind::Usb;
     bool m_unloaded = false;
     QPointer<QWidget> m_ostrelSettings;
 };

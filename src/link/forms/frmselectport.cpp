@@ -1,4 +1,6 @@
 #include "link/forms/frmselectport.h"
+#include "link/linkmessages.h"
+#include "common/commonmessages.h"
 
 #include "link/accesrs485.h"
 #include "link/gestionusb.h"
@@ -112,18 +114,18 @@ void FrmSelectPort::Form_Load()
         WaitPointer::show();
         const QString r = TrouvePortAdaptateurUSB();
         if (r.contains(QLatin1Char(';'))) {
-            Prompter::show(TexteTraduction(46), QString(), Prompter::Ok, Prompter::Icon::Warning);
+            Prompter::show(TexteTraduction(LinkMessage::AucunAdaptateurUnique), QString(), Prompter::Ok, Prompter::Icon::Warning);
             Variables::PortCom = portEnregistre();
         } else {
             const double n = Numbers::val(r);
             if (n == 0) {
-                Prompter::show(TexteTraduction(46), QString(), Prompter::Ok, Prompter::Icon::Warning);
+                Prompter::show(TexteTraduction(LinkMessage::AucunAdaptateurUnique), QString(), Prompter::Ok, Prompter::Icon::Warning);
                 Variables::PortCom = portEnregistre();
             } else if (n >= 1 && n <= 16) {
                 Variables::PortCom = qint16(n);
             } else if (n > 16) {
-                Prompter::show(TexteTraduction(47) + QStringLiteral(" (") + r + QStringLiteral("). ")
-                                   + TexteTraduction(48),
+                Prompter::show(TexteTraduction(LinkMessage::AdaptateurAuDelaDe16) + QStringLiteral(" (") + r + QStringLiteral("). ")
+                                   + TexteTraduction(LinkMessage::AttribuerPort1A16),
                                QString(), Prompter::Ok, Prompter::Icon::None);
                 Variables::PortCom = portEnregistre();
             }
@@ -135,13 +137,13 @@ void FrmSelectPort::Form_Load()
         CmbPort->setCurrentIndex(-1);
         if (Variables::PortCom < 1 || Variables::PortCom > 16)
             throw AppError(380, QStringLiteral("Invalid property value"));
-        selectionne(Variables::PortCom - 1);
+        selectPosition(Variables::PortCom - 1);
         m_portPrecedent = qint16(CmbPort->currentIndex() + 1);
         WaitPointer::restoreNormal();
     });
 }
 
-void FrmSelectPort::selectionne(int position)
+void FrmSelectPort::selectPosition(int position)
 {
     if (CmbPort->currentIndex() == position)
         return;
@@ -167,7 +169,7 @@ void FrmSelectPort::CmbPort_Click()
         m_portPrecedent = qint16(choisi);
         return;
     }
-    Prompter::show(TexteTraduction(150), TexteTraduction(23), Prompter::Ok, Prompter::Icon::Warning);
+    Prompter::show(TexteTraduction(LinkMessage::PortSerieNonOuvrable), TexteTraduction(CommonMessage::Avertissement), Prompter::Ok, Prompter::Icon::Warning);
     // Back to the previous port. When that one does not open either, the
     // list is already on it and the fallback ends there.
     try {
@@ -175,7 +177,7 @@ void FrmSelectPort::CmbPort_Click()
         comm.setPortNumber(m_portPrecedent);
         Variables::PortCom = m_portPrecedent;
         comm.open();
-        selectionne(m_portPrecedent - 1);
+        selectPosition(m_portPrecedent - 1);
     } catch (const AppError &) {
     }
 }
@@ -199,10 +201,10 @@ void FrmSelectPort::CmdTestConnexion_Click()
                                  reussi = Variables::isTorvik() ? libere : portOuvert;
                              }
                              if (reussi) {
-                                 LblResultatCommunication->setText(TexteTraduction(44));
+                                 LblResultatCommunication->setText(TexteTraduction(LinkMessage::CommunicationOk));
                                  colore(LblResultatCommunication, QColor(0, 255, 0));
                              } else {
-                                 LblResultatCommunication->setText(TexteTraduction(45));
+                                 LblResultatCommunication->setText(TexteTraduction(LinkMessage::CommunicationEchec));
                                  colore(LblResultatCommunication, QColor(255, 0, 0));
                              }
                          });

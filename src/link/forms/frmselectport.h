@@ -48,7 +48,7 @@ private:
     void Form_Load();
     // Selects a list position the way the user does: the list's handling
     // runs when the position changes.
-    void selectionne(int position);
+    void selectPosition(int position);
 
     qint16 m_portPrecedent = 0;
 };

@@ -9,7 +9,7 @@
 
 namespace {
 
-QPointer<FrmAfficheInfo> &current()
+QPointer<FrmAfficheInfo> &shownWindow()
 {
     static QPointer<FrmAfficheInfo> window;
     return window;
@@ -38,13 +38,13 @@ FrmAfficheInfo::FrmAfficheInfo(QWidget *parent)
 
 FrmAfficheInfo *FrmAfficheInfo::shown()
 {
-    return current().data();
+    return shownWindow().data();
 }
 
 void FrmAfficheInfo::showLines(const QStringList &lines, QWidget *parent)
 {
     auto *window = new FrmAfficheInfo(parent);
-    current() = window;
+    shownWindow() = window;
     window->setWindowTitle(TexteTraduction(OstrelMessage::TitreDetail));
     window->LstInfo->addItems(lines);
     window->resize(twips(7000), twips(3500));

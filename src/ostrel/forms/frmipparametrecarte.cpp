@@ -32,37 +32,37 @@
 
 namespace {
 
-const QString NomFenetre = QStringLiteral("FrmIPParametreCarte");
-const QString Titre = QStringLiteral("Sebrin");
+const QString WindowName = QStringLiteral("FrmIPParametreCarte");
+const QString BoxTitle = QStringLiteral("Sebrin");
 
 // The UDP login answers "USER:" and "PWD:" followed by the value, cut to 25
 // characters: a longer name or password could never log in.
-constexpr int LongueurNomLogin = 20;
-constexpr int LongueurMotDePasseLogin = 21;
-constexpr int LongueurCompteDDNS = 45;
+constexpr int LoginNameLength = 20;
+constexpr int LoginPasswordLength = 21;
+constexpr int DdnsFieldLength = 45;
 
-QPointer<FrmIPParametreCarte> &charge()
+QPointer<FrmIPParametreCarte> &loadedWindow()
 {
-    static QPointer<FrmIPParametreCarte> fenetre;
-    return fenetre;
+    static QPointer<FrmIPParametreCarte> window;
+    return window;
 }
 
-ErrorTrap::Where piege(const char *routine)
+ErrorTrap::Where trapAt(const char *routine)
 {
-    return {ErrorTrap::Style::Sebrin, NomFenetre, QLatin1String(routine)};
+    return {ErrorTrap::Style::Sebrin, WindowName, QLatin1String(routine)};
 }
 
-void avertit(int message)
+void warn(int message)
 {
-    Prompter::show(TexteTraduction(message), Titre, Prompter::Ok, Prompter::Icon::Warning);
+    Prompter::show(TexteTraduction(message), BoxTitle, Prompter::Ok, Prompter::Icon::Warning);
 }
 
-void informe(int message)
+void inform(int message)
 {
-    Prompter::show(TexteTraduction(message), Titre, Prompter::Ok, Prompter::Icon::Information);
+    Prompter::show(TexteTraduction(message), BoxTitle, Prompter::Ok, Prompter::Icon::Information);
 }
 
-QLabel *etiquette(QWidget *parent, const char *name, int tag, const QString &text, const QRect &where)
+QLabel *makeLabel(QWidget *parent, const char *name, int tag, const QString &text, const QRect &where)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
@@ -73,7 +73,7 @@ QLabel *etiquette(QWidget *parent, const char *name, int tag, const QString &tex
     return label;
 }
 
-QPushButton *bouton(QWidget *parent, const char *name, int tag, const QString &text, const QRect &where)
+QPushButton *makeButton(QWidget *parent, const char *name, int tag, const QString &text, const QRect &where)
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(QLatin1String(name));
@@ -83,7 +83,7 @@ QPushButton *bouton(QWidget *parent, const char *name, int tag, const QString &t
     return button;
 }
 
-QLineEdit *saisie(QWidget *parent, const char *name, const QRect &where, int maxLength = 32767)
+QLineEdit *makeLineEdit(QWidget *parent, const char *name, const QRect &where, int maxLength = 32767)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
@@ -92,7 +92,7 @@ QLineEdit *saisie(QWidget *parent, const char *name, const QRect &where, int max
     return edit;
 }
 
-AddressBox *adresse(QWidget *parent, const char *name, const QRect &where)
+AddressBox *makeAddressBox(QWidget *parent, const char *name, const QRect &where)
 {
     auto *box = new AddressBox(parent);
     box->setObjectName(QLatin1String(name));
@@ -101,7 +101,7 @@ AddressBox *adresse(QWidget *parent, const char *name, const QRect &where)
 }
 
 // A result picture: a green tick or a red cross.
-QLabel *indicateur(QWidget *parent, const char *name, bool ok, const QRect &where)
+QLabel *resultPicture(QWidget *parent, const char *name, bool ok, const QRect &where)
 {
     auto *label = new QLabel(ok ? QStringLiteral("\u2714") : QStringLiteral("\u2718"), parent);
     label->setObjectName(QLatin1String(name));
@@ -116,22 +116,22 @@ QLabel *indicateur(QWidget *parent, const char *name, bool ok, const QRect &wher
 
 // Turns a window off for the length of a module action and back on at its
 // end, whatever the way out.
-class FenetreInactive
+class WindowDisabled
 {
 public:
-    explicit FenetreInactive(QWidget *window)
+    explicit WindowDisabled(QWidget *window)
         : m_window(window)
     {
         if (m_window)
             m_window->setEnabled(false);
     }
-    ~FenetreInactive()
+    ~WindowDisabled()
     {
         if (m_window)
             m_window->setEnabled(true);
     }
-    FenetreInactive(const FenetreInactive &) = delete;
-    FenetreInactive &operator=(const FenetreInactive &) = delete;
+    WindowDisabled(const WindowDisabled &) = delete;
+    WindowDisabled &operator=(const WindowDisabled &) = delete;
 
 private:
     QPointer<QWidget> m_window;
@@ -143,38 +143,38 @@ private:
 
 FrmIPParametreCarte *FrmIPParametreCarte::instance()
 {
-    return charge().data();
+    return loadedWindow().data();
 }
 
 FrmIPParametreCarte *FrmIPParametreCarte::open()
 {
-    QPointer<FrmIPParametreCarte> &fenetre = charge();
-    if (fenetre) {
-        fenetre->show();
-        fenetre->raise();
-        fenetre->activateWindow();
-        return fenetre;
+    QPointer<FrmIPParametreCarte> &window = loadedWindow();
+    if (window) {
+        window->show();
+        window->raise();
+        window->activateWindow();
+        return window;
     }
-    fenetre = new FrmIPParametreCarte;
-    fenetre->Form_Load();
-    centreOnScreen(fenetre);
-    fenetre->show();
-    fenetre->activateWindow();
-    return fenetre;
+    window = new FrmIPParametreCarte;
+    window->Form_Load();
+    centreOnScreen(window);
+    window->show();
+    window->activateWindow();
+    return window;
 }
 
 FrmIPParametreCarte::FrmIPParametreCarte()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                            | Qt::MSWindowsFixedSizeDialogHint)
 {
-    setObjectName(NomFenetre);
+    setObjectName(WindowName);
     setAttribute(Qt::WA_DeleteOnClose);
     Conversions::markAsForm(this);
     buildControls();
 
-    auto *echap = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    echap->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(echap, &QShortcut::activated, this, &FrmIPParametreCarte::CmdAnnuler_Click);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, &FrmIPParametreCarte::CmdAnnuler_Click);
 
     connect(CmdOk, &QPushButton::clicked, this, &FrmIPParametreCarte::CmdOk_Click);
     connect(CmdAnnuler, &QPushButton::clicked, this, &FrmIPParametreCarte::CmdAnnuler_Click);
@@ -211,16 +211,16 @@ void FrmIPParametreCarte::buildControls()
     SstParametreIP = new QTabWidget(this);
     SstParametreIP->setObjectName(QStringLiteral("SstParametreIP"));
     SstParametreIP->setGeometry(8, 8, width() - 16, height() - 60);
-    auto *reseau = new QWidget;
+    auto *networkTab = new QWidget;
     auto *ddns = new QWidget;
-    SstParametreIP->addTab(reseau, QStringLiteral("Réseau"));
+    SstParametreIP->addTab(networkTab, QStringLiteral("Réseau"));
     SstParametreIP->addTab(ddns, QStringLiteral("DNS dynamique"));
-    buildNetworkTab(reseau);
+    buildNetworkTab(networkTab);
     buildDdnsTab(ddns);
 
-    CmdOk = bouton(this, "CmdOk", OstrelMessage::Ok, QStringLiteral("O.K."),
+    CmdOk = makeButton(this, "CmdOk", OstrelMessage::Ok, QStringLiteral("O.K."),
                    QRect(width() - 212, height() - 44, 98, 32));
-    CmdAnnuler = bouton(this, "CmdAnnuler", OstrelMessage::Annuler, QStringLiteral("Annuler"),
+    CmdAnnuler = makeButton(this, "CmdAnnuler", OstrelMessage::Annuler, QStringLiteral("Annuler"),
                         QRect(width() - 108, height() - 44, 98, 32));
 }
 
@@ -228,74 +228,74 @@ void FrmIPParametreCarte::buildNetworkTab(QWidget *tab)
 {
     constexpr int labelX = 12, labelW = 330, fieldX = 350, row = 34;
     int y = 14;
-    auto ligne = [&](const char *name, int tag, const QString &text) {
-        etiquette(tab, name, tag, text, QRect(labelX, y, labelW, 28));
+    auto labelAt = [&](const char *name, int tag, const QString &text) {
+        makeLabel(tab, name, tag, text, QRect(labelX, y, labelW, 28));
     };
-    ligne("Label1", OstrelMessage::AdresseModule, QStringLiteral("Adresse IP du module:"));
-    MskLocalIP = adresse(tab, "MskLocalIP", QRect(fieldX, y, 190, 28));
+    labelAt("Label1", OstrelMessage::AdresseModule, QStringLiteral("Adresse IP du module:"));
+    MskLocalIP = makeAddressBox(tab, "MskLocalIP", QRect(fieldX, y, 190, 28));
     y += row;
-    ligne("Label2", OstrelMessage::Masque, QStringLiteral("Masque de sous-réseau:"));
-    MskLocalMaskIP = adresse(tab, "MskLocalMaskIP", QRect(fieldX, y, 190, 28));
+    labelAt("Label2", OstrelMessage::Masque, QStringLiteral("Masque de sous-réseau:"));
+    MskLocalMaskIP = makeAddressBox(tab, "MskLocalMaskIP", QRect(fieldX, y, 190, 28));
     y += row;
-    ligne("Label3", OstrelMessage::Passerelle, QStringLiteral("Passerelle:"));
-    MskLocalGateway = adresse(tab, "MskLocalGateway", QRect(fieldX, y, 190, 28));
+    labelAt("Label3", OstrelMessage::Passerelle, QStringLiteral("Passerelle:"));
+    MskLocalGateway = makeAddressBox(tab, "MskLocalGateway", QRect(fieldX, y, 190, 28));
     y += row;
-    ligne("Label12", OstrelMessage::ServeurDNS, QStringLiteral("Adresse IP du serveur DNS:"));
-    MskDDNS_IPAdressDNSServer = adresse(tab, "MskDDNS_IPAdressDNSServer", QRect(fieldX, y, 190, 28));
-    ChkIPDNS = new QCheckBox(QStringLiteral("Equivalente à l'adresse IP de la passerelle."), tab);
+    labelAt("Label12", OstrelMessage::ServeurDNS, QStringLiteral("Adresse IP du serveur DNS:"));
+    MskDDNS_IPAdressDNSServer = makeAddressBox(tab, "MskDDNS_IPAdressDNSServer", QRect(fieldX, y, 190, 28));
+    ChkIPDNS = new QCheckBox(QStringLiteral("Equivalente à l'makeAddressBox IP de la passerelle."), tab);
     ChkIPDNS->setObjectName(QStringLiteral("ChkIPDNS"));
     ChkIPDNS->setGeometry(fieldX + 200, y, 160, 40);
     Translation::setTag(ChkIPDNS, OstrelMessage::DNSEgalPasserelle);
     y += row + 10;
-    ligne("Label7", OstrelMessage::AdresseAContacter, QStringLiteral("Adresse IP à contacter (LAN ou WAN):"));
-    TxtIP = saisie(tab, "TxtIP", QRect(fieldX, y, 340, 24));
+    labelAt("Label7", OstrelMessage::AdresseAContacter, QStringLiteral("Adresse IP à contacter (LAN ou WAN):"));
+    TxtIP = makeLineEdit(tab, "TxtIP", QRect(fieldX, y, 340, 24));
     y += row;
-    ligne("Label9", OstrelMessage::Port1, QStringLiteral("Port 1:"));
-    TxtPort1 = saisie(tab, "TxtPort1", QRect(fieldX, y, 80, 24));
+    labelAt("Label9", OstrelMessage::Port1, QStringLiteral("Port 1:"));
+    TxtPort1 = makeLineEdit(tab, "TxtPort1", QRect(fieldX, y, 80, 24));
     TxtPort1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), TxtPort1));
     y += row;
-    ligne("Label8", OstrelMessage::Port2, QStringLiteral("Port 2:"));
-    LblPort2 = etiquette(tab, "LblPort2", 0, QString(), QRect(fieldX, y, 80, 24));
+    labelAt("Label8", OstrelMessage::Port2, QStringLiteral("Port 2:"));
+    LblPort2 = makeLabel(tab, "LblPort2", 0, QString(), QRect(fieldX, y, 80, 24));
     y += row;
-    ligne("Label6", OstrelMessage::PortUtilise, QStringLiteral("Port utilisé:"));
+    labelAt("Label6", OstrelMessage::PortUtilise, QStringLiteral("Port utilisé:"));
     CmbPortSelectionne = new QComboBox(tab);
     CmbPortSelectionne->setObjectName(QStringLiteral("CmbPortSelectionne"));
     CmbPortSelectionne->setGeometry(fieldX, y, 60, 24);
     y += row;
-    ligne("Label5", OstrelMessage::NomUtilisateur, QStringLiteral("Nom utilisateur:"));
-    LblUser = saisie(tab, "LblUser", QRect(fieldX, y, 220, 24), LongueurNomLogin);
+    labelAt("Label5", OstrelMessage::NomUtilisateur, QStringLiteral("Nom utilisateur:"));
+    LblUser = makeLineEdit(tab, "LblUser", QRect(fieldX, y, 220, 24), LoginNameLength);
     y += row;
-    ligne("Label4", OstrelMessage::MotDePasse, QStringLiteral("Mot de passe:"));
-    LblPWD = saisie(tab, "LblPWD", QRect(fieldX, y, 220, 24), LongueurMotDePasseLogin);
+    labelAt("Label4", OstrelMessage::MotDePasse, QStringLiteral("Mot de passe:"));
+    LblPWD = makeLineEdit(tab, "LblPWD", QRect(fieldX, y, 220, 24), LoginPasswordLength);
     LblPWD->setEchoMode(QLineEdit::Password);
     y += row + 6;
-    QLabel *attention = etiquette(tab, "Label10", OstrelMessage::Attention, QStringLiteral("ATTENTION!!!"),
+    QLabel *warningTitle = makeLabel(tab, "Label10", OstrelMessage::Attention, QStringLiteral("ATTENTION!!!"),
                                   QRect(labelX, y, 600, 24));
-    QFont gras = attention->font();
-    gras.setBold(true);
-    gras.setPointSizeF(13.5);
-    attention->setFont(gras);
+    QFont bold = warningTitle->font();
+    bold.setBold(true);
+    bold.setPointSizeF(13.5);
+    warningTitle->setFont(bold);
     y += 26;
-    etiquette(tab, "Label11", OstrelMessage::AvertissementUSB, QString(), QRect(labelX, y, 700, 40));
+    makeLabel(tab, "Label11", OstrelMessage::AvertissementUSB, QString(), QRect(labelX, y, 700, 40));
     y += 46;
-    CmdProgrammeCarte = bouton(tab, "CmdProgrammeCarte", OstrelMessage::ProgrammerInterface,
+    CmdProgrammeCarte = makeButton(tab, "CmdProgrammeCarte", OstrelMessage::ProgrammerInterface,
                                QStringLiteral("Programmer l'interface IP"), QRect(labelX, y, 240, 32));
-    CmdLireVersion = bouton(tab, "CmdLireVersion", OstrelMessage::VersionOstrel, QStringLiteral("Version Ostrel"),
+    CmdLireVersion = makeButton(tab, "CmdLireVersion", OstrelMessage::VersionOstrel, QStringLiteral("Version Ostrel"),
                             QRect(300, y, 160, 32));
-    TxtVersion = saisie(tab, "TxtVersion", QRect(470, y, 200, 32));
+    TxtVersion = makeLineEdit(tab, "TxtVersion", QRect(470, y, 200, 32));
     y += 40;
-    CmdLireCarte = bouton(tab, "CmdLireCarte", OstrelMessage::LireInterface, QStringLiteral("Lire l'interface IP"),
+    CmdLireCarte = makeButton(tab, "CmdLireCarte", OstrelMessage::LireInterface, QStringLiteral("Lire l'interface IP"),
                           QRect(labelX, y, 240, 32));
-    CmdMacAdres = bouton(tab, "CmdMacAdres", OstrelMessage::AdresseMAC, QStringLiteral("Adresse MAC"),
+    CmdMacAdres = makeButton(tab, "CmdMacAdres", OstrelMessage::AdresseMAC, QStringLiteral("Adresse MAC"),
                          QRect(300, y, 160, 32));
-    TxtMAC = saisie(tab, "TxtMAC", QRect(470, y, 200, 32));
+    TxtMAC = makeLineEdit(tab, "TxtMAC", QRect(470, y, 200, 32));
     TxtMAC->setReadOnly(true);
-    for (QLineEdit *grand : {TxtVersion, TxtMAC}) {
-        grand->setAlignment(Qt::AlignCenter);
-        QFont font = grand->font();
+    for (QLineEdit *large : {TxtVersion, TxtMAC}) {
+        large->setAlignment(Qt::AlignCenter);
+        QFont font = large->font();
         font.setPointSize(12);
         font.setBold(true);
-        grand->setFont(font);
+        large->setFont(font);
     }
 }
 
@@ -308,54 +308,54 @@ void FrmIPParametreCarte::buildDdnsTab(QWidget *tab)
     ChkDDNSActif->setGeometry(labelX, y, 300, 24);
     Translation::setTag(ChkDDNSActif, OstrelMessage::DDNSActif);
     y += row;
-    etiquette(tab, "Label13", OstrelMessage::NomSite, QStringLiteral("Nom du site:"), QRect(labelX, y, 330, 28));
-    TxtDDNS_SiteName = saisie(tab, "TxtDDNS_SiteName", QRect(fieldX, y, 340, 24));
+    makeLabel(tab, "Label13", OstrelMessage::NomSite, QStringLiteral("Nom du site:"), QRect(labelX, y, 330, 28));
+    TxtDDNS_SiteName = makeLineEdit(tab, "TxtDDNS_SiteName", QRect(fieldX, y, 340, 24));
     y += row;
-    etiquette(tab, "Label15", OstrelMessage::NomUtilisateur, QStringLiteral("Nom utilisateur:"),
+    makeLabel(tab, "Label15", OstrelMessage::NomUtilisateur, QStringLiteral("Nom utilisateur:"),
               QRect(labelX, y, 330, 28));
-    TxtDDNS_User = saisie(tab, "TxtDDNS_User", QRect(fieldX, y, 340, 24), LongueurCompteDDNS);
+    TxtDDNS_User = makeLineEdit(tab, "TxtDDNS_User", QRect(fieldX, y, 340, 24), DdnsFieldLength);
     y += row;
-    etiquette(tab, "Label14", OstrelMessage::MotDePasse, QStringLiteral("Mot de passe:"), QRect(labelX, y, 330, 28));
-    TxtDDNS_Pwd = saisie(tab, "TxtDDNS_Pwd", QRect(fieldX, y, 340, 24), LongueurCompteDDNS);
+    makeLabel(tab, "Label14", OstrelMessage::MotDePasse, QStringLiteral("Mot de passe:"), QRect(labelX, y, 330, 28));
+    TxtDDNS_Pwd = makeLineEdit(tab, "TxtDDNS_Pwd", QRect(fieldX, y, 340, 24), DdnsFieldLength);
     TxtDDNS_Pwd->setEchoMode(QLineEdit::Password);
     y += row + 6;
-    QLabel *attention = etiquette(tab, "Label16", OstrelMessage::Attention, QStringLiteral("ATTENTION!!!"),
+    QLabel *warningTitle = makeLabel(tab, "Label16", OstrelMessage::Attention, QStringLiteral("ATTENTION!!!"),
                                   QRect(labelX, y, 600, 24));
-    QFont gras = attention->font();
-    gras.setBold(true);
-    gras.setPointSizeF(13.5);
-    attention->setFont(gras);
+    QFont bold = warningTitle->font();
+    bold.setBold(true);
+    bold.setPointSizeF(13.5);
+    warningTitle->setFont(bold);
     y += 26;
-    etiquette(tab, "Label17", OstrelMessage::AvertissementUSB, QString(), QRect(labelX, y, 700, 40));
+    makeLabel(tab, "Label17", OstrelMessage::AvertissementUSB, QString(), QRect(labelX, y, 700, 40));
     y += 46;
-    CmdProgrammeDDNS = bouton(tab, "CmdProgrammeDDNS", OstrelMessage::ProgrammerDDNS,
+    CmdProgrammeDDNS = makeButton(tab, "CmdProgrammeDDNS", OstrelMessage::ProgrammerDDNS,
                               QStringLiteral("Programmer le compte DynDNS dans l'interface IP"),
                               QRect(labelX, y, 420, 32));
     y += 40;
-    CmdLitDDNS = bouton(tab, "CmdLitDDNS", OstrelMessage::LireDDNS,
+    CmdLitDDNS = makeButton(tab, "CmdLitDDNS", OstrelMessage::LireDDNS,
                         QStringLiteral("Lire le compte DynDNS de l'interface IP"), QRect(labelX, y, 420, 32));
     y += 52;
-    CmdTestDNSServer = bouton(tab, "CmdTestDNSServer", OstrelMessage::TesterServeursDNS,
+    CmdTestDNSServer = makeButton(tab, "CmdTestDNSServer", OstrelMessage::TesterServeursDNS,
                               QStringLiteral("Tester la résolution des serveurs DNS"), QRect(labelX, y, 320, 32));
-    ImgDNSOk = indicateur(tab, "ImgDNSOk", true, QRect(342, y, 32, 32));
-    ImgDNSPasOk = indicateur(tab, "ImgDNSPasOk", false, QRect(342, y, 32, 32));
-    CmdDetailServeurDDNS = bouton(tab, "CmdDetailServeurDDNS", OstrelMessage::DetailServeurs,
+    ImgDNSOk = resultPicture(tab, "ImgDNSOk", true, QRect(342, y, 32, 32));
+    ImgDNSPasOk = resultPicture(tab, "ImgDNSPasOk", false, QRect(342, y, 32, 32));
+    CmdDetailServeurDDNS = makeButton(tab, "CmdDetailServeurDDNS", OstrelMessage::DetailServeurs,
                                   QStringLiteral("Voir le détails des informations retournées"),
                                   QRect(384, y, 320, 32));
     y += 44;
-    CmdTestDynDNS = bouton(tab, "CmdTestDynDNS", OstrelMessage::TesterDDNS, QStringLiteral("Tester le compte DynDNS"),
+    CmdTestDynDNS = makeButton(tab, "CmdTestDynDNS", OstrelMessage::TesterDDNS, QStringLiteral("Tester le compte DynDNS"),
                            QRect(labelX, y, 320, 32));
-    ImgDynDNSOk = indicateur(tab, "ImgDynDNSOk", true, QRect(342, y, 32, 32));
-    ImgDynDNSPasOk = indicateur(tab, "ImgDynDNSPasOk", false, QRect(342, y, 32, 32));
+    ImgDynDNSOk = resultPicture(tab, "ImgDynDNSOk", true, QRect(342, y, 32, 32));
+    ImgDynDNSPasOk = resultPicture(tab, "ImgDynDNSPasOk", false, QRect(342, y, 32, 32));
     // Its caption is the state's explanation, set by the test.
-    LblInfoCompteDynDNS = etiquette(tab, "LblInfoCompteDynDNS", 0, QString(), QRect(384, y, 320, 48));
+    LblInfoCompteDynDNS = makeLabel(tab, "LblInfoCompteDynDNS", 0, QString(), QRect(384, y, 320, 48));
 }
 
 // --- Loading ----------------------------------------------------------------
 
 void FrmIPParametreCarte::Form_Load()
 {
-    ErrorTrap::guard(piege("Form_Load"), [&] {
+    ErrorTrap::guard(trapAt("Form_Load"), [&] {
         TraduitForm(this);
         SstParametreIP->setCurrentIndex(0);
         SstParametreIP->setTabText(0, TexteTraduction(OstrelMessage::OngletReseau));
@@ -420,7 +420,7 @@ void FrmIPParametreCarte::tickIfDnsIsGateway()
 
 void FrmIPParametreCarte::ChkIPDNS_Click(bool ticked)
 {
-    ErrorTrap::guard(piege("ChkIPDNS_Click"), [&] {
+    ErrorTrap::guard(trapAt("ChkIPDNS_Click"), [&] {
         if (ticked)
             MskDDNS_IPAdressDNSServer->setValue(MskLocalGateway->value());
     });
@@ -428,7 +428,7 @@ void FrmIPParametreCarte::ChkIPDNS_Click(bool ticked)
 
 void FrmIPParametreCarte::MskLocalGateway_Change()
 {
-    ErrorTrap::guard(piege("MskLocalGateway_Change"), [&] {
+    ErrorTrap::guard(trapAt("MskLocalGateway_Change"), [&] {
         if (ChkIPDNS->isChecked())
             MskDDNS_IPAdressDNSServer->setValue(MskLocalGateway->value());
     });
@@ -443,13 +443,13 @@ void FrmIPParametreCarte::TxtPort1_Change()
 
 void FrmIPParametreCarte::TxtIP_LostFocus()
 {
-    ErrorTrap::guard(piege("TxtIP_LostFocus"), [&] {
+    ErrorTrap::guard(trapAt("TxtIP_LostFocus"), [&] {
         const ContactAddress::Tidied tidied = ContactAddress::tidy(TxtIP->text());
         if (tidied.text != TxtIP->text())
             TxtIP->setText(tidied.text);
         if (tidied.verdict == ContactAddress::Verdict::Fine)
             return;
-        avertit(tidied.verdict == ContactAddress::Verdict::Invalid ? OstrelMessage::AdresseInvalide
+        warn(tidied.verdict == ContactAddress::Verdict::Invalid ? OstrelMessage::AdresseInvalide
                                                                   : OstrelMessage::AdresseRaccourcie);
         TxtIP->setFocus();
     });
@@ -506,7 +506,7 @@ bool FrmIPParametreCarte::showCheckFailure(const std::optional<IpSettingsChecks:
     QWidget *field = fieldWidget(failure->field);
     if (failure->focusFirst)
         field->setFocus();
-    informe(failure->message);
+    inform(failure->message);
     if (!failure->focusFirst)
         field->setFocus();
     return false;
@@ -516,9 +516,9 @@ bool FrmIPParametreCarte::showCheckFailure(const std::optional<IpSettingsChecks:
 // fields that were never checked.
 bool FrmIPParametreCarte::runCheck(const char *routine, CheckRule rule)
 {
-    bool valide = false;
-    ErrorTrap::guard(piege(routine), [&] { valide = showCheckFailure(rule(fields())); });
-    return valide;
+    bool passes = false;
+    ErrorTrap::guard(trapAt(routine), [&] { passes = showCheckFailure(rule(fields())); });
+    return passes;
 }
 
 bool FrmIPParametreCarte::TestParametreValideProgrammation()
@@ -542,8 +542,8 @@ void FrmIPParametreCarte::CmdOk_Click()
 {
     if (ExchangeScope::running())
         return;
-    bool enregistre = false;
-    ErrorTrap::guard(piege("CmdOk_Click"), [&] {
+    bool saved = false;
+    ErrorTrap::guard(trapAt("CmdOk_Click"), [&] {
         IPConfigStore::load(); // the file and its row are there before anything is checked
         if (!TestParametreValideEnregistrement()) {
             // A running link cannot keep settings it could not log in with:
@@ -556,9 +556,9 @@ void FrmIPParametreCarte::CmdOk_Click()
             link->MiseAJourParametre = true; // taken at its next reconnection
         else
             FrmUDP::load();
-        enregistre = true;
+        saved = true;
     });
-    if (enregistre)
+    if (saved)
         close();
 }
 
@@ -578,12 +578,12 @@ void FrmIPParametreCarte::Form_Unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
-    ErrorTrap::guard(piege("Form_Unload"), [&] {
+    ErrorTrap::guard(trapAt("Form_Unload"), [&] {
         if (FrmAfficheInfo *detail = FrmAfficheInfo::shown())
             detail->close();
     });
-    if (charge() == this)
-        charge() = nullptr;
+    if (loadedWindow() == this)
+        loadedWindow() = nullptr;
     setObjectName(QString());
 }
 
@@ -608,9 +608,9 @@ void FrmIPParametreCarte::moduleAction(const char *routine, bool disableWindow, 
     const ExchangeScope exchange;
     if (exchange.refused())
         return;
-    ErrorTrap::guard(piege(routine), [&] {
+    ErrorTrap::guard(trapAt(routine), [&] {
         WaitPointer wait;
-        FenetreInactive inactive(disableWindow ? this : nullptr);
+        WindowDisabled disabled(disableWindow ? this : nullptr);
         body();
     });
 }
@@ -625,9 +625,9 @@ void FrmIPParametreCarte::tellOutcome(const OstrelModule::Status &status, int su
     if (nothingToTell(status))
         return;
     if (status.failure)
-        avertit(status.failure);
+        warn(status.failure);
     else
-        informe(success);
+        inform(success);
 }
 
 void FrmIPParametreCarte::CmdProgrammeCarte_Click()
@@ -665,11 +665,11 @@ void FrmIPParametreCarte::CmdLireCarte_Click()
         if (r.dnsServer)
             MskDDNS_IPAdressDNSServer->setValue(*r.dnsServer);
         if (r.failure) {
-            avertit(r.failure);
+            warn(r.failure);
             return;
         }
         tickIfDnsIsGateway();
-        informe(OstrelMessage::ParametresLus);
+        inform(OstrelMessage::ParametresLus);
     });
 }
 
@@ -681,7 +681,7 @@ void FrmIPParametreCarte::CmdLireVersion_Click()
             return;
         TxtVersion->setText(r.text);
         if (r.failure)
-            avertit(r.failure);
+            warn(r.failure);
     });
 }
 
@@ -693,7 +693,7 @@ void FrmIPParametreCarte::CmdMacAdres_Click()
             return;
         TxtMAC->setText(r.text);
         if (r.failure)
-            avertit(r.failure);
+            warn(r.failure);
     });
 }
 
@@ -734,14 +734,14 @@ void FrmIPParametreCarte::CmdTestDNSServer_Click()
         if (nothingToTell(status))
             return;
         if (status.failure) {
-            avertit(status.failure);
+            warn(status.failure);
             return;
         }
         const bool ok = m_dns.bothResolve();
         ImgDNSOk->setVisible(ok);
         ImgDNSPasOk->setVisible(!ok);
         CmdDetailServeurDDNS->setVisible(!ok);
-        informe(OstrelMessage::TestTermine);
+        inform(OstrelMessage::TestTermine);
     });
 }
 
@@ -752,7 +752,7 @@ void FrmIPParametreCarte::CmdTestDynDNS_Click()
         if (nothingToTell(state))
             return;
         if (state.failure) {
-            avertit(state.failure);
+            warn(state.failure);
             return;
         }
         const int explanation = state.explanation();
@@ -761,12 +761,12 @@ void FrmIPParametreCarte::CmdTestDynDNS_Click()
         LblInfoCompteDynDNS->setVisible(explanation != 0);
         if (explanation)
             LblInfoCompteDynDNS->setText(TexteTraduction(explanation));
-        informe(OstrelMessage::TestTermine);
+        inform(OstrelMessage::TestTermine);
     });
 }
 
 void FrmIPParametreCarte::CmdDetailServeurDDNS_Click()
 {
-    ErrorTrap::guard(piege("CmdDetailServeurDDNS_Click"),
+    ErrorTrap::guard(trapAt("CmdDetailServeurDDNS_Click"),
                      [&] { FrmAfficheInfo::showLines(m_dns.detailLines(), this); });
 }

@@ -8,8 +8,8 @@
 
 // Values of program step rows as the Torvik code holds them: every number
 // a 16-bit signed integer, Nom a text. A Null raises AppError 94, a value
-// out of range AppError 6, a text that is no number AppError 13, as the
-// classic conversions did.
+// out of range AppError 6, a text that is no number AppError 13: the numbers
+// the step editors' error reports show.
 namespace StepRow {
 
 qint16 toInt16(const QVariant &value);

@@ -44,7 +44,7 @@ FrmTorvikEditionCommande *openEditor(const QString &pasAssocie, bool creation, E
     input.Fonction = creation ? CommandEditorMode::Creation : CommandEditorMode::Modification;
     input.PasAssocie = pasAssocie;
     input.P_CleNoeud = QStringLiteral("N000-000-904-007");
-    return FrmTorvikEditionCommande::ouvrir(nullptr, input, handback);
+    return FrmTorvikEditionCommande::openWindow(nullptr, input, handback);
 }
 
 QComboBox *comboNamed(FrmTorvikEditionCommande *form, const QString &name)

@@ -47,7 +47,7 @@ void clickTick(QListWidget *list, int relay)
 QPointer<FrmTorvikEditionSortie> open(const QString &kind, const QString &given, EditorHandback *handback)
 {
     CommandeEnCours.Remarques = kind;
-    return FrmTorvikEditionSortie::ouvrir(nullptr, RelaySelectionInput{given, QStringLiteral("N000-000-901-003")},
+    return FrmTorvikEditionSortie::openWindow(nullptr, RelaySelectionInput{given, QStringLiteral("N000-000-901-003")},
                                           handback);
 }
 

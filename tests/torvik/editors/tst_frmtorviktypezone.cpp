@@ -66,7 +66,7 @@ private slots:
 
         RecordingHandback handback;
         InputTypeInput input{givenType(typeZone), pasAssocie, 3, qint16(debounce), QStringLiteral("N000-000-903")};
-        QPointer<FrmTorvikTypeZone> form = FrmTorvikTypeZone::ouvrir(nullptr, input, &handback);
+        QPointer<FrmTorvikTypeZone> form = FrmTorvikTypeZone::openWindow(nullptr, input, &handback);
         QCOMPARE(form->windowTitle(), TexteTraduction(72));
         for (int t = 0; t < Wiring::TypeCount; ++t)
             QCOMPARE(form->typeFrames[t]->isVisibleTo(form), typeZone < 0 || typeZone == t);
@@ -114,7 +114,7 @@ private slots:
         const QString terminals = fixture.scalar("SELECT group_concat(Debounce || Twr) FROM [ZoneSurPCB]").toString();
         RecordingHandback handback;
         QPointer<FrmTorvikTypeZone> form =
-            FrmTorvikTypeZone::ouvrir(nullptr, InputTypeInput{qint16(2), "012", 3, 22, "N000-000-903"}, &handback);
+            FrmTorvikTypeZone::openWindow(nullptr, InputTypeInput{qint16(2), "012", 3, 22, "N000-000-903"}, &handback);
         QTest::mouseClick(form->typePictures[4], Qt::LeftButton);
         QTest::mouseClick(form->ImgDebounce[1], Qt::LeftButton);
         if (closeBox)
@@ -133,8 +133,8 @@ private slots:
         StepFixture fixture(env);
         RecordingHandback handback;
         QPointer<FrmTorvikTypeZone> form =
-            FrmTorvikTypeZone::ouvrir(nullptr, InputTypeInput{qint16(1), "", 3, 22, "N000-000-903"}, &handback);
-        QCOMPARE(FrmTorvikTypeZone::ouvrir(nullptr, InputTypeInput{qint16(3), "", 5, 4, "N000-000-905"}, &handback),
+            FrmTorvikTypeZone::openWindow(nullptr, InputTypeInput{qint16(1), "", 3, 22, "N000-000-903"}, &handback);
+        QCOMPARE(FrmTorvikTypeZone::openWindow(nullptr, InputTypeInput{qint16(3), "", 5, 4, "N000-000-905"}, &handback),
                  form.data());
         QVERIFY(form->typeFrames[3]->isVisibleTo(form));
         QVERIFY(!form->typeFrames[1]->isVisibleTo(form));
@@ -154,7 +154,7 @@ private slots:
         RecordingHandback handback;
         // Step 255 does not exist: nothing is written, the error is told.
         QPointer<FrmTorvikTypeZone> form =
-            FrmTorvikTypeZone::ouvrir(nullptr, InputTypeInput{qint16(2), "012255", 3, 22, "N000-000-903"}, &handback);
+            FrmTorvikTypeZone::openWindow(nullptr, InputTypeInput{qint16(2), "012255", 3, 22, "N000-000-903"}, &handback);
         QTest::mouseClick(form->typePictures[0], Qt::LeftButton);
         QTest::mouseClick(form->CmdOk, Qt::LeftButton);
         QCOMPARE(prompter.messages.size(), 1);

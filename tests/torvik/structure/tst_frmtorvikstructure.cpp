@@ -165,7 +165,7 @@ private slots:
         QMdiArea area;
         area.resize(1200, 900);
         area.show();
-        FrmTorvikStructure *first = FrmTorvikStructure::ouvrir(&area, 600, 40);
+        FrmTorvikStructure *first = FrmTorvikStructure::openWindow(&area, 600, 40);
         QCOMPARE(area.subWindowList().size(), 1);
         QMdiSubWindow *window = area.subWindowList().first();
         QCOMPARE(window->height(), 600);
@@ -173,7 +173,7 @@ private slots:
         QCOMPARE(first->TrvStructure->height(), px(600 * 15 - 2000));
 
         first->tree().setText(first->tree().node("N000-002"), "kept"); // a second load would rebuild it
-        FrmTorvikStructure *second = FrmTorvikStructure::ouvrir(&area, 500, 60);
+        FrmTorvikStructure *second = FrmTorvikStructure::openWindow(&area, 500, 60);
         QCOMPARE(second, first);
         QCOMPARE(area.subWindowList().size(), 1);
         QCOMPARE(window->height(), 500);
@@ -186,7 +186,7 @@ private slots:
         QTRY_COMPARE(area.subWindowList().size(), 0);
 
         // The next opening loads a new window and builds the tree again.
-        FrmTorvikStructure *third = FrmTorvikStructure::ouvrir(&area, 500, 60);
+        FrmTorvikStructure *third = FrmTorvikStructure::openWindow(&area, 500, 60);
         QCOMPARE(area.subWindowList().size(), 1);
         QVERIFY(third->tree().text(third->tree().node("N000-002")) != QString("kept"));
     }

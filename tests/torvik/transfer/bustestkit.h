@@ -51,7 +51,7 @@ struct BusTestSession
     BusTestSession()
     {
         Variables::Langue = 1;
-        Variables::GlobalMode = QStringLiteral("Torvik");
+        Variables::GlobalMode = ControllerKind::Torvik;
         TorvikCOMRS485::reset();
     }
 };

@@ -16,7 +16,7 @@ namespace TransferFixture {
 void startTorvikSession()
 {
     Variables::Langue = 1;
-    Variables::GlobalMode = QStringLiteral("Torvik");
+    Variables::GlobalMode = ControllerKind::Torvik;
     Variables::TypeCentrale = 1;
     LienPrgRS485::TypeHorloge().clear();
     Programmation::NumSerieCentrale.clear();

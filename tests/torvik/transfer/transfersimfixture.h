@@ -59,8 +59,8 @@ public:
                         pty.devicePath());
         Settings::write(Settings::Sebrin, QStringLiteral("Communication"), QStringLiteral("Port"), QString::number(Port));
         TorvikCOMRS485::reset();
-        Variables::TypeCom = QStringLiteral("USB");
-        Variables::GlobalMode = QStringLiteral("Torvik");
+        Variables::TypeCom = LinkKind::Usb;
+        Variables::GlobalMode = ControllerKind::Torvik;
         Variables::TypeCentrale = 1;
     }
     ~TransferSimFixture()

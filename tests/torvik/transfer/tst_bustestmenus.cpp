@@ -63,8 +63,8 @@ private slots:
     {
         TestEnvironment env;
         ScriptedPrompter prompter;
-        Variables::GlobalMode = QStringLiteral("Torvik");
-        Variables::TypeCom = QStringLiteral("USB");
+        Variables::GlobalMode = ControllerKind::Torvik;
+        Variables::TypeCom = LinkKind::Usb;
         Variables::PortCom = SerialSimFixture::Port;
         SerialSimFixture::pointPortAt(SerialSimFixture::Port, env.path("no-such-device"));
         MDIPrincipale w;

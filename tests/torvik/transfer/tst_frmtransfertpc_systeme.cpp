@@ -93,7 +93,7 @@ private slots:
         fillFullInstallation(Variables::CheminFichierClient);
         MDIPrincipale w;
         w.show();
-        w.MenuConfig("ModeTorvikFichierOuvert");
+        w.MenuConfig(MenuMode::TorvikFileOpen);
         FrmTransfertPC_Systeme *form = openFrom(w);
         QPointer<FrmTransfertPC_Systeme> watched(form);
         bool checked = false;
@@ -151,7 +151,7 @@ private slots:
     {
         MDIPrincipale w;
         FrmTransfertPC_Systeme *form = openFrom(w);
-        Variables::GlobalMode = QStringLiteral("Helvan");
+        Variables::GlobalMode = ControllerKind::Helvan;
         form->CmdOk->click();
         QVERIFY(!FrmTransfertPC_Systeme::instance());
         QVERIFY(m_controller.sent.isEmpty());

@@ -147,7 +147,7 @@ private slots:
 
     void anotherControllerKindSendsNothing()
     {
-        Variables::GlobalMode = QStringLiteral("Helvan");
+        Variables::GlobalMode = ControllerKind::Helvan;
         QCOMPARE(run(TransferSequence::Mode::All), TransferSequence::Outcome::NotTorvik);
         QVERIFY(m_controller.sent.isEmpty());
         QVERIFY(m_gateCalls.isEmpty());

@@ -68,7 +68,7 @@ QComboBox *editableList(QWidget *parent, const char *name)
 
 } // namespace
 
-FrmTorvikEditionCommande *FrmTorvikEditionCommande::ouvrir(QWidget *parent, const CommandEditorInput &input,
+FrmTorvikEditionCommande *FrmTorvikEditionCommande::openWindow(QWidget *parent, const CommandEditorInput &input,
                                                            EditorHandback *handback)
 {
     auto *form = new FrmTorvikEditionCommande(parent, handback);

@@ -26,7 +26,7 @@ public:
     // Opens the editor modeless on the node that CommandeEnCours
     // describes; the result goes to handback (which must outlive the window
     // or close it first).
-    static FrmTorvikEditionCommande *ouvrir(QWidget *parent, const CommandEditorInput &input,
+    static FrmTorvikEditionCommande *openWindow(QWidget *parent, const CommandEditorInput &input,
                                             EditorHandback *handback);
 
     FrmTorvikEditionCommande(QWidget *parent, EditorHandback *handback);

@@ -41,7 +41,7 @@ QLabel *heading(QWidget *parent, int number)
 
 } // namespace
 
-FrmTorvikEditionSortie *FrmTorvikEditionSortie::ouvrir(QWidget *parent, const RelaySelectionInput &input,
+FrmTorvikEditionSortie *FrmTorvikEditionSortie::openWindow(QWidget *parent, const RelaySelectionInput &input,
                                                        EditorHandback *handback)
 {
     auto *form = new FrmTorvikEditionSortie(parent, handback);

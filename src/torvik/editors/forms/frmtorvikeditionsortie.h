@@ -17,7 +17,7 @@ class FrmTorvikEditionSortie : public QDialog
     Q_OBJECT
 
 public:
-    static FrmTorvikEditionSortie *ouvrir(QWidget *parent, const RelaySelectionInput &input,
+    static FrmTorvikEditionSortie *openWindow(QWidget *parent, const RelaySelectionInput &input,
                                           EditorHandback *handback);
 
     FrmTorvikEditionSortie(QWidget *parent, EditorHandback *handback);

@@ -33,7 +33,7 @@ QLabel *caption(QWidget *parent, int number, bool bold)
 
 } // namespace
 
-FrmTorvikTypeZone *FrmTorvikTypeZone::ouvrir(QWidget *parent, const InputTypeInput &input, EditorHandback *handback)
+FrmTorvikTypeZone *FrmTorvikTypeZone::openWindow(QWidget *parent, const InputTypeInput &input, EditorHandback *handback)
 {
     FrmTorvikTypeZone *form = s_instance;
     if (!form) {

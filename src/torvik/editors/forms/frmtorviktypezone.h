@@ -17,7 +17,7 @@ class FrmTorvikTypeZone : public QDialog
     Q_OBJECT
 
 public:
-    static FrmTorvikTypeZone *ouvrir(QWidget *parent, const InputTypeInput &input, EditorHandback *handback);
+    static FrmTorvikTypeZone *openWindow(QWidget *parent, const InputTypeInput &input, EditorHandback *handback);
     static FrmTorvikTypeZone *instance();
 
     FrmTorvikTypeZone(QWidget *parent, EditorHandback *handback);

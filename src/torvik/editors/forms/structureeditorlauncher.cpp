@@ -20,7 +20,7 @@ void StructureEditorLauncher::openCommandEditor(const CommandEditorRequest &requ
     input.PasAssocie = request.PasAssocie;
     input.P_CleNoeud = request.nodeKey;
     m_commandReceiver = receiver;
-    m_command = FrmTorvikEditionCommande::ouvrir(nullptr, input, this);
+    m_command = FrmTorvikEditionCommande::openWindow(nullptr, input, this);
 }
 
 void StructureEditorLauncher::openInputTypeEditor(const InputTypeEditorRequest &request,
@@ -34,7 +34,7 @@ void StructureEditorLauncher::openInputTypeEditor(const InputTypeEditorRequest &
     input.DebouceTime = qint16(request.DebouceTime);
     input.P_CleNoeud = request.nodeKey;
     m_inputTypeReceiver = receiver;
-    m_inputType = FrmTorvikTypeZone::ouvrir(nullptr, input, this);
+    m_inputType = FrmTorvikTypeZone::openWindow(nullptr, input, this);
 }
 
 void StructureEditorLauncher::openOutputEditor(const OutputEditorRequest &request,
@@ -45,7 +45,7 @@ void StructureEditorLauncher::openOutputEditor(const OutputEditorRequest &reques
     input.P_CleNoeud = request.nodeKey;
     input.singleRelay = request.singleRelay;
     m_relaysReceiver = receiver;
-    m_relays = FrmTorvikEditionSortie::ouvrir(nullptr, input, this);
+    m_relays = FrmTorvikEditionSortie::openWindow(nullptr, input, this);
 }
 
 FrmTorvikEditionCommande *StructureEditorLauncher::commandEditor() const

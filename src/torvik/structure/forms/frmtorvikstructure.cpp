@@ -155,7 +155,7 @@ FrmTorvikStructure *FrmTorvikStructure::instance()
     return s_instance.data();
 }
 
-FrmTorvikStructure *FrmTorvikStructure::ouvrir(QMdiArea *area, int height, int top)
+FrmTorvikStructure *FrmTorvikStructure::openWindow(QMdiArea *area, int height, int top)
 {
     FrmTorvikStructure *form = s_instance.data();
     if (form && form->objectName().isEmpty())

@@ -36,7 +36,7 @@ public:
     // The main window's structure menu: loads the window into the area when
     // it is not loaded, then sets its outer height and top (pixels), shows
     // it and brings it forward.
-    static FrmTorvikStructure *ouvrir(QMdiArea *area, int height, int top);
+    static FrmTorvikStructure *openWindow(QMdiArea *area, int height, int top);
 
     // Loads the window's content: names, skeleton, construction passes,
     // first selection, gauge. Run once, before the window is shown.

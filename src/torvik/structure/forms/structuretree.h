@@ -15,8 +15,8 @@ class QTreeWidgetItem;
 // added (1-based), not its place on screen; indexes close up when nodes are
 // removed, keys never change unless reassigned.
 //
-// Errors are those of the classic control, raised as AppError for the
-// caller's trap: 35601 element not found, 35602 key not unique, 35600 index
+// Errors are raised as AppError for the caller's trap, with the numbers the
+// error reports use: 35601 element not found, 35602 key not unique, 35600 index
 // out of bounds.
 class StructureTree
 {
