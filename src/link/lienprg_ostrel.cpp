@@ -88,8 +88,10 @@ QString LienPrgOstrel::Lire_ConfigReseauIP(QString &ip, QString &mask, QString &
     const QByteArray answer = send('3', Read, 0, {}, FromPc, 66);
     if (answer == OstrelNok)
         return LinkResult::OstrelNok;
+    // A block of another length is not the module's settings: nothing is
+    // filled and the caller sees a failed read.
     if (answer.size() != 66)
-        return LinkResult::Ok;
+        return QString();
     if (quint8(answer.at(65)) >= 128)
         throw AppError::overflow();
     ip = addressText(answer.mid(0, 4));

@@ -20,6 +20,8 @@ public:
 
     QString Ecrire_ConfigReseauIP(const QString &ip, const QString &mask, const QString &gateway,
                                   const QString &loginName, const QString &password, int port);
+    // "OK" with the six fields filled, "Con_OstrelNOK", or "" (fields
+    // untouched) when the block has another length than 66 bytes.
     QString Lire_ConfigReseauIP(QString &ip, QString &mask, QString &gateway, QString &loginName,
                                 QString &password, int &port);
     QString Ecrire_AdresseDistante(const QString &remote);

@@ -49,10 +49,10 @@ private slots:
         QCOMPARE(pwd, QStringLiteral("s3cret"));
         QCOMPARE(port, 8000);
 
-        // A block of another length changes nothing and still says OK.
+        // A block of another length changes nothing and is no success.
         sender.answers << block.left(65);
         ip = "keep";
-        QCOMPARE(link.Lire_ConfigReseauIP(ip, mask, gw, name, pwd, port), QStringLiteral("OK"));
+        QCOMPARE(link.Lire_ConfigReseauIP(ip, mask, gw, name, pwd, port), QString());
         QCOMPARE(ip, QStringLiteral("keep"));
 
         // A port above 32767 is an overflow.

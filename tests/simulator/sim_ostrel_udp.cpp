@@ -58,9 +58,9 @@ void SimOstrelUdp::setAlivePeriodMs(int periodMs)
 
 SimOstrelUdp::~SimOstrelUdp() = default;
 
-bool SimOstrelUdp::start(QString *error)
+bool SimOstrelUdp::start(QString *error, quint16 port)
 {
-    if (!m_socket->bind(QHostAddress::LocalHost, 0)) {
+    if (!m_socket->bind(QHostAddress::LocalHost, port)) {
         if (error)
             *error = m_socket->errorString();
         return false;

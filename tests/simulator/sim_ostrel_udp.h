@@ -29,7 +29,8 @@ public:
     explicit SimOstrelUdp(SimBus &bus, QObject *parent = nullptr);
     ~SimOstrelUdp() override;
 
-    bool start(QString *error = nullptr);
+    // Listens on port (0: a port the system chooses).
+    bool start(QString *error = nullptr, quint16 port = 0);
     quint16 port() const;
 
     // --- What the interface accepts ---

@@ -24,6 +24,8 @@ SimOstrel::SimOstrel(SimBus &bus)
     bus.setStationHandler(Address, [s](const SimFrame &f) {
         const char command = f.payload.isEmpty() ? 0 : f.payload.at(0);
         const QByteArray data = dataOf(f);
+        if (s->silentCommands.contains(command))
+            return SimAnswer::silent();
         switch (command) {
         case '1':
             if (data.size() != 66)
@@ -75,7 +77,7 @@ SimOstrel::SimOstrel(SimBus &bus)
             ++s->writes;
             return written(f);
         case 'J':
-            return SimAnswer::withData(s->dnsState);
+            return SimAnswer::withData(f.index() == 1 ? s->dnsState2 : s->dnsState);
         case 'K':
             return SimAnswer::withData(QByteArray(1, char(s->ddnsState)));
         default:

@@ -21,7 +21,9 @@ public:
         QByteArray dnsServer = QByteArray::fromHex("08080808");
         QByteArray ddnsAccount = QByteArray(50, '\0');
         QByteArray ddnsSite = QByteArray(50, '\0');
-        QByteArray dnsState = QByteArray(41, '\0');
+        QByteArray dnsState = QByteArray(41, '\0');  // server 0
+        QByteArray dnsState2 = QByteArray(41, '\0'); // server 1
+        QByteArray silentCommands; // command characters it does not answer
         quint8 ddnsState = 1;
         int endOfProgramming = 0;
         int writes = 0;

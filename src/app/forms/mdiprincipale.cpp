@@ -20,6 +20,7 @@
 #include "torvik/transfer/forms/frmtestrelaishelvan.h"
 #include "app/forms/loadedforms.h"
 #include "link/forms/frmcommunicationcentrale.h"
+#include "ostrel/forms/frmipparametrecarte.h"
 #include "torvik/structure/forms/frmtorvikstructure.h"
 #include "torvik/editing/forms/structurewindowediting.h"
 #include "torvik/editors/forms/structureeditorlauncher.h"
@@ -72,6 +73,7 @@ MDIPrincipale::MDIPrincipale(QWidget *parent)
     : QMainWindow(parent)
 {
     current() = this;
+    FrmCommunicationCentrale::setOstrelSettingsOpener([] { return FrmIPParametreCarte::open(); });
     setObjectName(QStringLiteral("MDIPrincipale"));
     setWindowTitle(Prompter::programTitle());
     Translation::setTag(this, 9);

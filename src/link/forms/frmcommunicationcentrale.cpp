@@ -47,6 +47,12 @@ namespace {
 const QString NomFenetre = QStringLiteral("FrmCommunicationCentrale");
 const QString Communication = QStringLiteral("Communication");
 
+std::function<QWidget *()> &ostrelSettingsOpener()
+{
+    static std::function<QWidget *()> opener;
+    return opener;
+}
+
 QPointer<FrmCommunicationCentrale> &loadedWindow()
 {
     static QPointer<FrmCommunicationCentrale> fenetre;
@@ -560,10 +566,14 @@ void FrmCommunicationCentrale::CmdConfigConIP_Click()
         LblVersionOSTRELFromIP->setVisible(false);
         LblVersionFromIP->setVisible(false);
         QCoreApplication::processEvents();
-        // The Ostrel interface settings window (FrmIPParametreCarte) opens
-        // here, modeless, once the IP interface configuration is part of
-        // the program; until then the button only clears the version labels.
+        if (ostrelSettingsOpener())
+            attachOstrelSettings(ostrelSettingsOpener()());
     });
+}
+
+void FrmCommunicationCentrale::setOstrelSettingsOpener(std::function<QWidget *()> opener)
+{
+    ostrelSettingsOpener() = std::move(opener);
 }
 
 void FrmCommunicationCentrale::CmdOk_Click()

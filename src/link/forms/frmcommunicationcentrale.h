@@ -85,6 +85,10 @@ public:
     // The Ostrel interface settings window opened from this one: it closes
     // when this one unloads.
     void attachOstrelSettings(QWidget *window) { m_ostrelSettings = window; }
+    // What the IP configuration button opens: the program installs the
+    // Ostrel interface settings window here (this library knows no Ostrel
+    // window); the opener shows it modeless and answers it.
+    static void setOstrelSettingsOpener(std::function<QWidget *()> opener);
 
 public slots:
     // Mouse presses on the options and the check box (the link follows the
