@@ -7,7 +7,7 @@ namespace {
 
 constexpr quint8 Source = 0;
 
-void verifie(bool ok)
+void requireArgument(bool ok)
 {
     if (!ok)
         throw AppError::invalidCall();
@@ -30,13 +30,13 @@ LienZef::LienZef(FrameSender &sender)
 
 quint8 LienZef::adresseZef(int module)
 {
-    verifie(module >= 1 && module <= 16);
+    requireArgument(module >= 1 && module <= 16);
     return quint8(module + BusAddress::DecalageAdresseZef);
 }
 
 quint8 LienZef::adresseQel(int module)
 {
-    verifie(module >= 1 && module <= 16);
+    requireArgument(module >= 1 && module <= 16);
     return quint8(module + BusAddress::DecalageAdresseQel);
 }
 
@@ -58,49 +58,49 @@ QByteArray LienZef::ecrit(quint8 destination, const QByteArray &payload, int tri
 
 QByteArray LienZef::Ecrire_ModeZef(int module, const QByteArray &mode, int tries)
 {
-    verifie(mode.size() == 4);
+    requireArgument(mode.size() == 4);
     return ecrit(adresseZef(module), QByteArrayLiteral("1") + mode, tries);
 }
 
 QByteArray LienZef::Lire_IdTouchZef(int module, int slot, int tries)
 {
-    verifie(slot >= 0 && slot < NbSlots);
+    requireArgument(slot >= 0 && slot < NbSlots);
     return lit(adresseZef(module), commande('2', {slot}), LongueurIdentifiant, tries);
 }
 
 QByteArray LienZef::Ecrire_IdTouchZef(int module, int slot, const QByteArray &identifiant, int tries)
 {
-    verifie(slot >= 0 && slot < NbSlots && identifiant.size() <= LongueurIdentifiant);
+    requireArgument(slot >= 0 && slot < NbSlots && identifiant.size() <= LongueurIdentifiant);
     return ecrit(adresseZef(module), commande('3', {slot}) + identifiant, tries);
 }
 
 QByteArray LienZef::Lire_AssociationZef(int module, int slot, int tries)
 {
-    verifie(slot >= 0 && slot < NbSlots);
+    requireArgument(slot >= 0 && slot < NbSlots);
     return lit(adresseZef(module), commande('4', {slot}), 7, tries);
 }
 
 QByteArray LienZef::Ecrire_AssociationZef(int module, int slot, const QByteArray &six, int tries)
 {
-    verifie(slot >= 0 && slot < NbSlots && six.size() == 6);
+    requireArgument(slot >= 0 && slot < NbSlots && six.size() == 6);
     return ecrit(adresseZef(module), commande('5', {slot}) + six, tries);
 }
 
 QByteArray LienZef::Ecrire_TimerZef(int module, int timer, quint16 secondes, int tries)
 {
-    verifie(timer >= 0 && timer < NbTimers);
+    requireArgument(timer >= 0 && timer < NbTimers);
     return ecrit(adresseZef(module), commande('6', {timer, secondes / 256, secondes % 256}), tries);
 }
 
 QByteArray LienZef::Lire_TimerZef(int module, int timer, int tries)
 {
-    verifie(timer >= 0 && timer < NbTimers);
+    requireArgument(timer >= 0 && timer < NbTimers);
     return lit(adresseZef(module), commande('7', {timer}), 3, tries);
 }
 
 QByteArray LienZef::Ecrire_ConfigZef(int module, quint8 flags, const QByteArray &indexBoutons, int tries)
 {
-    verifie(indexBoutons.size() == NbIndexBoutons);
+    requireArgument(indexBoutons.size() == NbIndexBoutons);
     return ecrit(adresseZef(module), commande('8', {flags}) + indexBoutons, tries);
 }
 
@@ -126,6 +126,6 @@ QByteArray LienZef::SondeZef(int module)
 
 quint16 LienZef::dureeTimer(const QByteArray &reponse)
 {
-    verifie(reponse.size() >= 3);
+    requireArgument(reponse.size() >= 3);
     return quint16(quint8(reponse.at(1)) * 256 + quint8(reponse.at(2)));
 }

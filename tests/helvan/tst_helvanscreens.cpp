@@ -3,7 +3,7 @@
 // the blinking instruction frame, the recording of the special functions'
 // buttons and the timer duration boxes.
 
-#include "helvan/forms/boiteduree.h"
+#include "helvan/forms/durationbox.h"
 #include "helvan/forms/frmhelvanconnecte.h"
 #include "helvan/modulestrouves.h"
 #include "helvanfixture.h"
@@ -476,7 +476,7 @@ private slots:
         QFETCH(QString, result);
         QFETCH(int, warnings);
         FrmHelvanConnecte *w = ouvre();
-        for (BoiteDuree *box : {w->TxtTempsTM1, w->TxtTempsTM2, w->TxtTempsTM3}) {
+        for (DurationBox *box : {w->TxtTempsTM1, w->TxtTempsTM2, w->TxtTempsTM3}) {
             m_bench.prompter->messages.clear();
             box->setText(start);
             box->end(false);
@@ -538,8 +538,8 @@ private slots:
         QFETCH(QString, message);
         FrmHelvanConnecte *w = ouvre();
         QTest::mouseClick(w->CmdMenu[3], Qt::LeftButton);
-        BoiteDuree *boxes[3] = {w->TxtTempsTM1, w->TxtTempsTM2, w->TxtTempsTM3};
-        for (BoiteDuree *b : boxes)
+        DurationBox *boxes[3] = {w->TxtTempsTM1, w->TxtTempsTM2, w->TxtTempsTM3};
+        for (DurationBox *b : boxes)
             b->setText(QStringLiteral("10"));
         boxes[box]->setText(text);
         m_bench.sender->sent.clear();

@@ -10,7 +10,7 @@
 #include "common/variables.h"
 #include "common/forms/windowplacement.h"
 #include "helvan/forms/frmmessageattente.h"
-#include "helvan/dureeminuterie.h"
+#include "helvan/timerduration.h"
 #include "helvan/helvanmessages.h"
 #include "helvan/modulestrouves.h"
 #include "helvan/transferthelvan.h"
@@ -339,11 +339,11 @@ void FrmHelvanConnecte::buildControls()
         Translation::setTag(ChkFonctionSpeciale[i], 218 + i);
         place(ChkFonctionSpeciale[i], placeFonctions[i][0], placeFonctions[i][1], 2400, 255);
     }
-    BoiteDuree **boites[3] = {&TxtTempsTM1, &TxtTempsTM2, &TxtTempsTM3};
+    DurationBox **boites[3] = {&TxtTempsTM1, &TxtTempsTM2, &TxtTempsTM3};
     QLabel **unites[3] = {&Label4, &Label5, &Label6};
     static const int tagsUnites[3] = {223, 135, 135};
     for (int k = 0; k < 3; ++k) {
-        *boites[k] = new BoiteDuree(QStringLiteral("TxtTempsTM%1").arg(k + 1), f);
+        *boites[k] = new DurationBox(QStringLiteral("TxtTempsTM%1").arg(k + 1), f);
         place(*boites[k], 6600, 840 + 1320 * k, 1095, 315);
         *unites[k] = label(f, QStringLiteral("Temps (sec)"), tagsUnites[k]);
         place(*unites[k], 5280, 840 + 1320 * k, 1215, 255);
@@ -432,11 +432,11 @@ void FrmHelvanConnecte::echange(F &&f)
     m_occupe = false;
     if (m_fermetureDemandee) {
         m_fermetureDemandee = false;
-        fermeFenetre();
+        closeWindow();
     }
 }
 
-void FrmHelvanConnecte::fermeFenetre()
+void FrmHelvanConnecte::closeWindow()
 {
     if (auto *window = qobject_cast<QMdiSubWindow *>(parentWidget()))
         window->close();
@@ -486,25 +486,25 @@ QList<int> FrmHelvanConnecte::modulesListes() const
     return modules;
 }
 
-void FrmHelvanConnecte::menusActifs(bool actifs)
+void FrmHelvanConnecte::setMenusEnabled(bool actifs)
 {
     for (QPushButton *b : CmdMenu)
         b->setEnabled(actifs);
 }
 
-void FrmHelvanConnecte::placeFleche(QWidget *bouton, std::initializer_list<QLabel *> images)
+void FrmHelvanConnecte::placeArrow(QWidget *bouton, std::initializer_list<QLabel *> images)
 {
     for (QLabel *img : images)
         img->move(img->x(), bouton->y() + (bouton->height() - img->height()) / 2);
 }
 
-void FrmHelvanConnecte::arreteClignotement(QFrame *cadre)
+void FrmHelvanConnecte::stopBlinking(QFrame *cadre)
 {
     cadre->show();
     TmrClignotant->stop();
 }
 
-void FrmHelvanConnecte::montreSorties(bool visible)
+void FrmHelvanConnecte::showOutputs(bool visible)
 {
     for (int k = 0; k < 8; ++k) {
         OptAttribRelais[k]->setVisible(visible);
@@ -514,7 +514,7 @@ void FrmHelvanConnecte::montreSorties(bool visible)
     ImgIndiqueModuleOut2->setVisible(visible);
 }
 
-void FrmHelvanConnecte::decocheSorties()
+void FrmHelvanConnecte::untickOutputs()
 {
     QButtonGroup *groupe = OptAttribRelais[0]->group();
     groupe->setExclusive(false);
@@ -523,7 +523,7 @@ void FrmHelvanConnecte::decocheSorties()
     groupe->setExclusive(true);
 }
 
-void FrmHelvanConnecte::decocheEnregistrements()
+void FrmHelvanConnecte::untickRecordings()
 {
     QButtonGroup *groupe = OptRecordCT1->group();
     groupe->setExclusive(false);
@@ -560,7 +560,7 @@ void FrmHelvanConnecte::Form_Load()
                                 QStringLiteral("1"));
             Variables::PortCom = qint16(
                 Settings::read(Settings::Sebrin, QStringLiteral("Communication"), QStringLiteral("Port")).toInt());
-            menusActifs(false);
+            setMenusEnabled(false);
             CmdInterrogeBus->setEnabled(false);
             HelvanConnecte::TestPresenceOk = false;
             if (HelvanConnecte::AdaptateurUSBTrouve) {
@@ -586,17 +586,17 @@ void FrmHelvanConnecte::Form_Load()
             testLance = true;
         }
         if (testLance) {
-            afficheVerdict(verdict);
-            menusActifs(HelvanConnecte::TestPresenceOk);
+            showVerdict(verdict);
+            setMenusEnabled(HelvanConnecte::TestPresenceOk);
             CmdInterrogeBus->setEnabled(true);
-            remplitListes();
+            fillLists();
             if (HelvanConnecte::TestPresenceOk)
                 MAJ_ZefCentPresent(modulesListes());
             for (int k = 0; k < 8; ++k)
                 OptAttribRelais[k]->setText(TexteTraduction(HelvanMessage::SortieOption) + QLatin1Char(' ')
                                             + QString::number(k + 1));
         }
-        placeFleche(CmdMenu[0], {ImgFlecheMenu});
+        placeArrow(CmdMenu[0], {ImgFlecheMenu});
         MenuPrecedent = 0;
         MenuEnCours = 0;
         m_occupe = false;
@@ -606,7 +606,7 @@ void FrmHelvanConnecte::Form_Load()
         m_occupe = false;
         if (e.number() == 8018 || e.number() == 8002) {
             // The serial port could not be opened or written.
-            menusActifs(false);
+            setMenusEnabled(false);
             CmdInterrogeBus->setEnabled(false);
             Prompter::show(TexteTraduction(HelvanMessage::ErreurPortSerie), QString(), Prompter::Ok,
                            Prompter::Icon::Warning);
@@ -619,7 +619,7 @@ void FrmHelvanConnecte::Form_Load()
     }
 }
 
-void FrmHelvanConnecte::afficheVerdict(VerdictPresence verdict)
+void FrmHelvanConnecte::showVerdict(VerdictPresence verdict)
 {
     HelvanConnecte::TestPresenceOk = verdict == VerdictPresence::OK;
     LblSup8->hide();
@@ -641,7 +641,7 @@ void FrmHelvanConnecte::afficheVerdict(VerdictPresence verdict)
     }
 }
 
-void FrmHelvanConnecte::remplitListes()
+void FrmHelvanConnecte::fillLists()
 {
     auto remplit = [](QListWidget *liste, const QList<ModuleTrouve> &modules) {
         liste->clear();
@@ -661,7 +661,7 @@ void FrmHelvanConnecte::CmdMenu_Click(int index)
     // While an exchange runs (this window's or another's) the screen stays.
     if (m_occupe || ExchangeScope::running())
         return;
-    placeFleche(CmdMenu[index], {ImgFlecheMenu});
+    placeArrow(CmdMenu[index], {ImgFlecheMenu});
     MenuPrecedent = MenuEnCours;
     MenuEnCours = index;
     GestionEcranMenu();
@@ -683,14 +683,14 @@ void FrmHelvanConnecte::GestionEcranMenu()
                     messageCritique(HelvanMessage::SystemeNeRepondPas);
                     return;
                 }
-                arreteClignotement(MenuPrecedent == 2 ? ShpAttribRelais : ShpFonctionSpeciale);
+                stopBlinking(MenuPrecedent == 2 ? ShpAttribRelais : ShpFonctionSpeciale);
             }
             switch (MenuEnCours) {
             case 2:
                 for (QPushButton *b : CmdSelectionModule)
                     b->hide();
-                montreSorties(false);
-                placeFleche(CmdSelectionModule[0], {ImgIndiqueModuleOut1, ImgIndiqueModuleOut2});
+                showOutputs(false);
+                placeArrow(CmdSelectionModule[0], {ImgIndiqueModuleOut1, ImgIndiqueModuleOut2});
                 LblRetourAttribRelais->setText(TexteTraduction(HelvanMessage::ModeUtilisation));
                 {
                     QButtonGroup *groupe = OptAjoutRetrait[0]->group();
@@ -699,7 +699,7 @@ void FrmHelvanConnecte::GestionEcranMenu()
                         o->setChecked(false);
                     groupe->setExclusive(true);
                 }
-                decocheSorties();
+                untickOutputs();
                 if (!m_session.utilisationTous())
                     messageCritique(HelvanMessage::SystemeNeRepondPas);
                 break;
@@ -707,9 +707,9 @@ void FrmHelvanConnecte::GestionEcranMenu()
             case 4: {
                 const bool ecran3 = MenuEnCours == 3;
                 if (ecran3)
-                    placeFleche(CmdSelectionModuleInBis[0], {ImgIndiqueModuleIn1Bis, ImgIndiqueModuleIn2Bis});
+                    placeArrow(CmdSelectionModuleInBis[0], {ImgIndiqueModuleIn1Bis, ImgIndiqueModuleIn2Bis});
                 else
-                    placeFleche(CmdSelectionModuleIn[0], {ImgIndiqueModuleIn1, ImgIndiqueModuleIn2});
+                    placeArrow(CmdSelectionModuleIn[0], {ImgIndiqueModuleIn1, ImgIndiqueModuleIn2});
                 if (!entrees.isEmpty())
                     m_session.choisitModule(0);
                 const int nbBoutons = ecran3 ? 9 : 8;
@@ -721,9 +721,9 @@ void FrmHelvanConnecte::GestionEcranMenu()
                 }
                 if (ecran3) {
                     if (!entrees.isEmpty())
-                        lectureModuleChoisi();
+                        readChosenModule();
                 } else {
-                    decocheEnregistrements();
+                    untickRecordings();
                     LblRetourModeHelvan->setText(TexteTraduction(HelvanMessage::ModeUtilisation));
                 }
                 break;
@@ -735,16 +735,16 @@ void FrmHelvanConnecte::GestionEcranMenu()
     });
 }
 
-void FrmHelvanConnecte::lectureModuleChoisi()
+void FrmHelvanConnecte::readChosenModule()
 {
     const SessionHelvan::ConfigLue lu = m_session.lectureConfig();
     if (lu.flags)
         for (int i = 0; i < 5; ++i)
             ChkFonctionSpeciale[i]->setChecked((*lu.flags >> i) & 1);
-    BoiteDuree *boites[3] = {TxtTempsTM1, TxtTempsTM2, TxtTempsTM3};
+    DurationBox *boites[3] = {TxtTempsTM1, TxtTempsTM2, TxtTempsTM3};
     for (int k = 0; k < 3; ++k)
         if (lu.timers[size_t(k)])
-            boites[k]->montreDuree(*lu.timers[size_t(k)]);
+            boites[k]->showDuration(*lu.timers[size_t(k)]);
     CmdEcrireFctSpecialeEtTimer->setEnabled(m_session.ecritureConfigPossible());
     if (!lu.complete)
         messageCritique(HelvanMessage::SystemeNeRepondPas);
@@ -755,9 +755,9 @@ void FrmHelvanConnecte::CmdInterrogeBus_Click()
     echange([&] {
         ErrorTrap::guard(routine("CmdInterrogeBus_Click"), [&] {
             const VerdictPresence verdict = TestPresenceHardHelvan(m_sender, m_attente);
-            afficheVerdict(verdict);
-            remplitListes();
-            menusActifs(HelvanConnecte::TestPresenceOk);
+            showVerdict(verdict);
+            fillLists();
+            setMenusEnabled(HelvanConnecte::TestPresenceOk);
             CmdInterrogeBus->setEnabled(true);
         });
     });
@@ -788,14 +788,14 @@ void FrmHelvanConnecte::OptAjoutRetrait_MouseDown(int index)
                     CmdSelectionModule[k]->setText(sorties.at(k).Libelle);
                 CmdSelectionModule[k]->setVisible(montre);
             }
-            montreSorties(montre);
-            decocheSorties();
-            placeFleche(CmdSelectionModule[0], {ImgIndiqueModuleOut1, ImgIndiqueModuleOut2});
+            showOutputs(montre);
+            untickOutputs();
+            placeArrow(CmdSelectionModule[0], {ImgIndiqueModuleOut1, ImgIndiqueModuleOut2});
             if (!HelvanBus::ListeModuleOut.isEmpty())
                 HelvanBus::ListeModuleOut[0].Selectionne = true;
             m_session.utilisationTous();
             LblRetourAttribRelais->setText(TexteTraduction(HelvanMessage::ModeUtilisation));
-            arreteClignotement(ShpAttribRelais);
+            stopBlinking(ShpAttribRelais);
         });
     });
 }
@@ -805,8 +805,8 @@ void FrmHelvanConnecte::CmdSelectionModule_Click(int index)
     if (m_occupe)
         return;
     ErrorTrap::guard(routine("CmdSelectionModule_Click"), [&] {
-        placeFleche(CmdSelectionModule[index], {ImgIndiqueModuleOut1, ImgIndiqueModuleOut2});
-        decocheSorties();
+        placeArrow(CmdSelectionModule[index], {ImgIndiqueModuleOut1, ImgIndiqueModuleOut2});
+        untickOutputs();
         QList<ModuleTrouve> &sorties = HelvanBus::ListeModuleOut;
         for (int k = 0; k < sorties.size(); ++k)
             sorties[k].Selectionne = k == index;
@@ -850,8 +850,8 @@ void FrmHelvanConnecte::CmdSelectionModuleIn_Click(int index)
 {
     echange([&] {
         ErrorTrap::guard(routine("CmdSelectionModuleIn_Click"), [&] {
-            placeFleche(CmdSelectionModuleIn[index], {ImgIndiqueModuleIn1, ImgIndiqueModuleIn2});
-            decocheEnregistrements();
+            placeArrow(CmdSelectionModuleIn[index], {ImgIndiqueModuleIn1, ImgIndiqueModuleIn2});
+            untickRecordings();
             // A module still recording is not left so when another is
             // chosen: its next button press would become a function's.
             if (CibleClignotement == CadreClignotant::FonctionSpeciale && TmrClignotant->isActive()
@@ -861,7 +861,7 @@ void FrmHelvanConnecte::CmdSelectionModuleIn_Click(int index)
             m_session.choisitModule(index);
             m_session.utilisationModuleChoisi();
             LblRetourModeHelvan->setText(TexteTraduction(HelvanMessage::ModeUtilisation));
-            arreteClignotement(ShpFonctionSpeciale);
+            stopBlinking(ShpFonctionSpeciale);
         });
     });
 }
@@ -870,10 +870,10 @@ void FrmHelvanConnecte::CmdRetourUtilisation_Click()
 {
     echange([&] {
         ErrorTrap::guard(routine("CmdRetourUtilisation_Click"), [&] {
-            decocheEnregistrements();
+            untickRecordings();
             m_session.utilisationModuleChoisi();
             LblRetourModeHelvan->setText(TexteTraduction(HelvanMessage::ModeUtilisation));
-            arreteClignotement(ShpFonctionSpeciale);
+            stopBlinking(ShpFonctionSpeciale);
         });
     });
 }
@@ -897,9 +897,9 @@ void FrmHelvanConnecte::CmdSelectionModuleInBis_Click(int index)
 {
     echange([&] {
         ErrorTrap::guard(routine("CmdSelectionModuleInBis_Click"), [&] {
-            placeFleche(CmdSelectionModuleInBis[index], {ImgIndiqueModuleIn1Bis, ImgIndiqueModuleIn2Bis});
+            placeArrow(CmdSelectionModuleInBis[index], {ImgIndiqueModuleIn1Bis, ImgIndiqueModuleIn2Bis});
             m_session.choisitModule(index);
-            lectureModuleChoisi();
+            readChosenModule();
         });
     });
 }
@@ -916,9 +916,9 @@ void FrmHelvanConnecte::CmdEcrireFctSpecialeEtTimer_Click()
             // text that is not a whole number is reported as such, a
             // duration above the limit gets the box's own warning.
             std::array<quint16, 3> timers{};
-            BoiteDuree *boites[3] = {TxtTempsTM1, TxtTempsTM2, TxtTempsTM3};
+            DurationBox *boites[3] = {TxtTempsTM1, TxtTempsTM2, TxtTempsTM3};
             for (int k = 0; k < 3; ++k) {
-                const std::optional<quint16> d = DureeMinuterie::aEnvoyer(boites[k]->text());
+                const std::optional<quint16> d = TimerDuration::toSend(boites[k]->text());
                 if (!d) {
                     Prompter::show(TexteTraduction(HelvanMessage::DureeTropLongue), QString(), Prompter::Ok,
                                    Prompter::Icon::Warning);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "helvan/forms/boiteduree.h"
+#include "helvan/forms/durationbox.h"
 #include "helvan/modezef.h"
 #include "helvan/presence.h"
 #include "helvan/sessionhelvan.h"
@@ -93,7 +93,7 @@ public:
     std::array<QPushButton *, 9> CmdSelectionModuleInBis{};
     QLabel *ImgIndiqueModuleIn1Bis, *ImgIndiqueModuleIn2Bis;
     std::array<QCheckBox *, 5> ChkFonctionSpeciale{};
-    BoiteDuree *TxtTempsTM1, *TxtTempsTM2, *TxtTempsTM3;
+    DurationBox *TxtTempsTM1, *TxtTempsTM2, *TxtTempsTM3;
     QLabel *Label4, *Label5, *Label6;
     QPushButton *CmdEcrireFctSpecialeEtTimer;
     // Screen 4.
@@ -136,16 +136,16 @@ private:
     void Form_Load();
     void Form_Unload();
     void GestionEcranMenu();
-    void lectureModuleChoisi();
-    void afficheVerdict(VerdictPresence verdict);
-    void remplitListes();
-    void placeFleche(QWidget *bouton, std::initializer_list<QLabel *> images);
-    void arreteClignotement(QFrame *cadre);
-    void montreSorties(bool visible);
-    void decocheSorties();
-    void decocheEnregistrements();
-    void menusActifs(bool actifs);
-    void fermeFenetre();
+    void readChosenModule();
+    void showVerdict(VerdictPresence verdict);
+    void fillLists();
+    void placeArrow(QWidget *bouton, std::initializer_list<QLabel *> images);
+    void stopBlinking(QFrame *cadre);
+    void showOutputs(bool visible);
+    void untickOutputs();
+    void untickRecordings();
+    void setMenusEnabled(bool actifs);
+    void closeWindow();
     QList<int> modulesListes() const;
 
     // Runs one bus exchange of the window: nothing when one is running; a

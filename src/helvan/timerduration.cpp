@@ -1,17 +1,17 @@
-#include "helvan/dureeminuterie.h"
+#include "helvan/timerduration.h"
 
 #include "common/apperror.h"
 #include "common/numbers.h"
 
-namespace DureeMinuterie {
+namespace TimerDuration {
 
-bool caractereAccepte(QChar c)
+bool acceptsCharacter(QChar c)
 {
     const char16_t u = c.unicode();
     return (u >= u'0' && u <= u'9') || u == u'\b' || u == u'T' || u == u'A' || u == u'P' || u == u' ';
 }
 
-std::optional<qint32> valeur(const QString &texte)
+std::optional<qint32> value(const QString &texte)
 {
     try {
         return Numbers::toInt32(texte);
@@ -22,9 +22,9 @@ std::optional<qint32> valeur(const QString &texte)
     }
 }
 
-std::optional<quint16> aEnvoyer(const QString &texte)
+std::optional<quint16> toSend(const QString &texte)
 {
-    const std::optional<qint32> v = valeur(texte);
+    const std::optional<qint32> v = value(texte);
     if (!v || *v < 0)
         throw AppError::typeMismatch();
     if (*v > Maximum)
@@ -32,4 +32,4 @@ std::optional<quint16> aEnvoyer(const QString &texte)
     return quint16(*v);
 }
 
-} // namespace DureeMinuterie
+} // namespace TimerDuration

@@ -9,22 +9,22 @@
 // taken away, again until the text fits. Written by the program (a
 // module's answer), a text above 65000 gets the warning and stays, so that
 // the installer sees what the module holds.
-class BoiteDuree : public QLineEdit
+class DurationBox : public QLineEdit
 {
     Q_OBJECT
 
 public:
     // name: the control's name, used in error reports.
-    BoiteDuree(const QString &name, QWidget *parent = nullptr);
+    DurationBox(const QString &name, QWidget *parent = nullptr);
 
     // The program's own write of a duration.
-    void montreDuree(quint16 secondes);
+    void showDuration(quint16 secondes);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void verifie(bool saisie);
+    void check(bool saisie);
 
     QString m_name;
 };

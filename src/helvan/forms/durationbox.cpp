@@ -1,33 +1,33 @@
-#include "helvan/forms/boiteduree.h"
+#include "helvan/forms/durationbox.h"
 
 #include "common/errortrap.h"
 #include "common/prompter.h"
 #include "common/translation.h"
-#include "helvan/dureeminuterie.h"
+#include "helvan/timerduration.h"
 #include "helvan/helvanmessages.h"
 
 #include <QKeyEvent>
 #include <QPointer>
 
-BoiteDuree::BoiteDuree(const QString &name, QWidget *parent)
+DurationBox::DurationBox(const QString &name, QWidget *parent)
     : QLineEdit(QStringLiteral("0"), parent)
     , m_name(name)
 {
     setObjectName(name);
-    connect(this, &QLineEdit::textEdited, this, [this] { verifie(true); });
+    connect(this, &QLineEdit::textEdited, this, [this] { check(true); });
 }
 
-void BoiteDuree::montreDuree(quint16 secondes)
+void DurationBox::showDuration(quint16 secondes)
 {
     setText(QString::number(secondes));
-    verifie(false);
+    check(false);
 }
 
-void BoiteDuree::keyPressEvent(QKeyEvent *event)
+void DurationBox::keyPressEvent(QKeyEvent *event)
 {
     // Keys that insert nothing (Enter, arrows, shortcuts) go on as usual.
     for (const QChar c : event->text()) {
-        if (c.isPrint() && !DureeMinuterie::caractereAccepte(c)) {
+        if (c.isPrint() && !TimerDuration::acceptsCharacter(c)) {
             event->accept();
             return;
         }
@@ -35,12 +35,12 @@ void BoiteDuree::keyPressEvent(QKeyEvent *event)
     QLineEdit::keyPressEvent(event);
 }
 
-void BoiteDuree::verifie(bool saisie)
+void DurationBox::check(bool saisie)
 {
     ErrorTrap::guard({ErrorTrap::Style::Bracketed, QStringLiteral("FrmHelvanConnecte"), m_name + QStringLiteral("_Change")},
                      [&] {
-                         const std::optional<qint32> v = DureeMinuterie::valeur(text());
-                         if (!v || *v <= DureeMinuterie::Maximum)
+                         const std::optional<qint32> v = TimerDuration::value(text());
+                         if (!v || *v <= TimerDuration::Maximum)
                              return;
                          Prompter::show(TexteTraduction(HelvanMessage::DureeTropLongue), QString(), Prompter::Ok,
                                         Prompter::Icon::Warning);
@@ -50,7 +50,7 @@ void BoiteDuree::verifie(bool saisie)
                          // that follows is checked again.
                          QMetaObject::invokeMethod(
                              this,
-                             [box = QPointer<BoiteDuree>(this)] {
+                             [box = QPointer<DurationBox>(this)] {
                                  if (box)
                                      box->backspace();
                              },
