@@ -224,6 +224,21 @@ void FrmIPParametreCarte::buildControls()
                         QRect(width() - 108, height() - 44, 98, 32));
 }
 
+// The bold warning title and the text under it that both tabs show above
+// their module buttons; answers the row below them.
+static int addUsbWarning(QWidget *tab, const char *titleName, const char *textName, int x, int y)
+{
+    QLabel *warningTitle = makeLabel(tab, titleName, OstrelMessage::Attention, QStringLiteral("ATTENTION!!!"),
+                                     QRect(x, y, 600, 24));
+    QFont bold = warningTitle->font();
+    bold.setBold(true);
+    bold.setPointSizeF(13.5);
+    warningTitle->setFont(bold);
+    y += 26;
+    makeLabel(tab, textName, OstrelMessage::AvertissementUSB, QString(), QRect(x, y, 700, 40));
+    return y + 46;
+}
+
 void FrmIPParametreCarte::buildNetworkTab(QWidget *tab)
 {
     constexpr int labelX = 12, labelW = 330, fieldX = 350, row = 34;
@@ -269,15 +284,7 @@ void FrmIPParametreCarte::buildNetworkTab(QWidget *tab)
     LblPWD = makeLineEdit(tab, "LblPWD", QRect(fieldX, y, 220, 24), LoginPasswordLength);
     LblPWD->setEchoMode(QLineEdit::Password);
     y += row + 6;
-    QLabel *warningTitle = makeLabel(tab, "Label10", OstrelMessage::Attention, QStringLiteral("ATTENTION!!!"),
-                                  QRect(labelX, y, 600, 24));
-    QFont bold = warningTitle->font();
-    bold.setBold(true);
-    bold.setPointSizeF(13.5);
-    warningTitle->setFont(bold);
-    y += 26;
-    makeLabel(tab, "Label11", OstrelMessage::AvertissementUSB, QString(), QRect(labelX, y, 700, 40));
-    y += 46;
+    y = addUsbWarning(tab, "Label10", "Label11", labelX, y);
     CmdProgrammeCarte = makeButton(tab, "CmdProgrammeCarte", OstrelMessage::ProgrammerInterface,
                                QStringLiteral("Programmer l'interface IP"), QRect(labelX, y, 240, 32));
     CmdLireVersion = makeButton(tab, "CmdLireVersion", OstrelMessage::VersionOstrel, QStringLiteral("Version Ostrel"),
@@ -319,15 +326,7 @@ void FrmIPParametreCarte::buildDdnsTab(QWidget *tab)
     TxtDDNS_Pwd = makeLineEdit(tab, "TxtDDNS_Pwd", QRect(fieldX, y, 340, 24), DdnsFieldLength);
     TxtDDNS_Pwd->setEchoMode(QLineEdit::Password);
     y += row + 6;
-    QLabel *warningTitle = makeLabel(tab, "Label16", OstrelMessage::Attention, QStringLiteral("ATTENTION!!!"),
-                                  QRect(labelX, y, 600, 24));
-    QFont bold = warningTitle->font();
-    bold.setBold(true);
-    bold.setPointSizeF(13.5);
-    warningTitle->setFont(bold);
-    y += 26;
-    makeLabel(tab, "Label17", OstrelMessage::AvertissementUSB, QString(), QRect(labelX, y, 700, 40));
-    y += 46;
+    y = addUsbWarning(tab, "Label16", "Label17", labelX, y);
     CmdProgrammeDDNS = makeButton(tab, "CmdProgrammeDDNS", OstrelMessage::ProgrammerDDNS,
                               QStringLiteral("Programmer le compte DynDNS dans l'interface IP"),
                               QRect(labelX, y, 420, 32));
