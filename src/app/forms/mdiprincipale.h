@@ -55,9 +55,9 @@ public:
     void showMdiChild(QWidget *form);
     QMdiArea *mdiArea() const { return m_mdiArea; }
 
-    // Visible menus and their captions for one of the four modes:
-    // "ModeTorvikFichierFerme", "ModeTorvikFichierOuvert",
-    // "ModeHelvanFichierFerme", "ModeHelvanFichierOuvert".
+    // Visible menus and their captions for one of the four modes (each
+    // controller kind with and without an open customer file); None shows
+    // every menu.
     void MenuConfig(MenuMode mode);
 
     // Environment (controller kind) and language switches.
