@@ -10,22 +10,11 @@
 #include "link/receiveparser.h"
 #include "torvik/transfer/bustestmessages.h"
 
+#include <QScopedValueRollback>
+
 namespace {
 
 const QString Module = QStringLiteral("FrmEtatEntreeGlobal");
-
-// Clears a flag when the scope ends, however it ends.
-class ScopedFlag
-{
-public:
-    explicit ScopedFlag(bool &flag) : m_flag(flag) { m_flag = true; }
-    ~ScopedFlag() { m_flag = false; }
-    ScopedFlag(const ScopedFlag &) = delete;
-    ScopedFlag &operator=(const ScopedFlag &) = delete;
-
-private:
-    bool &m_flag;
-};
 
 } // namespace
 
@@ -97,7 +86,7 @@ TerminalTest::TickEnd TerminalTest::tick()
 {
     if (m_ended)
         return TickEnd::Closed;
-    ScopedFlag running(m_inTick);
+    const QScopedValueRollback running(m_inTick, true);
     try {
         // Another window's exchange is waiting on the bus (an IP wait runs
         // events): this tick sends nothing and the next one tries again.

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -29,19 +30,6 @@ constexpr int FrameWidth = 240;
 constexpr int FrameHeight = 44;
 constexpr int RowHeight = 50;
 constexpr int VerticalLineX = 180;
-
-// Marks the span of a bus exchange, however it ends.
-class ExchangeScope
-{
-public:
-    explicit ExchangeScope(bool &flag) : m_flag(flag) { m_flag = true; }
-    ~ExchangeScope() { m_flag = false; }
-    ExchangeScope(const ExchangeScope &) = delete;
-    ExchangeScope &operator=(const ExchangeScope &) = delete;
-
-private:
-    bool &m_flag;
-};
 
 } // namespace
 
@@ -140,7 +128,7 @@ void FrmTestRelaisHelvan::MAJ_EtatQel()
     QPointer<FrmTestRelaisHelvan> self(this);
     QString states;
     ErrorTrap::guard({ErrorTrap::Style::Plain, Module, QStringLiteral("MAJ_EtatQel")}, [&] {
-        ExchangeScope exchange(m_exchangeRunning);
+        const QScopedValueRollback exchange(m_exchangeRunning, true);
         states = m_test.read(m_indexQelEnCours);
     });
     if (!self)
@@ -169,7 +157,7 @@ void FrmTestRelaisHelvan::OptActivite_Click()
     }
     QPointer<FrmTestRelaisHelvan> self(this);
     {
-        ExchangeScope exchange(m_exchangeRunning);
+        const QScopedValueRollback exchange(m_exchangeRunning, true);
         m_test.write(m_indexQelEnCours, states);
     }
     if (self && m_closeAsked)
