@@ -16,7 +16,7 @@ if ((${#names[@]} == 0)); then
     for src in tests/benchmarks/bench_*.cpp; do names+=("$(basename "$src" .cpp)"); done
 fi
 
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUARNEL_BUILD_TESTS=ON \
+cmake -S . -B build-bench -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release -DQUARNEL_BUILD_TESTS=ON \
     -DQUARNEL_BENCHMARKS=ON "${launcher[@]}" >/dev/null
 cmake --build build-bench -j "$(nproc)" --target quarnel_shipped_files "${names[@]}"
 

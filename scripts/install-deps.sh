@@ -9,7 +9,7 @@ PACKAGES=(
     qt6-serialport-dev qt6-multimedia-dev
     libzip-dev qt6-translations-l10n
     libsqlite3-dev zlib1g-dev  # SQLite time limits, zlib checksums
-    clang libclang-rt-14-dev   # sanitizer runtime and the fuzz harness
+    clang lld libclang-rt-14-dev  # the compiler and linker, sanitizer runtime
     xvfb xauth                 # to see the program in a virtual display
 )
 

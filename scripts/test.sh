@@ -14,7 +14,7 @@ JOBS=$(nproc)
 launcher=()
 if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
 
-cmake -S . -B build-tests -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARNEL_BUILD_TESTS=ON \
+cmake -S . -B build-tests -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUARNEL_BUILD_TESTS=ON \
     -DQUARNEL_BENCHMARKS=ON "${launcher[@]}"
 cmake --build build-tests -j "$JOBS"
 ctest --test-dir build-tests --output-on-failure --no-tests=error -j "$JOBS"
@@ -24,7 +24,7 @@ ctest --test-dir build-tests --output-on-failure --no-tests=error -j "$JOBS"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUARNEL_BUILD_TESTS=ON -DQUARNEL_SANITIZE=ON \
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DQUARNEL_BUILD_TESTS=ON -DQUARNEL_SANITIZE=ON \
     -DQUARNEL_BENCHMARKS=OFF "${launcher[@]}"
 cmake --build build-sanitize -j "$JOBS"
 ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j "$JOBS" -LE "nosanitize|benchmark"

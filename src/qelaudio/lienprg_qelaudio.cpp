@@ -126,7 +126,9 @@ QByteArray LienPrgQelAudio::Ecrire_ReglageAudio(int speaker, int source, int vol
 
 QByteArray LienPrgQelAudio::Ecrire_MuteAudio()
 {
-    return send(TestModule, QByteArray::fromHex("030200010000"), StateAnswerLength);
+    QByteArray payload;
+    payload.append(char(ReglageCode)).append(char(ReglageMute)).append(QByteArray::fromHex("00010000"));
+    return send(TestModule, payload, StateAnswerLength);
 }
 
 QByteArray LienPrgQelAudio::Lire_InfoAudio()

@@ -208,7 +208,7 @@ private slots:
         QFETCH(int, modifiers);
         QFETCH(QString, after);
         NameGrid grid;
-        grid.reset(4);
+        grid.resetRows(4);
         grid.fill({"a", before, "c", "d"});
         grid.setCurrentCell(1, 0);
         QTest::keyClick(&grid, Qt::Key(key), Qt::KeyboardModifiers(modifiers));

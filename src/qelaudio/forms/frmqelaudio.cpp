@@ -467,8 +467,8 @@ void FrmQelAudio::InitListeNomInOut(const QString &configuration)
     ErrorTrap::guard(trap("InitListeNomInOut"), [&] {
         QelNames::ensureDefaults(AdresseQelEnCours);
         const int rows = QelModules::configurationOf(configuration) == QelConfiguration::Stereo ? 4 : 8;
-        MSFInput->reset(rows);
-        MSFOutput->reset(rows);
+        MSFInput->resetRows(rows);
+        MSFOutput->resetRows(rows);
         MAJ_ListeInOut();
     });
 }

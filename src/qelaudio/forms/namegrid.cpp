@@ -20,7 +20,7 @@ NameGrid::NameGrid(QWidget *parent)
     setMouseTracking(true);
 }
 
-void NameGrid::reset(int rows)
+void NameGrid::resetRows(int rows)
 {
     clearNames();
     setRowCount(rows);

@@ -15,7 +15,7 @@ public:
     explicit NameGrid(QWidget *parent = nullptr);
 
     // Empties every cell and gives the grid rows rows, its column as wide as the grid.
-    void reset(int rows);
+    void resetRows(int rows);
     // Empties every cell, keeping the rows.
     void clearNames();
     // Puts the names into rows 0, 1, ...: each becomes the current row in

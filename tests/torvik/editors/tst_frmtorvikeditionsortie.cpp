@@ -47,7 +47,7 @@ void clickTick(QListWidget *list, int relay)
 QPointer<FrmTorvikEditionSortie> open(const QString &kind, const QString &given, EditorHandback *handback)
 {
     CommandeEnCours.Remarques = kind;
-    return FrmTorvikEditionSortie::openWindow(nullptr, RelaySelectionInput{given, QStringLiteral("N000-000-901-003")},
+    return FrmTorvikEditionSortie::openWindow(nullptr, RelaySelectionInput{given, QStringLiteral("N000-000-901-003"), std::nullopt},
                                           handback);
 }
 
@@ -196,7 +196,7 @@ private slots:
         StepFixture fixture(env);
         RelaySelection model;
         CommandeEnCours.Remarques = "Tempo";
-        model.open(fixture.path(), RelaySelectionInput{"1x1", "N"});
+        model.open(fixture.path(), RelaySelectionInput{"1x1", "N", std::nullopt});
         QCOMPARE(model.selection(), selection({1, 3}));
     }
 };

@@ -166,7 +166,7 @@ private slots:
                                                  {30, QByteArray::fromHex("0203")}},
                                                 {{0, true}, {1, true}});
         answers[failingSend - 1] = "NOK";
-        sender.answers = QQueue<QByteArray>(answers.mid(0, failingSend));
+        sender.answers = QQueue<QByteArray>{answers.mid(0, failingSend)};
         GateRecorder gate;
         auto form = std::make_unique<FrmDevices>(sender, gate.gate());
         form->CmdActualiser_Click();
@@ -199,7 +199,7 @@ private slots:
         FakeSender sender;
         QList<QByteArray> answers = scanAnswers({});
         answers[send - 1] = answer;
-        sender.answers = QQueue<QByteArray>(answers);
+        sender.answers = QQueue<QByteArray>{answers};
         GateRecorder gate;
         FrmDevices form(sender, gate.gate());
         form.CmdActualiser_Click();
@@ -211,7 +211,7 @@ private slots:
     void noQelModulePresentListsOnlyTheFirstPhase()
     {
         FakeSender sender;
-        sender.answers = QQueue<QByteArray>(scanAnswers({{12, QByteArray::fromHex("0607")}}));
+        sender.answers = QQueue<QByteArray>{scanAnswers({{12, QByteArray::fromHex("0607")}})};
         GateRecorder gate;
         FrmDevices form(sender, gate.gate());
         form.CmdActualiser_Click();
@@ -223,12 +223,12 @@ private slots:
     void secondScanStartsAfresh()
     {
         FakeSender sender;
-        sender.answers = QQueue<QByteArray>(scanAnswers({{1, QByteArray::fromHex("0201")}}, {{2, true}}));
+        sender.answers = QQueue<QByteArray>{scanAnswers({{1, QByteArray::fromHex("0201")}}, {{2, true}})};
         GateRecorder gate;
         FrmDevices form(sender, gate.gate());
         form.CmdActualiser_Click();
         QCOMPARE(lines(form).size(), 2);
-        sender.answers = QQueue<QByteArray>(scanAnswers({}));
+        sender.answers = QQueue<QByteArray>{scanAnswers({})};
         form.CmdActualiser_Click();
         QVERIFY(lines(form).isEmpty());
         QCOMPARE(gate.calls, (QList<qint16>{1, 0, 1, 0}));
@@ -237,7 +237,7 @@ private slots:
     void closeDuringTheScanWaitsForItsEnd()
     {
         HookedSender sender;
-        sender.answers = QQueue<QByteArray>(scanAnswers({{1, QByteArray::fromHex("0201")}}, {{0, true}}));
+        sender.answers = QQueue<QByteArray>{scanAnswers({{1, QByteArray::fromHex("0201")}}, {{0, true}})};
         GateRecorder gate;
         QPointer<FrmDevices> form = new FrmDevices(sender, gate.gate());
         form->setAttribute(Qt::WA_DeleteOnClose);
@@ -255,7 +255,7 @@ private slots:
     void closingAfterAFailedScanReleasesTheGateOnce()
     {
         FakeSender sender;
-        sender.answers = QQueue<QByteArray>({QByteArray("NOK")});
+        sender.answers = QQueue<QByteArray>{{QByteArray("NOK")}};
         GateRecorder gate;
         QPointer<FrmDevices> form = new FrmDevices(sender, gate.gate());
         form->setAttribute(Qt::WA_DeleteOnClose);

@@ -65,7 +65,7 @@ private slots:
     void openingReadsTheFirstModule()
     {
         FakeSender sender;
-        sender.answers = QQueue<QByteArray>({moduleAnswer("10000001")});
+        sender.answers = QQueue<QByteArray>{{moduleAnswer("10000001")}};
         GateRecorder gate;
         FrmTestRelaisHelvan form(sender, gate.gate());
         QCOMPARE(int(sender.sent.size()), 1);
@@ -80,8 +80,8 @@ private slots:
     void moduleButtonsReadTheirModule()
     {
         FakeSender sender;
-        sender.answers = QQueue<QByteArray>({moduleAnswer("00000000"), moduleAnswer("01100000"),
-                                             moduleAnswer("11111111")});
+        sender.answers = QQueue<QByteArray>{{moduleAnswer("00000000"), moduleAnswer("01100000"),
+                                             moduleAnswer("11111111")}};
         GateRecorder gate;
         FrmTestRelaisHelvan form(sender, gate.gate());
         form.CmdQelTestRelais[5]->click();
@@ -97,7 +97,7 @@ private slots:
     void aClickSendsAllEightRelays()
     {
         FakeSender sender;
-        sender.answers = QQueue<QByteArray>({moduleAnswer("10000001")});
+        sender.answers = QQueue<QByteArray>{{moduleAnswer("10000001")}};
         GateRecorder gate;
         FrmTestRelaisHelvan form(sender, gate.gate());
         form.show();
@@ -112,7 +112,7 @@ private slots:
     void keyboardChangesOnlyTheDisplay()
     {
         FakeSender sender;
-        sender.answers = QQueue<QByteArray>({moduleAnswer("00000000")});
+        sender.answers = QQueue<QByteArray>{{moduleAnswer("00000000")}};
         GateRecorder gate;
         FrmTestRelaisHelvan form(sender, gate.gate());
         form.show();
@@ -134,7 +134,7 @@ private slots:
     {
         QFETCH(QByteArray, answer);
         FakeSender sender;
-        sender.answers = QQueue<QByteArray>({moduleAnswer("11111111"), answer});
+        sender.answers = QQueue<QByteArray>{{moduleAnswer("11111111"), answer}};
         GateRecorder gate;
         FrmTestRelaisHelvan form(sender, gate.gate());
         QCOMPARE(shownStates(form), QStringLiteral("11111111"));
@@ -147,7 +147,7 @@ private slots:
     void failedSwitchKeepsTheClickedState()
     {
         FakeSender sender;
-        sender.answers = QQueue<QByteArray>({moduleAnswer("00000000"), "NOK"});
+        sender.answers = QQueue<QByteArray>{{moduleAnswer("00000000"), "NOK"}};
         GateRecorder gate;
         FrmTestRelaisHelvan form(sender, gate.gate());
         form.show();
@@ -184,7 +184,7 @@ private slots:
     void closeDuringAReadWaitsForItsEnd()
     {
         HookedSender sender;
-        sender.answers = QQueue<QByteArray>({moduleAnswer("00000000"), moduleAnswer("00000011")});
+        sender.answers = QQueue<QByteArray>{{moduleAnswer("00000000"), moduleAnswer("00000011")}};
         GateRecorder gate;
         QPointer<FrmTestRelaisHelvan> form = new FrmTestRelaisHelvan(sender, gate.gate());
         form->setAttribute(Qt::WA_DeleteOnClose);

@@ -107,7 +107,7 @@ private slots:
         FakeSender sender;
         QList<int> codes(14, 1);
         codes[6] = code;
-        sender.answers = QQueue<QByteArray>({statesAnswer(codes)});
+        sender.answers = QQueue<QByteArray>{{statesAnswer(codes)}};
         GateRecorder gate;
         auto form = openStill(sender, gate);
         form->TimerActualise_Timer();
@@ -120,7 +120,7 @@ private slots:
     void refreshSendsCommand54InsteadOfAPoll()
     {
         FakeSender sender;
-        sender.answers = QQueue<QByteArray>({"OK", statesAnswer({2, 2})});
+        sender.answers = QQueue<QByteArray>{{"OK", statesAnswer({2, 2})}};
         GateRecorder gate;
         auto form = openStill(sender, gate);
         form->CmdRafraichiEtatEntree->click();
@@ -181,7 +181,7 @@ private slots:
         QFETCH(int, button);
         QFETCH(bool, closes);
         FakeSender sender;
-        sender.answers = QQueue<QByteArray>({statesAnswer({1, 2, 3}), answer});
+        sender.answers = QQueue<QByteArray>{{statesAnswer({1, 2, 3}), answer}};
         GateRecorder gate;
         QPointer<FrmEtatZoneSurPCB> form = openStill(sender, gate).release();
         form->setAttribute(Qt::WA_DeleteOnClose);
@@ -257,7 +257,7 @@ private slots:
     void closeDuringAPollWaitsForItsEnd()
     {
         HookedSender sender;
-        sender.answers = QQueue<QByteArray>({statesAnswer({1})});
+        sender.answers = QQueue<QByteArray>{{statesAnswer({1})}};
         GateRecorder gate;
         QPointer<FrmEtatZoneSurPCB> form = openStill(sender, gate).release();
         form->setAttribute(Qt::WA_DeleteOnClose);
