@@ -41,6 +41,10 @@ QPoint indicator(const QWidget *box)
 const QString Utilisateur = QStringLiteral("installateur");
 const QString MotDePasse = QStringLiteral("Zx9-ligne-privee");
 
+// The wait of every try where nothing on the bus can answer any more: no
+// answer can come late there, so the try only has to end.
+constexpr int SilentWaitMs = 10;
+
 // A ZEF input module at a bus address: it answers its configuration read.
 void addZef(SimBus &bus, quint8 address)
 {
@@ -556,12 +560,18 @@ private slots:
         f->setAdapters({ftdiPort(5)});
         FrmCommunicationCentrale *w = open();
         w->LblVersion->setVisible(true);
+        // Only the wait for what never comes is shortened: the silent
+        // controller's invitation, or the identity's answer.
+        SerialCarrier::Timing waits = SerialSimFixture::ShortWaits;
         if (fault == QLatin1String("silent")) {
             f->bus.setSilent(true);
             f->prompter.answerMessage(Prompter::No);
+            waits.pollWindowMs = SilentWaitMs;
         } else {
             f->bus.setHandler(1, 0x10, [](const SimFrame &) { return SimAnswer::silent(); });
+            waits.dataMs = SilentWaitMs;
         }
+        SerialCarrier::setTiming(waits);
 
         w->CmdTestComCentrale->click();
 
@@ -608,23 +618,28 @@ private slots:
     void helvanSerialTest()
     {
         QFETCH(int, zefAddress);
+        const bool found = zefAddress != 0;
         f->setEnvironment(QStringLiteral("Helvan"));
-        if (zefAddress)
+        if (found) {
             addZef(f->bus, quint8(zefAddress));
+        } else {
+            SerialCarrier::Timing waits = SerialSimFixture::ShortWaits;
+            waits.dataMs = SilentWaitMs;
+            SerialCarrier::setTiming(waits);
+        }
         f->setAdapters({ftdiPort(5)});
         FrmCommunicationCentrale *w = open();
 
         w->CmdTestComCentrale->click();
 
-        const bool found = zefAddress != 0;
         QCOMPARE(Variables::RetourCom, found ? QStringLiteral("ZefCentPresent") : QStringLiteral("ZefCentNotPresent"));
         QCOMPARE(shown(w->ImgComCentraleOk), found);
         QCOMPARE(shown(w->ImgComCentralePasOk), !found);
         QVERIFY(!shown(w->LblVersion));
         QVERIFY(w->CmdTestComCentrale->isEnabled());
-        const QList<SimFrame> frames = f->bus.framesFromPc();
-        QCOMPARE(frames.size(), found ? zefAddress - 19 : 16);
-        QCOMPARE(int(frames.last().destination), found ? zefAddress : 35);
+        // The simulated bus reads the last frame on its own thread.
+        QTRY_COMPARE(f->bus.framesFromPc().size(), found ? zefAddress - 19 : 16);
+        QCOMPARE(int(f->bus.framesFromPc().last().destination), found ? zefAddress : 35);
         if (found) {
             QVERIFY(f->prompter.messages.isEmpty());
             QVERIFY(!f->comm().isOpen());
@@ -687,6 +702,15 @@ private slots:
         QVERIFY(w->CmdTestOstrelCentrale->isEnabled());
         if (mode == QLatin1String("Torvik") && !controllerAnswers)
             f->prompter.answerMessage(Prompter::No);
+        if (ostrelAnswers && !controllerAnswers) {
+            // The interface answers on the link's own waits; from the first
+            // frame that goes on to the bus behind it, nobody answers.
+            connect(udp.get(), &SimOstrelUdp::datagramReceived, w, [](const QByteArray &datagram) {
+                if (datagram.startsWith('#') && datagram.size() > 1
+                    && quint8(datagram.at(1)) != LienPrgOstrel::AdresseOstrel)
+                    IpCarrier::setTiming({SilentWaitMs, {SilentWaitMs, SilentWaitMs, SilentWaitMs, SilentWaitMs}});
+            });
+        }
         f->bus.clearRecords();
 
         w->CmdTestOstrelCentrale->click();
@@ -776,7 +800,8 @@ private slots:
         QVERIFY(connectUdp());
         FrmCommunicationCentrale *w = open();
         AfficheEtatLiaison(LinkKind::Ip, IpLinkState::Connected);
-        // The answer comes after the second press, within the link's own waits.
+        // The first answer comes after the second press, within the link's
+        // own waits; the later ones at once.
         IpCarrier::setTiming({1000, {2000, 5000, 10000, 15000}});
         f->bus.setAnswerDelayMs(100);
         int presses = 0;
@@ -784,6 +809,7 @@ private slots:
             AfficheEtatLiaison(LinkKind::Ip, IpLinkState::Connected);
             ++presses;
             w->CmdTestOstrelCentrale->click();
+            f->bus.setAnswerDelayMs(1);
         });
 
         w->CmdTestOstrelCentrale->click();
