@@ -39,12 +39,15 @@ class TestSerialLink : public QObject
     Q_OBJECT
 
     // The line has fallen quiet: nothing crossed it for 30 ms and the
-    // program's input holds nothing left over.
+    // program's side holds nothing left over. What it still held is dropped,
+    // read from the device too: a poll that came while the test set up, not
+    // read yet, would otherwise invite the next send.
     bool lineQuiet() const
     {
+        const bool leftOver = !m_sim->comm().takeReceived().isEmpty();
         const QList<SimRecord> records = m_sim->bus.records();
         const bool idle = records.isEmpty() || records.last().atMs < m_sim->pty.nowMs() - 30;
-        return idle && m_sim->comm().inBufferCount() == 0;
+        return idle && !leftOver;
     }
 
 private slots:
