@@ -9,10 +9,8 @@
 # A precompiled header is only valid where the macros it saw are defined
 # alike, so every target of a kind links the same Qt libraries (each Qt
 # library defines a macro); test targets also get the same test build folder
-# and no per-folder test source folder (QFINDTESTDATA finds data beside the
-# test's source file all the same). That build folder is the one the compiler
-# runs in: a cache that writes source paths relative to it (ccache's base_dir)
-# leaves QFINDTESTDATA a relative source path to resolve against it.
+# and no per-folder test source folder (tests find their data through
+# TestEnvironment::testDataFolder(), not QFINDTESTDATA).
 # Only clang's precompiled headers pay: it reads what a file uses from them,
 # while GCC loads the whole image into every compile, which costs more than
 # it saves once several compiles run side by side. The fuzz build (per-target
@@ -30,7 +28,7 @@ function(quarnel_reuse_pch target kind)
     string(TOUPPER ${kind} upper)
     target_link_libraries(${target} PRIVATE ${QUARNEL_PCH_${upper}_QT})
     if(kind STREQUAL "tests")
-        set_target_properties(${target} PROPERTIES QT_TESTCASE_BUILDDIR ${CMAKE_BINARY_DIR})
+        set_target_properties(${target} PROPERTIES QT_TESTCASE_BUILDDIR ${CMAKE_BINARY_DIR}/tests)
         target_compile_options(${target} PRIVATE -UQT_TESTCASE_SOURCEDIR)
     endif()
     if(target STREQUAL "quarnel_pch_${kind}")

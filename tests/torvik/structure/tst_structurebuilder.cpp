@@ -13,7 +13,7 @@ namespace {
 
 QString readExpected(const QString &name)
 {
-    QFile file(QFINDTESTDATA("expected/" + name));
+    QFile file(TestEnvironment::testDataFolder() + "/torvik/structure/expected/" + name);
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing expected file %s", qPrintable(name));
     return QString::fromUtf8(file.readAll());
