@@ -8,9 +8,10 @@
 #include "common/waitpointer.h"
 
 #include <QAction>
-#include <QFileInfo>
 #include <QHash>
 #include <QSqlQuery>
+
+#include <filesystem>
 
 namespace Translation {
 
@@ -19,9 +20,19 @@ namespace {
 struct Cache
 {
     QString path;
-    QDateTime modified;
+    std::filesystem::file_time_type modified;
     QHash<int, QStringList> rows; // number -> texts by language position 1..4
 };
+
+// The file's time as the file system keeps it: QFileInfo's local-time
+// conversion would cost more than the look-up it guards. A file that
+// cannot be read has the earliest time.
+std::filesystem::file_time_type modificationTime(const QString &path)
+{
+    std::error_code error;
+    const auto time = std::filesystem::last_write_time(std::filesystem::path(path.toStdU16String()), error);
+    return error ? std::filesystem::file_time_type::min() : time;
+}
 
 Cache &cache()
 {
@@ -35,12 +46,12 @@ const QHash<int, QStringList> &table()
 {
     Cache &c = cache();
     const QString path = ProgramFolder::shippedFile(QStringLiteral("Sebrin.001"));
-    const QFileInfo info(path);
-    if (c.path == path && c.modified == info.lastModified() && !c.rows.isEmpty())
+    const auto modified = modificationTime(path);
+    if (c.path == path && c.modified == modified && !c.rows.isEmpty())
         return c.rows;
     c.rows.clear();
     c.path = path;
-    c.modified = info.lastModified();
+    c.modified = modified;
     try {
         DbConnection connection(path, DbConnection::Mode::ReadOnly);
         QSqlQuery query = connection.exec(QStringLiteral("SELECT * FROM [traduction]"));

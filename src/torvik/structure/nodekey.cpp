@@ -3,6 +3,8 @@
 #include "common/apperror.h"
 #include "common/numbers.h"
 
+#include <QStringBuilder>
+
 namespace NodeKey {
 
 namespace {
@@ -48,33 +50,33 @@ QString stepSuffix(const QList<qint16> &steps)
 
 QString root(Section section)
 {
-    return QStringLiteral("N000-") + field(int(section));
+    return QStringLiteral("N000-") % field(int(section));
 }
 
 QString terminal(int terminalNumber)
 {
-    return root(Section::Terminals) + Dash + field(900 + terminalNumber);
+    return root(Section::Terminals) % Dash % field(900 + terminalNumber);
 }
 
 QString relayGroup(int group)
 {
-    return root(Section::VirtualRelays) + Dash + field(900 + group);
+    return root(Section::VirtualRelays) % Dash % field(900 + group);
 }
 
 QString terminalType(int type, int terminalNumber)
 {
-    return QLatin1Char('N') + field(type) + QStringLiteral("-000-") + field(terminalNumber) + QStringLiteral("-000");
+    return QLatin1Char('N') % field(type) % QStringLiteral("-000-") % field(terminalNumber) % QStringLiteral("-000");
 }
 
 QString virtualRelay(int relayIndex)
 {
-    return QLatin1Char('N') + field(KindVirtualRelay) + QStringLiteral("-001-") + field(relayIndex)
-           + QStringLiteral("-000");
+    return QLatin1Char('N') % field(KindVirtualRelay) % QStringLiteral("-001-") % field(relayIndex)
+           % QStringLiteral("-000");
 }
 
 QString pushButton(int button)
 {
-    return QLatin1Char('N') + field(KindPushButton) + QStringLiteral("-002-") + field(button) + QStringLiteral("-000");
+    return QLatin1Char('N') % field(KindPushButton) % QStringLiteral("-002-") % field(button) % QStringLiteral("-000");
 }
 
 QString inputOfStep(int zoneType, int adrEx, int zoneEx, int terminalTypeValue)
@@ -89,32 +91,32 @@ QString inputOfStep(int zoneType, int adrEx, int zoneEx, int terminalTypeValue)
 
 QString command(int kind, const QString &inputKey, int ordinal)
 {
-    return QLatin1Char('N') + field(kind) + inputKey.mid(4) + Dash + field(ordinal);
+    return QLatin1Char('N') % field(kind) % QStringView(inputKey).mid(4) % Dash % field(ordinal);
 }
 
 QString commandWithSteps(int kind, const QString &inputKey, int ordinal, const QString &steps)
 {
-    return command(kind, inputKey, ordinal) + QStringLiteral("-000-000") + steps;
+    return command(kind, inputKey, ordinal) % QStringLiteral("-000-000") % steps;
 }
 
 QString condition(const QString &commandKey)
 {
-    return QStringLiteral("N001") + commandKey.mid(4) + QStringLiteral("-000");
+    return QStringLiteral("N001") % QStringView(commandKey).mid(4) % QStringLiteral("-000");
 }
 
 QString module(const QString &commandKey, int moduleNumber)
 {
-    return QStringLiteral("N000") + commandKey.mid(4) + Dash + field(moduleNumber);
+    return QStringLiteral("N000") % QStringView(commandKey).mid(4) % Dash % field(moduleNumber);
 }
 
 QString output(const QString &moduleKey, int outputNumber)
 {
-    return moduleKey + Dash + field(outputNumber);
+    return moduleKey % Dash % field(outputNumber);
 }
 
 QString withKind(const QString &key, int kind)
 {
-    return QLatin1Char('N') + field(kind) + key.mid(4);
+    return QLatin1Char('N') % field(kind) % QStringView(key).mid(4);
 }
 
 QString withoutSteps(const QString &key)

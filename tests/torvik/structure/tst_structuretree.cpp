@@ -119,6 +119,105 @@ private slots:
         QVERIFY(tree.isSelected(tree.node("G")));
         QCOMPARE(tree.dump(), QString("R | r | 1 bold open\n  G | g | 1 open\n    L | l | 1\n      X | x | 1\n"));
     }
+
+    // Inside a batch the tree answers as usual while the view sees nothing;
+    // the view takes every node at once when the outer batch ends, and the
+    // unfolding asked for meanwhile follows then.
+    void batchHandsTheViewTheWholeTreeAtItsEnd()
+    {
+        QTreeWidget view;
+        StructureTree tree(&view);
+        tree.add(QString(), Relation::Child, "Old", "old", 1);
+        tree.clear();
+        QSignalSpy inserted(view.model(), &QAbstractItemModel::rowsInserted);
+        {
+            const StructureTree::Batch outer(tree);
+            {
+                const StructureTree::Batch inner(tree);
+                tree.add(QString(), Relation::Child, "B", "b", 1);
+                tree.add("B", Relation::Previous, "A", "a", 1);
+                tree.add("B", Relation::Next, "D", "d", 1);
+                tree.add("D", Relation::Previous, "C", "c", 1);
+                tree.add("A", Relation::First, "Gone", "gone", 1);
+                tree.add("Gone", Relation::Child, "GoneChild", "gone child", 1);
+                tree.add("B", Relation::Child, "B1", "b1", 2);
+                tree.add("B1", Relation::Child, "B11", "b11", 3);
+                tree.ensureVisible(tree.node("B11"));
+                tree.ensureVisible(tree.node("GoneChild"));
+                tree.remove("Gone");
+            }
+            QCOMPARE(view.topLevelItemCount(), 0);
+            QCOMPARE(inserted.count(), 0);
+            QVERIFY(!tree.isExpanded(tree.node("B")));
+            auto *b = tree.node("B");
+            QCOMPARE(tree.key(tree.firstSibling(b)), QString("A"));
+            QCOMPARE(tree.key(tree.lastSibling(b)), QString("D"));
+            QCOMPARE(tree.key(tree.previousSibling(b)), QString("A"));
+            QCOMPARE(tree.key(tree.nextSibling(b)), QString("C"));
+            QVERIFY(!tree.nextSibling(tree.node("D")));
+            QCOMPARE(tree.dump(), QString("A | a | 1\nB | b | 1\n  B1 | b1 | 2\n    B11 | b11 | 3\nC | c | 1\nD | d | 1\n"));
+        }
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(view.topLevelItemCount(), 4);
+        QCOMPARE(view.topLevelItem(1), tree.node("B"));
+        QCOMPARE(tree.dump(),
+                 QString("A | a | 1\nB | b | 1 open\n  B1 | b1 | 2 open\n    B11 | b11 | 3\nC | c | 1\nD | d | 1\n"));
+        QCOMPARE(keysInIndexOrder(tree), QStringList({"B", "A", "D", "C", "B1", "B11"}));
+    }
+
+    // A batch that starts over drops what it held; the view stays as the
+    // clearing left it until the batch ends.
+    void clearingInsideABatchDropsTheHeldNodes()
+    {
+        QTreeWidget view;
+        StructureTree tree(&view);
+        tree.add(QString(), Relation::Child, "Shown", "shown", 1);
+        {
+            const StructureTree::Batch batch(tree);
+            tree.add(QString(), Relation::Child, "Held", "held", 1);
+            tree.add("Held", Relation::Child, "HeldChild", "held child", 1);
+            tree.ensureVisible(tree.node("HeldChild"));
+            QCOMPARE(view.topLevelItemCount(), 1);
+            tree.clear();
+            QCOMPARE(view.topLevelItemCount(), 0);
+            tree.add(QString(), Relation::Child, "New", "new", 1);
+        }
+        QCOMPARE(tree.dump(), QString("New | new | 1\n"));
+        QCOMPARE(view.topLevelItemCount(), 1);
+    }
+
+    // The view shows the icon of a node's picture number, follows a new
+    // number or a new image list, and hears of each change.
+    void nodesShowTheIconOfTheirPicture()
+    {
+        QTreeWidget view;
+        StructureTree tree(&view);
+        QPixmap red(4, 4), blue(4, 4), green(4, 4);
+        red.fill(Qt::red);
+        blue.fill(Qt::blue);
+        green.fill(Qt::green);
+        const QIcon first(red), second(blue), replacement(green);
+        tree.setImageList({first, second});
+        auto *node = tree.add(QString(), Relation::Child, "R", "r", 2);
+        const auto shown = [&] {
+            return view.model()->index(0, 0).data(Qt::DecorationRole).value<QIcon>().cacheKey();
+        };
+        QCOMPARE(shown(), second.cacheKey());
+        QCOMPARE(view.model()->index(0, 0).data(Qt::DisplayRole).toString(), QString("r"));
+
+        QSignalSpy changed(view.model(), &QAbstractItemModel::dataChanged);
+        tree.setPicture(node, 1);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(shown(), first.cacheKey());
+        tree.setPicture(node, 3); // no such picture
+        QVERIFY(node->icon(0).isNull());
+        QCOMPARE(tree.picture(node), 3);
+        tree.setPicture(node, 2);
+        tree.setImageList({first, replacement});
+        QCOMPARE(shown(), replacement.cacheKey());
+        QCOMPARE(changed.count(), 4);
+        QCOMPARE(tree.key(node), QString("R"));
+    }
 };
 
 QTEST_MAIN(TestStructureTree)

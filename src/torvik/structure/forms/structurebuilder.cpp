@@ -12,6 +12,7 @@
 #include "common/variables.h"
 
 #include <QSqlQuery>
+#include <QStringBuilder>
 #include <algorithm>
 #include <climits>
 #include <tuple>
@@ -126,7 +127,7 @@ QString StructureBuilder::message(int number) const
 
 QString StructureBuilder::withKey(const QString &text, const QString &key) const
 {
-    return m_keyNode ? text + QLatin1Char(' ') + key : text;
+    return m_keyNode ? text % QLatin1Char(' ') % key : text;
 }
 
 QString StructureBuilder::nomBorne(int index) const
@@ -160,8 +161,8 @@ QString StructureBuilder::nomGroupeTelerupteur(int index)
 QString StructureBuilder::outputText(const QString &outputKey) const
 {
     const int output = NodeKey::outputNumber(outputKey);
-    return message(34) + QLatin1Char(' ') + QString::number(output) + QStringLiteral(" (")
-           + nomRelais(NodeKey::relayNameIndex(outputKey)) + QLatin1Char(')');
+    return message(34) % QLatin1Char(' ') % QString::number(output) % QStringLiteral(" (")
+           % nomRelais(NodeKey::relayNameIndex(outputKey)) % QLatin1Char(')');
 }
 
 // --- Skeleton --------------------------------------------------------------
@@ -233,6 +234,8 @@ void StructureBuilder::build()
             builder.dropCaches();
         }
     } end{*this};
+    // The view takes the finished tree at once.
+    const StructureTree::Batch batch(m_tree);
     // A file that cannot be opened is each pass's own error, as before.
     try {
         m_buildDb = std::make_unique<DbConnection>(m_path, DbConnection::Mode::ReadOnly);

@@ -5,6 +5,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
+#include <utility>
+
 namespace {
 
 constexpr int KeyRole = Qt::UserRole;
@@ -32,6 +34,56 @@ void appendSubtree(QTreeWidgetItem *item, QList<QTreeWidgetItem *> &out)
     out << item;
     for (int i = 0; i < item->childCount(); ++i)
         appendSubtree(item->child(i), out);
+}
+
+// A node of the tree. Its key and picture are members: the item's own role
+// table costs allocations for every role of every node, more than the rest
+// of adding a node. The view still finds the key, the picture number and
+// the picture's icon under their roles.
+class StructureNode final : public QTreeWidgetItem
+{
+public:
+    StructureNode(const QString &key, const QString &text, int picture, const QIcon &icon)
+        : m_key(key)
+        , m_picture(picture)
+        , m_icon(icon)
+    {
+        setText(0, text);
+    }
+
+    const QString &key() const { return m_key; }
+    void setKey(const QString &key) { m_key = key; }
+    int picture() const { return m_picture; }
+    void setPicture(int picture, const QIcon &icon)
+    {
+        m_picture = picture;
+        m_icon = icon;
+        emitDataChanged();
+    }
+
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0) {
+            switch (role) {
+            case KeyRole: return m_key;
+            case PictureRole: return m_picture;
+            case Qt::DecorationRole: return m_icon;
+            default: break;
+            }
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+private:
+    QString m_key;
+    int m_picture;
+    QIcon m_icon;
+};
+
+// Every node of the view is made by attach().
+StructureNode *asNode(QTreeWidgetItem *item)
+{
+    return static_cast<StructureNode *>(item);
 }
 
 } // namespace
@@ -68,21 +120,22 @@ StructureTree::Node StructureTree::add(Node relative, Relation relation, const Q
 StructureTree::Node StructureTree::attach(Node relative, Relation relation, const QString &key, const QString &text,
                                           int picture)
 {
-    if (m_byKey.contains(key))
+    // One look-up finds the key taken or makes its entry.
+    const qsizetype before = m_byKey.size();
+    Node &entry = m_byKey[key];
+    if (m_byKey.size() == before)
         throw keyNotUnique();
     // Filled before it joins the view, so that the view hears of it once.
-    auto *item = new QTreeWidgetItem;
-    item->setData(0, KeyRole, key);
-    item->setText(0, text);
-    setPicture(item, picture);
+    auto *item = new StructureNode(key, text, picture, icon(picture));
+    entry = item;
     if (!relative) {
-        m_view->addTopLevelItem(item);
+        insertTopLevel(topLevelCount(), item);
     } else if (relation == Relation::Child) {
         relative->addChild(item);
     } else {
         QTreeWidgetItem *parentItem = relative->parent();
-        const int at = parentItem ? parentItem->indexOfChild(relative) : m_view->indexOfTopLevelItem(relative);
-        const int siblings = parentItem ? parentItem->childCount() : m_view->topLevelItemCount();
+        const int at = parentItem ? parentItem->indexOfChild(relative) : topLevelIndex(relative);
+        const int siblings = parentItem ? parentItem->childCount() : topLevelCount();
         int position = siblings;
         switch (relation) {
         case Relation::First: position = 0; break;
@@ -94,9 +147,8 @@ StructureTree::Node StructureTree::attach(Node relative, Relation relation, cons
         if (parentItem)
             parentItem->insertChild(position, item);
         else
-            m_view->insertTopLevelItem(position, item);
+            insertTopLevel(position, item);
     }
-    m_byKey.insert(key, item);
     m_order << item;
     return item;
 }
@@ -109,6 +161,7 @@ void StructureTree::remove(Node node)
     appendSubtree(node, subtree);
     for (Node n : std::as_const(subtree))
         forget(n);
+    m_heldBack.removeOne(node);
     delete node; // Qt removes it from its parent and deletes the children
 }
 
@@ -121,13 +174,66 @@ void StructureTree::forget(Node node)
 {
     m_byKey.remove(key(node));
     m_order.removeOne(node);
+    m_toShow.removeAll(node);
 }
 
 void StructureTree::clear()
 {
     m_byKey.clear();
     m_order.clear();
+    m_toShow.clear();
+    qDeleteAll(std::exchange(m_heldBack, {}));
     m_view->clear();
+}
+
+int StructureTree::topLevelCount() const
+{
+    return m_view->topLevelItemCount() + int(m_heldBack.size());
+}
+
+StructureTree::Node StructureTree::topLevelAt(int position) const
+{
+    const int inView = m_view->topLevelItemCount();
+    if (position < inView)
+        return m_view->topLevelItem(position);
+    return m_heldBack.value(position - inView, nullptr);
+}
+
+int StructureTree::topLevelIndex(Node node) const
+{
+    const int inView = m_view->indexOfTopLevelItem(node);
+    if (inView >= 0)
+        return inView;
+    const qsizetype held = m_heldBack.indexOf(node);
+    return held < 0 ? -1 : m_view->topLevelItemCount() + int(held);
+}
+
+void StructureTree::insertTopLevel(int position, Node node)
+{
+    const int inView = m_view->topLevelItemCount();
+    if (m_batchDepth > 0 && position >= inView)
+        m_heldBack.insert(position - inView, node);
+    else
+        m_view->insertTopLevelItem(position, node);
+}
+
+StructureTree::Batch::Batch(StructureTree &tree)
+    : m_tree(tree)
+{
+    ++m_tree.m_batchDepth;
+}
+
+StructureTree::Batch::~Batch()
+{
+    if (--m_tree.m_batchDepth == 0)
+        m_tree.endBatch();
+}
+
+void StructureTree::endBatch()
+{
+    m_view->addTopLevelItems(std::exchange(m_heldBack, {}));
+    for (Node node : std::exchange(m_toShow, {}))
+        ensureVisible(node);
 }
 
 StructureTree::Node StructureTree::find(const QString &key) const
@@ -160,7 +266,7 @@ int StructureTree::index(Node node) const
 
 QString StructureTree::key(Node node) const
 {
-    return node->data(0, KeyRole).toString();
+    return asNode(node)->key();
 }
 
 void StructureTree::setKey(Node node, const QString &key)
@@ -172,7 +278,7 @@ void StructureTree::setKey(Node node, const QString &key)
         throw keyNotUnique();
     m_byKey.remove(old);
     m_byKey.insert(key, node);
-    node->setData(0, KeyRole, key);
+    asNode(node)->setKey(key);
 }
 
 QString StructureTree::text(Node node) const
@@ -187,13 +293,17 @@ void StructureTree::setText(Node node, const QString &text)
 
 int StructureTree::picture(Node node) const
 {
-    return node->data(0, PictureRole).toInt();
+    return asNode(node)->picture();
 }
 
 void StructureTree::setPicture(Node node, int picture)
 {
-    node->setData(0, PictureRole, picture);
-    node->setIcon(0, picture >= 1 && picture <= m_icons.size() ? m_icons.at(picture - 1) : QIcon());
+    asNode(node)->setPicture(picture, icon(picture));
+}
+
+QIcon StructureTree::icon(int picture) const
+{
+    return picture >= 1 && picture <= m_icons.size() ? m_icons.at(picture - 1) : QIcon();
 }
 
 bool StructureTree::isBold(Node node) const
@@ -255,21 +365,21 @@ StructureTree::Node StructureTree::firstSibling(Node node) const
 {
     if (Node p = node->parent())
         return p->child(0);
-    return m_view->topLevelItem(0);
+    return topLevelAt(0);
 }
 
 StructureTree::Node StructureTree::lastSibling(Node node) const
 {
     if (Node p = node->parent())
         return p->child(p->childCount() - 1);
-    return m_view->topLevelItem(m_view->topLevelItemCount() - 1);
+    return topLevelAt(topLevelCount() - 1);
 }
 
 StructureTree::Node StructureTree::nextSibling(Node node) const
 {
     if (Node p = node->parent())
         return p->child(p->indexOfChild(node) + 1);
-    return m_view->topLevelItem(m_view->indexOfTopLevelItem(node) + 1);
+    return topLevelAt(topLevelIndex(node) + 1);
 }
 
 StructureTree::Node StructureTree::previousSibling(Node node) const
@@ -278,8 +388,8 @@ StructureTree::Node StructureTree::previousSibling(Node node) const
         const int at = p->indexOfChild(node);
         return at > 0 ? p->child(at - 1) : nullptr;
     }
-    const int at = m_view->indexOfTopLevelItem(node);
-    return at > 0 ? m_view->topLevelItem(at - 1) : nullptr;
+    const int at = topLevelIndex(node);
+    return at > 0 ? topLevelAt(at - 1) : nullptr;
 }
 
 QList<StructureTree::Node> StructureTree::children(Node node) const
@@ -293,6 +403,10 @@ QList<StructureTree::Node> StructureTree::children(Node node) const
 
 void StructureTree::ensureVisible(Node node)
 {
+    if (m_batchDepth > 0) {
+        m_toShow << node;
+        return;
+    }
     for (Node p = node->parent(); p; p = p->parent())
         p->setExpanded(true);
     if (m_view->isVisible())
@@ -313,7 +427,7 @@ QString StructureTree::dump() const
         for (int i = 0; i < n->childCount(); ++i)
             walk(n->child(i), depth + 1);
     };
-    for (int i = 0; i < m_view->topLevelItemCount(); ++i)
-        walk(m_view->topLevelItem(i), 0);
+    for (int i = 0; i < topLevelCount(); ++i)
+        walk(topLevelAt(i), 0);
     return out;
 }

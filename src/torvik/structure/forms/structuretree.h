@@ -72,8 +72,27 @@ public:
     Node previousSibling(Node node) const;
     QList<Node> children(Node node) const;
 
-    // Unfolds the node's ancestors and scrolls the view to it.
+    // Unfolds the node's ancestors and scrolls the view to it; inside a
+    // batch, once the batch ends.
     void ensureVisible(Node node);
+
+    // While a batch lasts, the nodes added at the top level, and so every
+    // node under them, stay away from the view: it hears of them all at once
+    // when the batch ends, not of each node as it comes, which would cost
+    // more than the rest of a build. Keys, texts, pictures, order and
+    // relations work as usual meanwhile; the unfolding and scrolling asked
+    // for follow at the end, in their order. Batches may nest.
+    class Batch
+    {
+    public:
+        explicit Batch(StructureTree &tree);
+        ~Batch();
+        Batch(const Batch &) = delete;
+        Batch &operator=(const Batch &) = delete;
+
+    private:
+        StructureTree &m_tree;
+    };
 
     // Every node in index order.
     const QList<Node> &nodesInIndexOrder() const { return m_order; }
@@ -85,9 +104,20 @@ public:
 private:
     Node attach(Node relative, Relation relation, const QString &key, const QString &text, int picture);
     void forget(Node node);
+    void endBatch();
+    QIcon icon(int picture) const;
+
+    // The top-level nodes: the view's, then those a batch holds back.
+    int topLevelCount() const;
+    Node topLevelAt(int position) const; // nullptr outside the list
+    int topLevelIndex(Node node) const;  // -1 when not at the top level
+    void insertTopLevel(int position, Node node);
 
     QTreeWidget *m_view;
     QList<QIcon> m_icons;
     QHash<QString, Node> m_byKey;
     QList<Node> m_order;
+    int m_batchDepth = 0;
+    QList<Node> m_heldBack;
+    QList<Node> m_toShow;
 };
