@@ -13,7 +13,9 @@ namespace {
 
 QString readExpected(const QString &name)
 {
-    QFile file(QFINDTESTDATA("expected/" + name));
+    // From the test sources by their configured folder: a compiler cache
+    // may leave this file's own path relative to the build folder.
+    QFile file(TestEnvironment::testDataFolder() + QStringLiteral("/torvik/structure/expected/") + name);
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing expected file %s", qPrintable(name));
     return QString::fromUtf8(file.readAll());
