@@ -9,8 +9,8 @@
 # A precompiled header is only valid where the macros it saw are defined
 # alike, so every target of a kind links the same Qt libraries (each Qt
 # library defines a macro); test targets also get the same test build folder
-# and no per-folder test source folder (QFINDTESTDATA finds data beside the
-# test's source file all the same).
+# and no per-folder test source folder (tests find their data through
+# TestEnvironment::testDataFolder(), not QFINDTESTDATA).
 # Only clang's precompiled headers pay: it reads what a file uses from them,
 # while GCC loads the whole image into every compile, which costs more than
 # it saves once several compiles run side by side. The fuzz build (per-target

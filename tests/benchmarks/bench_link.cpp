@@ -5,6 +5,10 @@
 //    controller's poll and acknowledged: the total time against the ideal
 //    time of the same exchange (every byte on the wire at 19200 baud, the
 //    controller's poll period and its answer delay). Target: 1.05 or less.
+//    Printed beside it: where the time beyond the ideal went, exchange by
+//    exchange, from the simulator's record (the PC's reply to the poll, the
+//    simulator's own lateness in answering and in polling again), so that a
+//    ratio above target tells the product's delay from a busy machine's.
 // 2. The processor time of the calling thread during a data wait that gets
 //    no answer (2 s). Target: under 5 % of one core.
 //
@@ -18,6 +22,7 @@
 
 #include <QElapsedTimer>
 #include <QtTest>
+#include <algorithm>
 #include <ctime>
 
 namespace {
@@ -42,6 +47,64 @@ QByteArray programStep(int step)
     return payload;
 }
 
+// Delays of one kind, in milliseconds, one per exchange.
+struct Lateness
+{
+    const char *what;
+    QList<double> ms;
+
+    void print() const
+    {
+        QList<double> sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        double total = 0;
+        double stalls = 0; // exchanges the machine held up by more than 3 ms
+        for (double d : sorted) {
+            total += d;
+            if (d > 3)
+                stalls += d;
+        }
+        const double median = sorted.isEmpty() ? 0 : sorted.at(sorted.size() / 2);
+        std::printf("    %-44s median %6.3f ms, max %8.3f ms, total %6.3f s (of which stalls over 3 ms %6.3f s)\n",
+                    what, median, sorted.isEmpty() ? 0 : sorted.last(), total / 1000, stalls / 1000);
+    }
+};
+
+// Splits the time beyond the ideal of each poll - frame - acknowledgement
+// exchange into the PC's reply to the poll (from the poll's last byte to the
+// frame reaching the simulator, the pseudo-terminal both ways included) and
+// the simulator's lateness: its acknowledgement after the frame's last byte
+// and the answer delay, its next poll after the acknowledgement and the poll
+// period. Summed, they are the time beyond the ideal.
+void printWhereTheTimeWent(const QList<SimRecord> &records, const QByteArray &poll, int frameBytes, int ackBytes,
+                           double byteMs, int answerDelayMs, int pollPeriodMs)
+{
+    Lateness reply{"PC's reply to the poll", {}};
+    Lateness answer{"simulator's acknowledgement, late by", {}};
+    Lateness nextPoll{"simulator's next poll, late by", {}};
+    double pollAt = -1;
+    double frameAt = -1;
+    double ackAt = -1;
+    for (const SimRecord &r : records) {
+        const bool toPc = r.direction == SimRecord::Direction::ToPc;
+        if (toPc && r.bytes == poll) {
+            if (ackAt >= 0)
+                nextPoll.ms << r.atMs - (ackAt + ackBytes * byteMs) - pollPeriodMs;
+            pollAt = r.atMs;
+            frameAt = ackAt = -1;
+        } else if (!toPc && pollAt >= 0 && frameAt < 0 && r.bytes.size() == frameBytes) {
+            frameAt = r.atMs;
+            reply.ms << frameAt - (pollAt + poll.size() * byteMs);
+        } else if (toPc && frameAt >= 0 && ackAt < 0) {
+            ackAt = r.atMs;
+            answer.ms << ackAt - (frameAt + frameBytes * byteMs) - answerDelayMs;
+        }
+    }
+    std::printf("  where the time beyond the ideal went:\n");
+    for (const Lateness *l : {&reply, &answer, &nextPoll})
+        l->print();
+}
+
 } // namespace
 
 class BenchLink : public QObject
@@ -57,6 +120,7 @@ private slots:
         QVERIFY(sim.load());
         // Let the controller settle into its poll rhythm.
         QCOMPARE(EnvoiTrameRS485(1, 0, programStep(0), 0, 3), QByteArray("OK"));
+        sim.bus.clearRecords();
 
         QElapsedTimer timer;
         timer.start();
@@ -78,6 +142,8 @@ private slots:
         std::printf("  measured %8.3f s\n", measured);
         std::printf("  ideal    %8.3f s (wire %.3f s + poll waits %.3f s + answer delays %.3f s)\n", ideal, wire,
                     polls, delays);
+        printWhereTheTimeWent(sim.bus.records(), sim.bus.pollBytes(), frameBytes, ackBytes, byteMs,
+                              sim.bus.answerDelayMs(), PollPeriodMs);
         reportRatio("link transfer (target <= 1.05)", measured, ideal, "s", "ideal wire time of the same exchange");
     }
 

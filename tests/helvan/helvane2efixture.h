@@ -7,10 +7,8 @@
 #include "helvanfixture.h"
 #include "link/carrier.h"
 #include "link/helvanscreenhook.h"
-#include "scriptedprompter.h"
 #include "serialsimfixture.h"
 #include "simhelvan.h"
-#include "testenvironment.h"
 
 #include <QtTest>
 #include <memory>
@@ -47,21 +45,17 @@ private:
     Link::Carrier &m_serial;
 };
 
-class HelvanSerialBus
+class HelvanSerialBus : public HelvanBench
 {
 public:
-    std::unique_ptr<TestEnvironment> env;
-    std::unique_ptr<ScriptedPrompter> prompter;
     std::unique_ptr<SerialSimFixture> sim;
-    std::unique_ptr<SimHelvan> helvan;
     std::unique_ptr<ShortWaitSerial> carrier;
-    QString file;
+
+    ~HelvanSerialBus() { helvan.reset(); } // before its bus
 
     bool start()
     {
-        env = std::make_unique<TestEnvironment>();
-        Variables::Langue = 1;
-        prompter = std::make_unique<ScriptedPrompter>();
+        startEnvironment();
         sim = std::make_unique<SerialSimFixture>(0);
         if (!sim->started)
             return false;
@@ -71,9 +65,7 @@ public:
             return false;
         carrier = std::make_unique<ShortWaitSerial>(sim->comm());
         Link::registerCarrier(LinkKind::Usb, carrier.get());
-        file = HelvanFixture::creeFichierClient(*env);
-        HelvanBus::reset();
-        return !file.isEmpty();
+        return makeCustomerFile();
     }
     void stop()
     {
@@ -82,8 +74,7 @@ public:
         carrier.reset();
         helvan.reset();
         sim.reset();
-        prompter.reset();
-        env.reset();
+        stopEnvironment();
         Link::setHelvanScreen(nullptr);
     }
 

@@ -1,19 +1,21 @@
 #pragma once
 
-// A customer file for the Helvan tests (a copy of the generated template)
-// and the test's own reading and writing of its two Helvan tables, so that
-// the simulator's memory is compared with the file and never with the
-// program's encoders.
+// A customer file for the Helvan tests (a copy of the generated template),
+// the test's own reading and writing of its two Helvan tables, so that the
+// simulator's memory is compared with the file and never with the program's
+// encoders, and what every Helvan test bench holds.
 
 #include "common/database.h"
 #include "common/variables.h"
 #include "helvan/modulestrouves.h"
+#include "scriptedprompter.h"
 #include "simhelvan.h"
 #include "testenvironment.h"
 
 #include <QFile>
 #include <QSqlQuery>
 #include <QtTest>
+#include <memory>
 
 namespace HelvanFixture {
 
@@ -131,3 +133,36 @@ inline void listeModules(const QList<int> &entrees, const QList<int> &sorties)
 }
 
 } // namespace HelvanFixture
+
+// What every Helvan test bench holds: a scratch program folder, French texts,
+// scripted dialogs, the simulated Helvan and a customer file. A bench starts
+// its environment, builds its bus and the Helvan on it, then makes the
+// customer file; it drops the Helvan before its bus, then the environment.
+class HelvanBench
+{
+public:
+    std::unique_ptr<TestEnvironment> env;
+    std::unique_ptr<ScriptedPrompter> prompter;
+    std::unique_ptr<SimHelvan> helvan;
+    QString file;
+
+protected:
+    void startEnvironment()
+    {
+        env = std::make_unique<TestEnvironment>();
+        Variables::Langue = 1;
+        prompter = std::make_unique<ScriptedPrompter>();
+    }
+    // The customer file and the Helvan link's state of a fresh start.
+    bool makeCustomerFile()
+    {
+        file = HelvanFixture::creeFichierClient(*env);
+        HelvanBus::reset();
+        return !file.isEmpty();
+    }
+    void stopEnvironment()
+    {
+        prompter.reset();
+        env.reset();
+    }
+};

@@ -7,37 +7,30 @@
 #include "helvan/forms/frmhelvanconnecte.h"
 #include "helvan/modulestrouves.h"
 #include "helvanfixture.h"
-#include "scriptedprompter.h"
 #include "simhelvan.h"
 #include "simsender.h"
-#include "testenvironment.h"
 #include "common/translation.h"
 
 #include <QtTest>
 #include <memory>
 
-class HelvanWindowBench
+class HelvanWindowBench : public HelvanBench
 {
 public:
-    std::unique_ptr<TestEnvironment> env;
-    std::unique_ptr<ScriptedPrompter> prompter;
     std::unique_ptr<SimBus> bus;
-    std::unique_ptr<SimHelvan> helvan;
     std::unique_ptr<SimSender> sender;
-    QString file;
+
+    ~HelvanWindowBench() { helvan.reset(); } // before its bus
 
     void start()
     {
-        env = std::make_unique<TestEnvironment>();
-        Variables::Langue = 1;
+        startEnvironment();
         Variables::GlobalMode = ControllerKind::Helvan;
         Variables::TypeCom = LinkKind::Ip;
-        prompter = std::make_unique<ScriptedPrompter>();
         bus = std::make_unique<SimBus>();
         helvan = std::make_unique<SimHelvan>(*bus);
         sender = std::make_unique<SimSender>(*bus);
-        file = HelvanFixture::creeFichierClient(*env);
-        HelvanBus::reset();
+        makeCustomerFile();
         HelvanConnecte::TestPresenceOk = false;
     }
     // Closes the window when it is still there, then drops the bench.
@@ -51,8 +44,7 @@ public:
         sender.reset();
         helvan.reset();
         bus.reset();
-        prompter.reset();
-        env.reset();
+        stopEnvironment();
         Variables::TypeCom = LinkKind::Usb;
     }
 

@@ -1,162 +1,15 @@
-// The communication settings window and its link tests, driven through its
-// controls against the simulated bus: the serial side on a pseudo-terminal,
-// the UDP side through a simulated Ostrel interface.
+// The communication settings window driven through its controls: its load,
+// its endings, the link kind and the tests of the adapter and of the
+// controller over the serial port, against the simulated bus on a
+// pseudo-terminal.
 
-#include "tst_commfixture.h"
+#include "commwindowtest.h"
 
-#include "link/forms/frmcommunicationcentrale.h"
-#include "link/lienprg_ostrel.h"
-
-#include "common/conversions.h"
-#include "common/database.h"
-#include "common/forms/widgetui.h"
-#include "link/etatliaison.h"
-#include "sim_ostrel_udp.h"
-#include "simostrel.h"
-#include "simtorvik.h"
-#include "simtorvikprogram.h"
-
-#include <QCheckBox>
-#include <QComboBox>
-#include <QGroupBox>
-#include <QGuiApplication>
-#include <QLabel>
-#include <QPushButton>
-#include <QRadioButton>
-
-namespace {
-
-// "Shown" as the window sets it: the window itself need not be on screen.
-bool shown(const QWidget *w)
-{
-    return !w->isHidden();
-}
-
-// Where a click ticks a check box whatever the width of its text.
-QPoint indicator(const QWidget *box)
-{
-    return QPoint(6, box->height() / 2);
-}
-
-const QString Utilisateur = QStringLiteral("installateur");
-const QString MotDePasse = QStringLiteral("Zx9-ligne-privee");
-
-// A ZEF input module at a bus address: it answers its configuration read.
-void addZef(SimBus &bus, quint8 address)
-{
-    bus.setHandler(address, '9', [](const SimFrame &) {
-        return SimAnswer::withData(QByteArray("9\x00\x01\x02\x03\x04\x05", 7));
-    });
-}
-
-} // namespace
-
-class TestFrmCommunicationCentrale : public QObject
+class TestFrmCommunicationCentrale : public CommWindowTest
 {
     Q_OBJECT
 
-    std::unique_ptr<CommFixture> f;
-    std::unique_ptr<SimTorvik> torvik;
-    std::unique_ptr<SimTorvikProgram> program;
-    std::unique_ptr<SimOstrel> ostrel;
-    std::unique_ptr<SimOstrelUdp> udp;
-
-    FrmCommunicationCentrale *open()
-    {
-        FrmCommunicationCentrale *w = FrmCommunicationCentrale::load();
-        if (w)
-            w->show();
-        return w;
-    }
-
-    // The UDP link to the simulated interface, logged in; the customer file
-    // holds its address and login.
-    bool connectUdp()
-    {
-        udp = std::make_unique<SimOstrelUdp>(f->bus);
-        if (!udp->start())
-            return false;
-        udp->setCredentials(Utilisateur, MotDePasse);
-        // Keeps the short silence limit below from reconnecting in the
-        // middle of a long bus search.
-        udp->setAlivePeriodMs(200);
-        FrmUDP::setTiming({50, 20, 60});
-        // Short waits, still far above an answer over the loopback (the
-        // interface answers from this thread's event loop, within a few ms).
-        IpCarrier::setTiming({100, {80, 80, 80, 80}});
-        {
-            DbConnection db(Variables::CheminFichierClient);
-            db.exec(QStringLiteral("UPDATE [IPConfig] SET [IP_Address] = ?, [ip_port] = ?, [Ip_PortOffset] = 0, "
-                                   "[IP_PortOffset_Helvan] = 0, [IP_UserName] = ?, [IP_Password] = ?"),
-                    {QStringLiteral("127.0.0.1"), QString::number(udp->port()), Utilisateur, MotDePasse});
-        }
-        FrmUDP::load();
-        return QTest::qWaitFor(
-            [] { return FrmUDP::instance() && FrmUDP::instance()->statut() == FrmUDP::Connected; }, 5000);
-    }
-
-    QStringList shownTexts() const { return f->prompter.messageTexts(); }
-
 private slots:
-    void init()
-    {
-        WidgetUi::install();
-        f = std::make_unique<CommFixture>();
-        QVERIFY2(f->started, qPrintable(f->error));
-        QVERIFY(f->hostLoaded);
-    }
-
-    void cleanup()
-    {
-        if (FrmCommunicationCentrale *w = FrmCommunicationCentrale::instance())
-            w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        udp.reset();
-        f.reset();
-        ostrel.reset();
-        program.reset();
-        torvik.reset();
-        QVERIFY(!QGuiApplication::overrideCursor());
-    }
-
-    // --- The UDP link's state ------------------------------------------------
-
-    void linkStateDisplay_data()
-    {
-        QTest::addColumn<IpLinkState>("etat");
-        QTest::addColumn<bool>("ipOk");
-        QTest::addColumn<bool>("testEnabled");
-        QTest::addColumn<bool>("controllerOk");
-        QTest::addColumn<bool>("controllerNotOk");
-        // A regained link leaves the controller test's pictures as they were.
-        QTest::newRow("connected") << IpLinkState::Connected << true << true << true << false;
-        QTest::newRow("lost") << IpLinkState::NotConnected << false << false << false << true;
-    }
-    void linkStateDisplay()
-    {
-        QFETCH(IpLinkState, etat);
-        QFETCH(bool, ipOk);
-        QFETCH(bool, testEnabled);
-        QFETCH(bool, controllerOk);
-        QFETCH(bool, controllerNotOk);
-
-        FrmCommunicationCentrale *w = open();
-        QVERIFY(w);
-        w->ImgOstrelCentraleOk->setVisible(true);
-        w->ImgOstrelCentralePasOk->setVisible(false);
-
-        AfficheEtatLiaison(LinkKind::Ip, etat);
-        QCOMPARE(shown(w->ImgIPOk), ipOk);
-        QCOMPARE(shown(w->ImgIPPasOk), !ipOk);
-        QCOMPARE(w->CmdTestOstrelCentrale->isEnabled(), testEnabled);
-        QCOMPARE(shown(w->ImgOstrelCentraleOk), controllerOk);
-        QCOMPARE(shown(w->ImgOstrelCentralePasOk), controllerNotOk);
-
-        // Once unloaded it is told nothing more.
-        w->close();
-        QCOMPARE(IpLinkStateView::current(), nullptr);
-    }
-
     // --- Load ---------------------------------------------------------------
 
     void loadChoosesPortFromAdapters_data()
@@ -382,78 +235,6 @@ private slots:
         QVERIFY(f->prompter.messages.isEmpty());
     }
 
-    void ipOptionWithIncompleteSettingsOpensNothing()
-    {
-        f->openCustomerFile(); // the template's IPConfig row is empty
-        FrmCommunicationCentrale *w = open();
-        f->prompter.messages.clear(); // the load's "no adapter"
-        QVERIFY(w->OptIP->isEnabled());
-        QTest::mouseClick(w->OptIP, Qt::LeftButton);
-        QVERIFY(w->OptIP->isChecked());
-        QVERIFY(shown(w->FraIP));
-        QVERIFY(!shown(w->FraUSB));
-        QCOMPARE(Variables::TypeCom, LinkKind::Usb);
-        QVERIFY(!FrmUDP::instance());
-        QVERIFY2(f->prompter.messages.isEmpty(), qPrintable(shownTexts().join(QLatin1Char('|'))));
-    }
-
-    void ipOptionOpensTheLinkWhichCancelLeavesOpen()
-    {
-        f->openCustomerFile();
-        FrmCommunicationCentrale *w = open();
-        QVERIFY(connectUdp());
-        FrmUDP::unload(); // the window opens it again itself
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(Variables::TypeCom, LinkKind::Usb);
-
-        QTest::mouseClick(w->OptIP, Qt::LeftButton);
-        QVERIFY(FrmUDP::instance());
-        QCOMPARE(Variables::TypeCom, LinkKind::Ip);
-        QTRY_COMPARE(FrmUDP::instance()->statut(), FrmUDP::Connected);
-
-        w->CmdAnnuler->click();
-        QCOMPARE(Variables::TypeCom, LinkKind::Usb);
-        QVERIFY(FrmUDP::instance());
-    }
-
-    void endOfTheLinkShowsTheUsbSide()
-    {
-        f->openCustomerFile();
-        QVERIFY(connectUdp());
-        // A reconnect that failed before the window was loaded still shows.
-        UdpLinkNotices::instance().setLblMsgIP(QStringLiteral("11001 - Host not found"), true);
-        FrmCommunicationCentrale *w = open();
-        QVERIFY(shown(w->LblMsgIP));
-        QCOMPARE(w->LblMsgIP->text(), QStringLiteral("11001 - Host not found"));
-        QVERIFY(w->OptIP->isChecked());
-        QVERIFY(shown(w->FraIP));
-        QVERIFY(w->CmbPort->count() == 0); // filled when USB is chosen
-
-        // A failed reconnect shows its error; the next attempt hides it.
-        UdpLinkNotices::instance().setLblMsgIP(QStringLiteral("3704 - Operation not allowed"), true);
-        QVERIFY(shown(w->LblMsgIP));
-        QCOMPARE(w->LblMsgIP->text(), QStringLiteral("3704 - Operation not allowed"));
-        UdpLinkNotices::instance().setLblMsgIP(QString(), false);
-        QVERIFY(!shown(w->LblMsgIP));
-
-        FrmUDP::unload();
-        QVERIFY(w->OptUSB->isChecked());
-        QVERIFY(shown(w->FraUSB));
-        QVERIFY(!shown(w->FraIP));
-    }
-
-    void usbOptionClosesTheLink()
-    {
-        f->openCustomerFile();
-        QVERIFY(connectUdp());
-        FrmCommunicationCentrale *w = open();
-        QTest::mouseClick(w->OptUSB, Qt::LeftButton);
-        QVERIFY(!FrmUDP::instance());
-        QCOMPARE(Variables::TypeCom, LinkKind::Usb);
-        QVERIFY(shown(w->FraUSB));
-        QCOMPARE(w->CmbPort->count(), 16);
-    }
-
     void unloadClosesTheSerialPort()
     {
         Variables::PortCom = CommFixture::PortSimule;
@@ -556,12 +337,18 @@ private slots:
         f->setAdapters({ftdiPort(5)});
         FrmCommunicationCentrale *w = open();
         w->LblVersion->setVisible(true);
+        // Only the wait for what never comes is shortened: the silent
+        // controller's invitation, or the identity's answer.
+        SerialCarrier::Timing waits = SerialSimFixture::ShortWaits;
         if (fault == QLatin1String("silent")) {
             f->bus.setSilent(true);
             f->prompter.answerMessage(Prompter::No);
+            waits.pollWindowMs = SilentWaitMs;
         } else {
             f->bus.setHandler(1, 0x10, [](const SimFrame &) { return SimAnswer::silent(); });
+            waits.dataMs = SilentWaitMs;
         }
+        SerialCarrier::setTiming(waits);
 
         w->CmdTestComCentrale->click();
 
@@ -608,23 +395,28 @@ private slots:
     void helvanSerialTest()
     {
         QFETCH(int, zefAddress);
+        const bool found = zefAddress != 0;
         f->setEnvironment(QStringLiteral("Helvan"));
-        if (zefAddress)
+        if (found) {
             addZef(f->bus, quint8(zefAddress));
+        } else {
+            SerialCarrier::Timing waits = SerialSimFixture::ShortWaits;
+            waits.dataMs = SilentWaitMs;
+            SerialCarrier::setTiming(waits);
+        }
         f->setAdapters({ftdiPort(5)});
         FrmCommunicationCentrale *w = open();
 
         w->CmdTestComCentrale->click();
 
-        const bool found = zefAddress != 0;
         QCOMPARE(Variables::RetourCom, found ? QStringLiteral("ZefCentPresent") : QStringLiteral("ZefCentNotPresent"));
         QCOMPARE(shown(w->ImgComCentraleOk), found);
         QCOMPARE(shown(w->ImgComCentralePasOk), !found);
         QVERIFY(!shown(w->LblVersion));
         QVERIFY(w->CmdTestComCentrale->isEnabled());
-        const QList<SimFrame> frames = f->bus.framesFromPc();
-        QCOMPARE(frames.size(), found ? zefAddress - 19 : 16);
-        QCOMPARE(int(frames.last().destination), found ? zefAddress : 35);
+        // The simulated bus reads the last frame on its own thread.
+        QTRY_COMPARE(f->bus.framesFromPc().size(), found ? zefAddress - 19 : 16);
+        QCOMPARE(int(f->bus.framesFromPc().last().destination), found ? zefAddress : 35);
         if (found) {
             QVERIFY(f->prompter.messages.isEmpty());
             QVERIFY(!f->comm().isOpen());
@@ -636,193 +428,6 @@ private slots:
             w->close();
             QVERIFY(!f->comm().isOpen());
         }
-    }
-
-    // --- Controller test over the UDP link ----------------------------------
-
-    void udpTest_data()
-    {
-        QTest::addColumn<QString>("mode");
-        QTest::addColumn<bool>("ostrelAnswers");
-        QTest::addColumn<bool>("controllerAnswers");
-        QTest::addColumn<bool>("versionShown");
-        QTest::addColumn<int>("message"); // 0 none, else its number (49: the gate's retry box)
-        QTest::addColumn<int>("controllerOk"); // 1 ok, 0 not ok, -1 unchanged
-        QTest::newRow("Torvik answers") << "Torvik" << true << true << true << 0 << 1;
-        QTest::newRow("Torvik, interface module silent") << "Torvik" << false << true << true << 0 << 1;
-        QTest::newRow("Torvik silent") << "Torvik" << true << false << false << 49 << 0;
-        QTest::newRow("Helvan with a module") << "Helvan" << true << true << false << 0 << 1;
-        QTest::newRow("Helvan without module") << "Helvan" << true << false << false << 232 << 0;
-        QTest::newRow("Helvan, interface module silent") << "Helvan" << false << true << false << 1691 << -1;
-    }
-    void udpTest()
-    {
-        QFETCH(QString, mode);
-        QFETCH(bool, ostrelAnswers);
-        QFETCH(bool, controllerAnswers);
-        QFETCH(bool, versionShown);
-        QFETCH(int, message);
-        QFETCH(int, controllerOk);
-        const QString ostrelLabel = texte(1690) + (ostrelAnswers ? QStringLiteral(" 2.31") : QStringLiteral(" <31"));
-        const QString controllerLabel = versionShown ? texte(1432) + QStringLiteral(": 3.10") : QString();
-        QStringList messages;
-        if (message == 49)
-            messages << texte(49) + QLatin1Char('\r') + texte(268);
-        else if (message)
-            messages << texte(message);
-        f->setEnvironment(mode);
-        if (ostrelAnswers)
-            ostrel = std::make_unique<SimOstrel>(f->bus);
-        if (controllerAnswers && mode == QLatin1String("Torvik")) {
-            torvik = std::make_unique<SimTorvik>(f->bus, 0);
-            program = std::make_unique<SimTorvikProgram>(f->bus);
-        }
-        if (controllerAnswers && mode == QLatin1String("Helvan"))
-            addZef(f->bus, 27);
-        f->openCustomerFile();
-        QVERIFY(connectUdp());
-        FrmCommunicationCentrale *w = open();
-        // What the link's tick shows while it is connected.
-        AfficheEtatLiaison(LinkKind::Ip, IpLinkState::Connected);
-        QVERIFY(w->CmdTestOstrelCentrale->isEnabled());
-        if (mode == QLatin1String("Torvik") && !controllerAnswers)
-            f->prompter.answerMessage(Prompter::No);
-        f->bus.clearRecords();
-
-        w->CmdTestOstrelCentrale->click();
-
-        QCOMPARE(shownTexts(), messages);
-        QVERIFY(shown(w->LblVersionOSTRELFromIP));
-        QCOMPARE(w->LblVersionOSTRELFromIP->text(), ostrelLabel);
-        QCOMPARE(shown(w->LblVersionFromIP), !controllerLabel.isEmpty());
-        if (!controllerLabel.isEmpty())
-            QCOMPARE(w->LblVersionFromIP->text(), controllerLabel);
-        if (controllerOk >= 0) {
-            QCOMPARE(shown(w->ImgOstrelCentraleOk), controllerOk == 1);
-            QCOMPARE(shown(w->ImgOstrelCentralePasOk), controllerOk == 0);
-        } else {
-            QVERIFY(!shown(w->ImgOstrelCentraleOk));
-            QVERIFY(shown(w->ImgOstrelCentralePasOk));
-        }
-        if (message == 1691) {
-            QCOMPARE(f->prompter.messages.first().icon, Prompter::Icon::Information);
-            QCOMPARE(f->prompter.messages.first().title, QStringLiteral("Sebrin"));
-            // No bus search without the interface module.
-            for (const SimFrame &frame : f->bus.framesFromPc())
-                QVERIFY(frame.destination < 20 || frame.destination > 35);
-        }
-        QVERIFY(w->CmdTestOstrelCentrale->isEnabled());
-        // The test writes nothing into the customer file.
-        DbConnection db(Variables::CheminFichierClient);
-        QCOMPARE(db.scalar(QStringLiteral("SELECT [Version] FROM [Divers]")).toString(), QString());
-    }
-
-    // The window closes while its IP test waits for the silent interface:
-    // it hides at once, outlives the handler, which stops there (the
-    // controller is not asked, no message), and goes afterwards.
-    void closingDuringTheIpTest_data()
-    {
-        QTest::addColumn<QString>("how");
-        QTest::newRow("Cancel") << "cancel";
-        QTest::newRow("close box") << "close box";
-    }
-    void closingDuringTheIpTest()
-    {
-        QFETCH(QString, how);
-        f->openCustomerFile();
-        torvik = std::make_unique<SimTorvik>(f->bus, 0);
-        program = std::make_unique<SimTorvikProgram>(f->bus);
-        QVERIFY(connectUdp());
-        QPointer<FrmCommunicationCentrale> w = open();
-        AfficheEtatLiaison(LinkKind::Ip, IpLinkState::Connected);
-        f->bus.clearRecords();
-        bool closed = false;
-        connect(udp.get(), &SimOstrelUdp::datagramReceived, w, [&](const QByteArray &datagram) {
-            if (closed || !datagram.startsWith('#'))
-                return;
-            closed = true;
-            // Runs inside the test's wait for the interface's answer.
-            QTimer::singleShot(0, [&] {
-                if (how == QLatin1String("cancel"))
-                    w->CmdAnnuler->click();
-                else
-                    w->close();
-            });
-        });
-
-        w->CmdTestOstrelCentrale->click();
-
-        QVERIFY(closed);
-        QVERIFY(w); // still there while the handler was on the stack
-        QVERIFY(!w->isVisible());
-        QVERIFY(!FrmCommunicationCentrale::instance());
-        QCOMPARE(shownTexts(), QStringList());
-        for (const SimFrame &frame : f->bus.framesFromPc())
-            QCOMPARE(frame.destination, LienPrgOstrel::AdresseOstrel);
-        QVERIFY(FrmUDP::instance()); // the link stays, as after any Cancel
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!w);
-    }
-
-    // The tick of the connected link enables the test button again while
-    // the test waits; a second press then does nothing, and the first test
-    // ends as if alone.
-    void secondPressDuringTheIpTestDoesNothing()
-    {
-        f->openCustomerFile();
-        ostrel = std::make_unique<SimOstrel>(f->bus);
-        torvik = std::make_unique<SimTorvik>(f->bus, 0);
-        program = std::make_unique<SimTorvikProgram>(f->bus);
-        QVERIFY(connectUdp());
-        FrmCommunicationCentrale *w = open();
-        AfficheEtatLiaison(LinkKind::Ip, IpLinkState::Connected);
-        // The answer comes after the second press, within the link's own waits.
-        IpCarrier::setTiming({1000, {2000, 5000, 10000, 15000}});
-        f->bus.setAnswerDelayMs(100);
-        int presses = 0;
-        QTimer::singleShot(20, w, [&] {
-            AfficheEtatLiaison(LinkKind::Ip, IpLinkState::Connected);
-            ++presses;
-            w->CmdTestOstrelCentrale->click();
-        });
-
-        w->CmdTestOstrelCentrale->click();
-
-        QCOMPARE(presses, 1);
-        QCOMPARE(shownTexts(), QStringList());
-        QCOMPARE(w->LblVersionOSTRELFromIP->text(), texte(1690) + QStringLiteral(" 2.31"));
-        QCOMPARE(w->LblVersionFromIP->text(), texte(1432) + QStringLiteral(": 3.10"));
-        QVERIFY(shown(w->ImgOstrelCentraleOk));
-        QVERIFY(!QGuiApplication::overrideCursor());
-    }
-
-    void linkStateDisplayReachesTheWindow()
-    {
-        f->openCustomerFile();
-        ostrel = std::make_unique<SimOstrel>(f->bus);
-        torvik = std::make_unique<SimTorvik>(f->bus, 0);
-        program = std::make_unique<SimTorvikProgram>(f->bus);
-        QVERIFY(connectUdp());
-        FrmCommunicationCentrale *w = open();
-        QVERIFY(!w->CmdTestOstrelCentrale->isEnabled());
-        QVERIFY(shown(w->ImgIPPasOk));
-
-        AfficheEtatLiaison(LinkKind::Ip, IpLinkState::Connected);
-        QVERIFY(shown(w->ImgIPOk));
-        QVERIFY(!shown(w->ImgIPPasOk));
-        QVERIFY(w->CmdTestOstrelCentrale->isEnabled());
-        w->CmdTestOstrelCentrale->click();
-        QVERIFY(shown(w->ImgOstrelCentraleOk));
-
-        // A regained link leaves the test's pictures; a lost one resets them.
-        AfficheEtatLiaison(LinkKind::Ip, IpLinkState::Connected);
-        QVERIFY(shown(w->ImgOstrelCentraleOk));
-        AfficheEtatLiaison(LinkKind::Ip, IpLinkState::NotConnected);
-        QVERIFY(!shown(w->ImgIPOk));
-        QVERIFY(shown(w->ImgIPPasOk));
-        QVERIFY(!w->CmdTestOstrelCentrale->isEnabled());
-        QVERIFY(!shown(w->ImgOstrelCentraleOk));
-        QVERIFY(shown(w->ImgOstrelCentralePasOk));
     }
 };
 

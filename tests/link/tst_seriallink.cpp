@@ -24,6 +24,12 @@ QByteArray hex(const char *text)
 }
 
 const QByteArray ReadIdentity = hex("10 01 00");
+
+// The program's own serial waits, which these tests run on. A late answer
+// sits at least a whole acknowledgement wait away from the end of the wait
+// it is measured against, so that a loaded machine does not move it across.
+constexpr SerialCarrier::Timing Waits{};
+static_assert(Waits.dataMs >= 4 * Waits.acknowledgementMs);
 const QByteArray Identity = QByteArray("\x02") + "CLIENT" + "V3.1" + "MAISON DUPONT   ";
 
 } // namespace
@@ -33,12 +39,15 @@ class TestSerialLink : public QObject
     Q_OBJECT
 
     // The line has fallen quiet: nothing crossed it for 30 ms and the
-    // program's input holds nothing left over.
+    // program's side holds nothing left over. What it still held is dropped,
+    // read from the device too: a poll that came while the test set up, not
+    // read yet, would otherwise invite the next send.
     bool lineQuiet() const
     {
+        const bool leftOver = !m_sim->comm().takeReceived().isEmpty();
         const QList<SimRecord> records = m_sim->bus.records();
         const bool idle = records.isEmpty() || records.last().atMs < m_sim->pty.nowMs() - 30;
-        return idle && m_sim->comm().inBufferCount() == 0;
+        return idle && !leftOver;
     }
 
 private slots:
@@ -95,14 +104,19 @@ private slots:
         QTest::newRow("junk before the answer") << SimFault::junkBefore("\x01\x02zz") << 1 << true << Identity << 1;
         QTest::newRow("answer in two writes") << SimFault::split(5, 40) << 1 << true << Identity << 1;
         QTest::newRow("bad check byte: next try") << SimFault::badCheck() << 1 << false << OK << 2;
-        QTest::newRow("late but within the wait") << SimFault::late(400) << 1 << true << Identity << 1;
-        QTest::newRow("later than the wait: next try") << SimFault::late(800) << 1 << false << OK << 2;
+        // Later than an acknowledgement may come, yet well inside the data wait.
+        QTest::newRow("late but within the wait")
+            << SimFault::late(2 * Waits.acknowledgementMs) << 1 << true << Identity << 1;
+        QTest::newRow("later than the wait: next try")
+            << SimFault::late(3 * Waits.acknowledgementMs) << 1 << false << OK << 2;
         QTest::newRow("answer cut short: next try") << SimFault::truncate(3) << 1 << false << OK << 2;
         QTest::newRow("answer of the wrong length is handed over as is")
             << SimFault::wrongLength(-5) << 1 << true << Identity.left(Identity.size() - 5) << 1;
     }
     void faultsOnTheWire()
     {
+        QCOMPARE(SerialCarrier::timing().dataMs, Waits.dataMs);
+        QCOMPARE(SerialCarrier::timing().acknowledgementMs, Waits.acknowledgementMs);
         QFETCH(SimFault, fault);
         QFETCH(int, count);
         QFETCH(bool, read);

@@ -32,6 +32,33 @@ struct IPConfigRow
     QVariant password;
 };
 
+// Everything the program wrote to the error log of its folder so far.
+inline QString errorLogText(const TestEnvironment &env)
+{
+    QString all;
+    const QDir dir(QDir(env.programFolder()).filePath(QStringLiteral("ErrorLog")));
+    for (const QString &name : dir.entryList(QDir::Files)) {
+        QFile f(dir.filePath(name));
+        f.open(QIODevice::ReadOnly);
+        all += QString::fromLatin1(f.readAll());
+    }
+    return all;
+}
+
+// Waits until the UDP link is loaded and logged in.
+inline bool waitForUdpLogin(int timeoutMs = 5000)
+{
+    return QTest::qWaitFor([] { return FrmUDP::instance() && FrmUDP::instance()->statut() == FrmUDP::Connected; },
+                           timeoutMs);
+}
+
+// One column of a customer file's IPConfig row.
+inline QVariant ipConfigColumn(const QString &customerFile, const QString &name)
+{
+    DbConnection db(customerFile);
+    return db.scalar(QStringLiteral("SELECT %1 FROM [IPConfig]").arg(Database::quoteName(name)));
+}
+
 inline const QString SimUser = QStringLiteral("installateur");
 inline const QString SimPassword = QStringLiteral("Zx9-ligne-privee");
 
@@ -92,11 +119,7 @@ public:
                 {row.address, row.port, row.offsetTorvik, row.offsetHelvan, row.user, row.password});
     }
 
-    QVariant column(const QString &name)
-    {
-        DbConnection db(customerFile);
-        return db.scalar(QStringLiteral("SELECT %1 FROM [IPConfig]").arg(Database::quoteName(name)));
-    }
+    QVariant column(const QString &name) { return ipConfigColumn(customerFile, name); }
 
     // Loads the link and waits for its login.
     bool connect(int timeoutMs = 5000)
@@ -104,22 +127,11 @@ public:
         FrmUDP *link = FrmUDP::load();
         if (!link)
             return false;
-        return QTest::qWaitFor(
-            [] { return FrmUDP::instance() && FrmUDP::instance()->statut() == FrmUDP::Connected; }, timeoutMs);
+        return waitForUdpLogin(timeoutMs);
     }
 
     // Everything written to the error log so far.
-    QString errorLog() const
-    {
-        QString all;
-        const QDir dir(QDir(env.programFolder()).filePath(QStringLiteral("ErrorLog")));
-        for (const QString &name : dir.entryList(QDir::Files)) {
-            QFile f(dir.filePath(name));
-            f.open(QIODevice::ReadOnly);
-            all += QString::fromLatin1(f.readAll());
-        }
-        return all;
-    }
+    QString errorLog() const { return errorLogText(env); }
 
     TestEnvironment env;
     ScriptedPrompter prompter;

@@ -5,6 +5,7 @@
 // the settings once they are programmed and saved.
 
 #include "tst_commfixture.h"
+#include "tst_udpfixture.h"
 
 #include "common/apperror.h"
 #include "common/database.h"
@@ -17,7 +18,6 @@
 #include "ostrel/forms/frmafficheinfo.h"
 #include "ostrel/forms/frmipparametrecarte.h"
 #include "ostrel/ostrelmodule.h"
-#include "sim_ostrel_udp.h"
 #include "simostrel.h"
 #include "simostrelsettings.h"
 #include "simtorvik.h"
@@ -25,7 +25,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -41,19 +40,6 @@ const QString DdnsPassword = QStringLiteral("Dyn#secret-42");
 bool shown(const QWidget *w)
 {
     return !w->isHidden();
-}
-
-// Everything the program wrote to its error log.
-QString errorLog(const TestEnvironment &env)
-{
-    QString all;
-    const QDir dir(QDir(env.programFolder()).filePath(QStringLiteral("ErrorLog")));
-    for (const QString &name : dir.entryList(QDir::Files)) {
-        QFile f(dir.filePath(name));
-        f.open(QIODevice::ReadOnly);
-        all += QString::fromLatin1(f.readAll());
-    }
-    return all;
 }
 
 // Everything the program printed as a trace.
@@ -101,11 +87,7 @@ class TstFrmIPParametreCarte : public QObject
         db.exec(QStringLiteral("UPDATE [IPConfig] SET ") + assignments, values);
     }
 
-    QVariant column(const QString &name)
-    {
-        return DbConnection(Variables::CheminFichierClient)
-            .scalar(QStringLiteral("SELECT %1 FROM [IPConfig]").arg(Database::quoteName(name)));
-    }
+    QVariant column(const QString &name) { return ipConfigColumn(Variables::CheminFichierClient, name); }
 
     // Fields that every check accepts.
     void fillComplete(FrmIPParametreCarte *w)
@@ -141,12 +123,6 @@ class TstFrmIPParametreCarte : public QObject
         FrmUDP::setTiming({50, 20, 60});
         IpCarrier::setTiming({100, {80, 80, 80, 80}});
         return true;
-    }
-
-    bool waitConnected()
-    {
-        return QTest::qWaitFor(
-            [] { return FrmUDP::instance() && FrmUDP::instance()->statut() == FrmUDP::Connected; }, 5000);
     }
 
 private slots:
@@ -597,7 +573,7 @@ private slots:
         QCOMPARE(column("ip_port").toString(), QString::number(udp->port()));
         QCOMPARE(column("DDNS_Pwd").toString(), DdnsPassword);
         QCOMPARE(column("DDNS_SiteName").toString(), QStringLiteral("maison.example.org"));
-        QVERIFY(waitConnected());
+        QVERIFY(waitForUdpLogin());
         QCOMPARE(Variables::TypeCom, LinkKind::Ip);
         QCOMPARE(udp->loginCount(), 1);
     }
@@ -612,7 +588,7 @@ private slots:
         setRow("[IP_Address] = '127.0.0.1', [ip_port] = ?, [IP_UserName] = 'ancien', [IP_Password] = 'ancien-mdp'",
                {QString::number(udp->port())});
         FrmUDP::load();
-        QVERIFY(waitConnected());
+        QVERIFY(waitForUdpLogin());
         udp->clearReceived();
 
         FrmIPParametreCarte *w = open();
@@ -630,7 +606,7 @@ private slots:
         QTRY_VERIFY(!FrmIPParametreCarte::instance());
         QVERIFY(FrmUDP::instance()->MiseAJourParametre);
         FrmUDP::instance()->ReconnectUDP();
-        QVERIFY(waitConnected());
+        QVERIFY(waitForUdpLogin());
         QCOMPARE(udp->loginCount(), 2);
     }
 
@@ -643,7 +619,7 @@ private slots:
         setRow("[IP_Address] = '127.0.0.1', [ip_port] = ?, [IP_UserName] = ?, [IP_Password] = ?",
                {QString::number(udp->port()), User, Password});
         FrmUDP::load();
-        QVERIFY(waitConnected());
+        QVERIFY(waitForUdpLogin());
         FrmIPParametreCarte *w = open();
         w->TxtPort1->clear();
         w->CmdOk->click();
@@ -724,8 +700,8 @@ private slots:
 
         qInstallMessageHandler(previous);
         UiHooks::setDebugSink({});
-        QVERIFY(!errorLog(f->env).isEmpty());
-        const QString everything = errorLog(f->env) + debug.join('\n') + traces.join('\n') + shownTexts().join('\n')
+        QVERIFY(!errorLogText(f->env).isEmpty());
+        const QString everything = errorLogText(f->env) + debug.join('\n') + traces.join('\n') + shownTexts().join('\n')
             + Variables::MessageErreur;
         for (const QString &secret : {Password, DdnsPassword})
             QVERIFY2(!everything.contains(secret), qPrintable(secret));

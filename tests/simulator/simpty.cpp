@@ -217,15 +217,22 @@ void SimPty::run()
         }
 
         // 4. Wait for the PC's bytes or the next thing to do.
+        // After a hang-up nothing timed is left to send.
         qint64 wakeAt = now + 200'000'000;
-        if (!out.empty())
-            wakeAt = std::min(wakeAt, out.front().dueNs);
-        if (poller != 0 && poll == Poll::Idle)
-            wakeAt = std::min(wakeAt, nextPollNs);
-        if (!rx.isEmpty())
-            wakeAt = std::min(wakeAt, lastRxNs + StaleRxNs + 1'000'000);
-        if (poll == Poll::Listening)
-            wakeAt = std::min(wakeAt, listenUntilNs + 1'000'000);
+        if (m_master >= 0) {
+            if (!out.empty())
+                wakeAt = std::min(wakeAt, out.front().dueNs);
+            // A poll that is due but held back (the bus is silent, or the PC
+            // is half-way through a frame) waits for the bytes or for the
+            // silence to end, checked each millisecond, rather than being
+            // retried without a pause.
+            if (poller != 0 && poll == Poll::Idle)
+                wakeAt = std::min(wakeAt, nextPollNs > now ? nextPollNs : now + 1'000'000);
+            if (!rx.isEmpty())
+                wakeAt = std::min(wakeAt, lastRxNs + StaleRxNs + 1'000'000);
+            if (poll == Poll::Listening && rx.isEmpty())
+                wakeAt = std::min(wakeAt, listenUntilNs + 1'000'000);
+        }
         const qint64 waitNs = std::max<qint64>(0, wakeAt - now);
         pollfd fds[2] = {{m_wake[0], POLLIN, 0}, {m_master, POLLIN, 0}};
         timespec ts{time_t(waitNs / 1'000'000'000), long(waitNs % 1'000'000'000)};

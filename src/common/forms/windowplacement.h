@@ -1,5 +1,7 @@
 #pragma once
 
+class QMdiArea;
+class QMdiSubWindow;
 class QWidget;
 
 // Twips (the unit window sizes and places are given in) to pixels, 15 to a
@@ -13,3 +15,12 @@ constexpr int twips(int value)
 // Moves a window to the centre of the screen it is on (the primary screen
 // before it is shown), keeping its size.
 void centreOnScreen(QWidget *window);
+
+// Puts a form into the MDI area as a window of fixed size (its size hint)
+// with a title bar and a close box only, centred in the area's free space
+// (never past its top-left corner). The window is deleted when it closes.
+QMdiSubWindow *addFixedSubWindowCentred(QMdiArea *area, QWidget *form);
+
+// Shows a form and brings it forward: its MDI window becomes the active one
+// of its area; a form outside an area is raised and activated.
+void showInFront(QWidget *form);

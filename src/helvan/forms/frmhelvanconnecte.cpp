@@ -124,26 +124,10 @@ FrmHelvanConnecte *FrmHelvanConnecte::openWindow(QMdiArea *area, FrameSender &se
         form->Form_Load();
         if (!garde)
             return nullptr;
-        if (area) {
-            QMdiSubWindow *window = area->addSubWindow(form, Qt::SubWindow | Qt::CustomizeWindowHint
-                                                                 | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                                                                 | Qt::WindowCloseButtonHint);
-            window->setAttribute(Qt::WA_DeleteOnClose);
-            window->setFixedSize(window->sizeHint());
-            const QRect libre = area->viewport()->rect();
-            window->move(qMax(0, (libre.width() - window->width()) / 2),
-                         qMax(0, (libre.height() - window->height()) / 2));
-        }
+        if (area)
+            addFixedSubWindowCentred(area, form);
     }
-    if (auto *window = qobject_cast<QMdiSubWindow *>(form->parentWidget())) {
-        window->show();
-        if (auto *mdi = window->mdiArea())
-            mdi->setActiveSubWindow(window);
-        window->raise();
-    } else {
-        form->show();
-        form->raise();
-    }
+    showInFront(form);
     return form;
 }
 

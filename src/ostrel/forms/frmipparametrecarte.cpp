@@ -150,9 +150,7 @@ FrmIPParametreCarte *FrmIPParametreCarte::open()
 {
     QPointer<FrmIPParametreCarte> &window = loadedWindow();
     if (window) {
-        window->show();
-        window->raise();
-        window->activateWindow();
+        showInFront(window);
         return window;
     }
     window = new FrmIPParametreCarte;

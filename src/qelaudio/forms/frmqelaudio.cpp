@@ -143,28 +143,12 @@ FrmQelAudio *FrmQelAudio::ouvrir(QMdiArea *area)
         form = new FrmQelAudio;
         s_instance = form;
         form->Form_Load();
-        if (area) {
-            QMdiSubWindow *window = area->addSubWindow(form, Qt::SubWindow | Qt::CustomizeWindowHint
-                                                                 | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                                                                 | Qt::WindowCloseButtonHint);
-            window->setAttribute(Qt::WA_DeleteOnClose);
-            window->setFixedSize(window->sizeHint());
-            const QRect free = area->viewport()->rect();
-            window->move(qMax(0, (free.width() - window->width()) / 2), qMax(0, (free.height() - window->height()) / 2));
-        } else {
+        if (area)
+            addFixedSubWindowCentred(area, form);
+        else
             form->setAttribute(Qt::WA_DeleteOnClose);
-        }
     }
-    if (auto *window = qobject_cast<QMdiSubWindow *>(form->parentWidget())) {
-        window->show();
-        if (QMdiArea *mdi = window->mdiArea())
-            mdi->setActiveSubWindow(window);
-        window->raise();
-    } else {
-        form->show();
-        form->raise();
-        form->activateWindow();
-    }
+    showInFront(form);
     return form;
 }
 

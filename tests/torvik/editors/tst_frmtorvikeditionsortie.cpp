@@ -130,29 +130,40 @@ private slots:
         QCOMPARE(handback.relays.value(0).selection, selection({39}));
     }
 
-    void theSingleRelayModeKeepsAChoiceWhileBrowsing()
+    // In the single-relay mode: a choice kept while the modules are browsed,
+    // and "select none" that empties the selection.
+    void theSingleRelayModeHandsBack_data()
     {
-        TestEnvironment env;
-        StepFixture fixture(env);
-        RecordingHandback handback;
-        QPointer<FrmTorvikEditionSortie> form = open("Telerupteur1Relais", selection({}), &handback);
-        clickRelay(form->LstSortie, 1);
-        QTest::mouseClick(form->CmdQEL[4], Qt::LeftButton);
-        QTest::mouseClick(form->CmdOk, Qt::LeftButton);
-        QTRY_VERIFY(!form);
-        QCOMPARE(handback.relays.value(0).selection, selection({2}));
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QStringList>("actions"); // "relay:<row>", "module:<index>", "none"
+        QTest::addColumn<QString>("handedBack");
+        QTest::newRow("a choice kept while browsing")
+            << selection({}) << QStringList{"relay:1", "module:4"} << selection({2});
+        QTest::newRow("select none empties the selection") << selection({20}) << QStringList{"none"} << selection({});
     }
-
-    void selectNoneInSingleRelayModeEmptiesTheSelection()
+    void theSingleRelayModeHandsBack()
     {
+        QFETCH(QString, given);
+        QFETCH(QStringList, actions);
+        QFETCH(QString, handedBack);
         TestEnvironment env;
         StepFixture fixture(env);
         RecordingHandback handback;
-        QPointer<FrmTorvikEditionSortie> form = open("Telerupteur1Relais", selection({20}), &handback);
-        QTest::mouseClick(form->CmdToutDeselectionner, Qt::LeftButton);
+        QPointer<FrmTorvikEditionSortie> form = open("Telerupteur1Relais", given, &handback);
+        for (const QString &action : actions) {
+            const int number = action.section(':', 1).toInt();
+            if (action.startsWith("relay:"))
+                clickRelay(form->LstSortie, number);
+            else if (action.startsWith("module:"))
+                QTest::mouseClick(form->CmdQEL[number], Qt::LeftButton);
+            else if (action == "none")
+                QTest::mouseClick(form->CmdToutDeselectionner, Qt::LeftButton);
+            else
+                QFAIL(qPrintable("unknown action " + action));
+        }
         QTest::mouseClick(form->CmdOk, Qt::LeftButton);
         QTRY_VERIFY(!form);
-        QCOMPARE(handback.relays.value(0).selection, selection({}));
+        QCOMPARE(handback.relays.value(0).selection, handedBack);
     }
 
     void cancelAndTheCloseBoxHandNothingBack_data()

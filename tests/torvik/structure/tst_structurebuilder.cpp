@@ -13,9 +13,7 @@ namespace {
 
 QString readExpected(const QString &name)
 {
-    // From the test sources by their configured folder: a compiler cache
-    // may leave this file's own path relative to the build folder.
-    QFile file(TestEnvironment::testDataFolder() + QStringLiteral("/torvik/structure/expected/") + name);
+    QFile file(TestEnvironment::testDataFolder() + "/torvik/structure/expected/" + name);
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing expected file %s", qPrintable(name));
     return QString::fromUtf8(file.readAll());

@@ -2,12 +2,15 @@
 
 // What the bus test windows' tests share: a gate that records its calls, a
 // scripted sender that can run code at a chosen send (to close a window
-// while it waits, as a click during an IP wait would), and bytes from hex.
+// while it waits, as a click during an IP wait would), and the program state
+// each test function starts from.
 
 #include "fakesender.h"
 
 #include <QList>
+#include <QObject>
 #include <functional>
+#include <memory>
 
 class GateRecorder
 {
@@ -54,4 +57,23 @@ struct BusTestSession
         Variables::GlobalMode = ControllerKind::Torvik;
         TorvikCOMRS485::reset();
     }
+};
+
+// The test classes of the bus test windows derive from this: each test
+// function runs in a session of its own, made before it and dropped after it.
+class BusTestCase : public QObject
+{
+    Q_OBJECT
+
+protected:
+    std::unique_ptr<BusTestSession> m_session;
+    ScriptedPrompter *m_prompter = nullptr;
+
+private slots:
+    void init()
+    {
+        m_session = std::make_unique<BusTestSession>();
+        m_prompter = &m_session->prompter;
+    }
+    void cleanup() { m_session.reset(); }
 };

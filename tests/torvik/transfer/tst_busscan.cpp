@@ -7,9 +7,6 @@
 #include "simtorvikprogram.h"
 
 #include "common/translation.h"
-#include "common/variables.h"
-#include "scriptedprompter.h"
-#include "testenvironment.h"
 #include "torvik/transfer/busscan.h"
 #include "torvik/transfer/forms/frmdevices.h"
 
@@ -52,21 +49,11 @@ QList<QByteArray> scanAnswers(const QMap<int, QByteArray> &types, const QMap<int
 
 } // namespace
 
-class TestBusScan : public QObject
+class TestBusScan : public BusTestCase
 {
     Q_OBJECT
 
-    std::unique_ptr<BusTestSession> m_session;
-    ScriptedPrompter *m_prompter = nullptr;
-
 private slots:
-    void init()
-    {
-        m_session = std::make_unique<BusTestSession>();
-        m_prompter = &m_session->prompter;
-    }
-    void cleanup() { m_session.reset(); }
-
     void lineFormat_data()
     {
         QTest::addColumn<QString>("text");

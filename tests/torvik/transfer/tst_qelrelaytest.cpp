@@ -6,9 +6,6 @@
 #include "serialsimfixture.h"
 #include "simtorvikprogram.h"
 
-#include "common/variables.h"
-#include "scriptedprompter.h"
-#include "testenvironment.h"
 #include "torvik/transfer/forms/frmtestrelaishelvan.h"
 
 #include <QPushButton>
@@ -47,21 +44,11 @@ void userClick(QRadioButton *option)
 
 } // namespace
 
-class TestQelRelayTest : public QObject
+class TestQelRelayTest : public BusTestCase
 {
     Q_OBJECT
 
-    std::unique_ptr<BusTestSession> m_session;
-    ScriptedPrompter *m_prompter = nullptr;
-
 private slots:
-    void init()
-    {
-        m_session = std::make_unique<BusTestSession>();
-        m_prompter = &m_session->prompter;
-    }
-    void cleanup() { m_session.reset(); }
-
     void openingReadsTheFirstModule()
     {
         FakeSender sender;

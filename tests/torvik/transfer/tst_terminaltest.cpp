@@ -7,10 +7,6 @@
 #include "simtorvikprogram.h"
 
 #include "common/apperror.h"
-#include "common/variables.h"
-#include "link/receiveparser.h"
-#include "scriptedprompter.h"
-#include "testenvironment.h"
 #include "torvik/transfer/forms/frmetatzonesurpcb.h"
 
 #include <QLabel>
@@ -62,21 +58,11 @@ std::unique_ptr<FrmEtatZoneSurPCB> openStill(FrameSender &sender, GateRecorder &
 
 } // namespace
 
-class TestTerminalTest : public QObject
+class TestTerminalTest : public BusTestCase
 {
     Q_OBJECT
 
-    std::unique_ptr<BusTestSession> m_session;
-    ScriptedPrompter *m_prompter = nullptr;
-
 private slots:
-    void init()
-    {
-        m_session = std::make_unique<BusTestSession>();
-        m_prompter = &m_session->prompter;
-    }
-    void cleanup() { m_session.reset(); }
-
     void loadNamesTheTerminals()
     {
         FakeSender sender;

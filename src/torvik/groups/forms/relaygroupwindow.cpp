@@ -61,9 +61,7 @@ RelayGroupWindow *RelayGroupWindow::instance(RelayGroupKind kind)
 RelayGroupWindow *RelayGroupWindow::openWindow(RelayGroupKind kind)
 {
     if (RelayGroupWindow *open = instance(kind)) {
-        open->show();
-        open->raise();
-        open->activateWindow();
+        showInFront(open);
         return open;
     }
     RelayGroupWindow *window = kind == RelayGroupKind::SwitchOff
