@@ -19,8 +19,7 @@
 set(QUARNEL_PCH_LOGIC_HEADERS <QtCore> <QtSql> <QtNetwork> <QtSerialPort>)
 set(QUARNEL_PCH_FORMS_HEADERS ${QUARNEL_PCH_LOGIC_HEADERS} <QtGui> <QtWidgets>)
 set(QUARNEL_PCH_TESTS_HEADERS ${QUARNEL_PCH_FORMS_HEADERS} <QtTest>)
-# Multimedia comes with the link library, so with almost every target.
-set(QUARNEL_PCH_LOGIC_QT Qt6::Core Qt6::Sql Qt6::Network Qt6::SerialPort Qt6::Multimedia)
+set(QUARNEL_PCH_LOGIC_QT Qt6::Core Qt6::Sql Qt6::Network Qt6::SerialPort)
 set(QUARNEL_PCH_FORMS_QT ${QUARNEL_PCH_LOGIC_QT} Qt6::Gui Qt6::Widgets)
 set(QUARNEL_PCH_TESTS_QT ${QUARNEL_PCH_FORMS_QT} Qt6::Test)
 
@@ -51,6 +50,12 @@ function(quarnel_use_precompiled_headers)
 
     quarnel_collect_targets(${PROJECT_SOURCE_DIR}/src src_targets)
     foreach(target IN LISTS src_targets)
+        # The modules the program loads when needed (the sound player) link
+        # only what they use.
+        get_target_property(type ${target} TYPE)
+        if(type STREQUAL "MODULE_LIBRARY")
+            continue()
+        endif()
         get_target_property(dir ${target} SOURCE_DIR)
         if(dir MATCHES "/forms$" OR target STREQUAL "quarnel")
             quarnel_reuse_pch(${target} forms)

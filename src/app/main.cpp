@@ -1,3 +1,4 @@
+#include "app/forms/deferredextensioniconstyle.h"
 #include "app/forms/mdiprincipale.h"
 #include "app/forms/quarnelapplication.h"
 #include "common/forms/widgetprompter.h"
@@ -26,6 +27,7 @@ int main(int argc, char *argv[])
     // last window happens to close.
     QApplication::setQuitOnLastWindowClosed(false);
     ProgramFolder::applyCommandLine(QApplication::arguments());
+    DeferredExtensionIconStyle::install();
     // The questions of every area are asked with Qt's dialogs.
     WidgetPrompter prompter;
     Prompter::setInstance(&prompter);

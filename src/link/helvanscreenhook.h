@@ -24,7 +24,7 @@ void setHelvanScreen(HelvanScreen *screen); // nullptr: the screen is closed
 HelvanScreen *helvanScreen();
 
 // Plays a sound file without waiting for its end. The default plays it with
-// QSoundEffect; tests install a recorder.
+// the sound module (soundmodule.h); tests install a recorder.
 void playSoundAsync(const QString &path);
 void setSoundPlayer(std::function<void(const QString &path)> player); // empty restores the default
 

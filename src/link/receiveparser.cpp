@@ -3,6 +3,7 @@
 #include "link/helvanscreenhook.h"
 #include "link/envoitrame.h"
 #include "link/receiveparser.h"
+#include "link/soundmodule.h"
 #include "link/busaddress.h"
 
 #include "common/programfolder.h"
@@ -10,8 +11,7 @@
 #include "common/uihooks.h"
 #include "common/variables.h"
 
-#include <QSoundEffect>
-#include <QUrl>
+#include <QDebug>
 
 namespace TorvikCOMRS485 {
 
@@ -51,15 +51,15 @@ std::function<void(const QString &)> soundPlayer;
 
 void defaultPlay(const QString &path)
 {
-    // One effect for the program's life: a press while the previous sound
-    // still plays starts it again.
-    static QSoundEffect *effect = nullptr;
-    if (!effect)
-        effect = new QSoundEffect;
-    const QUrl url = QUrl::fromLocalFile(path);
-    if (effect->source() != url)
-        effect->setSource(url);
-    effect->play();
+    static const SoundModule::PlayFunction play = [] {
+        const SoundModule::PlayFunction loaded = SoundModule::load(SoundModule::folders());
+        if (!loaded)
+            qWarning().noquote() << "No sound: the module quarnel_sound is missing from"
+                                 << SoundModule::folders().join(QStringLiteral(", "));
+        return loaded;
+    }();
+    if (play)
+        play(path);
 }
 } // namespace
 

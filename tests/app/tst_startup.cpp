@@ -237,6 +237,10 @@ private slots:
         MDIPrincipale w;
         QVERIFY(w.MDIForm_Load());
         QVERIFY(prompter.messages.isEmpty());
+        // Taken over, it refuses the next instance (of any version).
+        QLockFile next(StartupSequence::instanceLockPath());
+        QVERIFY(!next.tryLock(0));
+        QCOMPARE(next.error(), QLockFile::LockFailedError);
     }
 
     void missingTemplateEndsTheProgram()

@@ -27,8 +27,12 @@
 #include <QDir>
 #include <QFile>
 #include <QLayout>
-#include <QLockFile>
 #include <QSysInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,9 +42,52 @@ StartupSequence::DialogRunner &dialogRunner()
     return runner;
 }
 
-std::unique_ptr<QLockFile> &instanceLock()
+// The instance lock: a lock the system holds on the open lock file for as
+// long as this process keeps it open, so that the lock of a process that
+// crashed is gone with it. The file holds the process number, the program
+// and the computer, as Qt's lock files do. Nothing is flushed to the disk:
+// the lock lives in the system, not in the file, and a flush of a freshly
+// written file could hold the start for a long time on a busy disk.
+class InstanceLock
 {
-    static std::unique_ptr<QLockFile> lock;
+public:
+    enum class Outcome { Taken, HeldByAnother, Unavailable };
+
+    Outcome take(const QString &path)
+    {
+        m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (m_fd < 0)
+            return Outcome::Unavailable;
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            const bool held = errno == EWOULDBLOCK;
+            release();
+            return held ? Outcome::HeldByAnother : Outcome::Unavailable;
+        }
+        const QByteArray owner = QByteArray::number(QCoreApplication::applicationPid()) + '\n'
+                                 + QCoreApplication::applicationName().toUtf8() + '\n'
+                                 + QSysInfo::machineHostName().toUtf8() + '\n';
+        if (::ftruncate(m_fd, 0) == 0 && ::write(m_fd, owner.constData(), size_t(owner.size())) < 0) {
+            // The lock holds all the same: the text only informs.
+        }
+        return Outcome::Taken;
+    }
+
+    void release()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+    ~InstanceLock() { release(); }
+
+private:
+    int m_fd = -1;
+};
+
+std::unique_ptr<InstanceLock> &instanceLock()
+{
+    static std::unique_ptr<InstanceLock> lock;
     return lock;
 }
 
@@ -211,16 +258,16 @@ bool StartupSequence::refuseSecondInstance()
 {
     if (!instanceLock()) {
         QDir().mkpath(Settings::storeFolder());
-        auto lock = std::make_unique<QLockFile>(instanceLockPath());
+        auto lock = std::make_unique<InstanceLock>();
         // Held for the whole run: only a lock whose process is gone is stale.
-        lock->setStaleLockTime(0);
-        if (lock->tryLock(0)) {
+        const InstanceLock::Outcome outcome = lock->take(instanceLockPath());
+        if (outcome == InstanceLock::Outcome::Taken) {
             instanceLock() = std::move(lock);
             return true;
         }
         // Only another running instance refuses the start: a settings
         // folder that cannot hold the lock does not.
-        if (lock->error() != QLockFile::LockFailedError)
+        if (outcome == InstanceLock::Outcome::Unavailable)
             return true;
         Prompter::show(TexteTraduction(AppMessage::DejaLance), TexteTraduction(CommonMessage::Information), Prompter::Ok, Prompter::Icon::Information);
         return false;

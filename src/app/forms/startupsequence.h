@@ -7,7 +7,6 @@
 
 class MDIPrincipale;
 class QDialog;
-class QLockFile;
 
 // The start-up of the program, run by the main window's load: one function
 // per step, in the order of steps(). A step answers false when the program

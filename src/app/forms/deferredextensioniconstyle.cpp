@@ -1,0 +1,82 @@
+#include "app/forms/deferredextensioniconstyle.h"
+
+#include <QApplication>
+#include <QIconEngine>
+#include <QPointer>
+#include <functional>
+#include <optional>
+
+namespace {
+
+// An icon made by a function the first time it is drawn or measured.
+class DeferredIconEngine : public QIconEngine
+{
+public:
+    explicit DeferredIconEngine(std::function<QIcon()> make)
+        : m_make(std::move(make))
+    {
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return icon().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    bool isNull() override { return icon().isNull(); }
+    QString key() const override { return QStringLiteral("DeferredIconEngine"); }
+    QIconEngine *clone() const override { return new DeferredIconEngine(*this); }
+
+private:
+    const QIcon &icon()
+    {
+        if (!m_icon)
+            m_icon = m_make();
+        return *m_icon;
+    }
+
+    std::function<QIcon()> m_make;
+    std::optional<QIcon> m_icon;
+};
+
+} // namespace
+
+DeferredExtensionIconStyle::DeferredExtensionIconStyle(const QString &baseStyleName)
+    : QProxyStyle(baseStyleName)
+{
+}
+
+QIcon DeferredExtensionIconStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption *option,
+                                               const QWidget *widget) const
+{
+    // The bars ask without an option; an option could not be kept for later.
+    if (option || (standardIcon != SP_ToolBarHorizontalExtensionButton && standardIcon != SP_ToolBarVerticalExtensionButton))
+        return QProxyStyle::standardIcon(standardIcon, option, widget);
+    const QPointer<QStyle> base = baseStyle();
+    const QPointer<const QWidget> asking = widget;
+    const bool hadWidget = widget != nullptr;
+    return QIcon(new DeferredIconEngine([base, asking, hadWidget, standardIcon] {
+        if (!base || (hadWidget && !asking))
+            return QIcon();
+        return base->standardIcon(standardIcon, nullptr, asking.data());
+    }));
+}
+
+void DeferredExtensionIconStyle::install()
+{
+    QApplication::setStyle(new DeferredExtensionIconStyle(QApplication::style()->name()));
+}
