@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QIconEngine>
 #include <QPointer>
+#include <QWidget>
 #include <functional>
 #include <optional>
 
@@ -67,7 +68,9 @@ QIcon DeferredExtensionIconStyle::standardIcon(StandardPixmap standardIcon, cons
     if (option || (standardIcon != SP_ToolBarHorizontalExtensionButton && standardIcon != SP_ToolBarVerticalExtensionButton))
         return QProxyStyle::standardIcon(standardIcon, option, widget);
     const QPointer<QStyle> base = baseStyle();
-    const QPointer<const QWidget> asking = widget;
+    // QPointer takes no pointer to const; the widget is only passed back to
+    // the base style, which takes it as const again.
+    const QPointer<QWidget> asking = const_cast<QWidget *>(widget);
     const bool hadWidget = widget != nullptr;
     return QIcon(new DeferredIconEngine([base, asking, hadWidget, standardIcon] {
         if (!base || (hadWidget && !asking))
