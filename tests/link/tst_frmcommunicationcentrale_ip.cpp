@@ -8,6 +8,17 @@ class TestFrmCommunicationCentraleIp : public CommWindowTest
 {
     Q_OBJECT
 
+    // The window over a connected UDP link, with an Ostrel interface and a
+    // Torvik behind it that answer; null when the link did not connect.
+    FrmCommunicationCentrale *openOnLinkToAnsweringTorvik()
+    {
+        f->openCustomerFile();
+        ostrel = std::make_unique<SimOstrel>(f->bus);
+        torvik = std::make_unique<SimTorvik>(f->bus, 0);
+        program = std::make_unique<SimTorvikProgram>(f->bus);
+        return connectUdp() ? open() : nullptr;
+    }
+
 private slots:
     // --- The UDP link's state ------------------------------------------------
 
@@ -260,12 +271,8 @@ private slots:
     // ends as if alone.
     void secondPressDuringTheIpTestDoesNothing()
     {
-        f->openCustomerFile();
-        ostrel = std::make_unique<SimOstrel>(f->bus);
-        torvik = std::make_unique<SimTorvik>(f->bus, 0);
-        program = std::make_unique<SimTorvikProgram>(f->bus);
-        QVERIFY(connectUdp());
-        FrmCommunicationCentrale *w = open();
+        FrmCommunicationCentrale *w = openOnLinkToAnsweringTorvik();
+        QVERIFY(w);
         AfficheEtatLiaison(LinkKind::Ip, IpLinkState::Connected);
         // The first answer comes after the second press, within the link's
         // own waits; the later ones at once.
@@ -291,12 +298,8 @@ private slots:
 
     void linkStateDisplayReachesTheWindow()
     {
-        f->openCustomerFile();
-        ostrel = std::make_unique<SimOstrel>(f->bus);
-        torvik = std::make_unique<SimTorvik>(f->bus, 0);
-        program = std::make_unique<SimTorvikProgram>(f->bus);
-        QVERIFY(connectUdp());
-        FrmCommunicationCentrale *w = open();
+        FrmCommunicationCentrale *w = openOnLinkToAnsweringTorvik();
+        QVERIFY(w);
         QVERIFY(!w->CmdTestOstrelCentrale->isEnabled());
         QVERIFY(shown(w->ImgIPPasOk));
 
