@@ -65,11 +65,13 @@ QComboBox *newCombo(QWidget *parent)
     return combo;
 }
 
-QLabel *tagged(int message, QWidget *parent)
+// A label, button or box showing a translated text, re-translated with the window.
+template <class Widget = QLabel>
+Widget *tagged(int message, QWidget *parent)
 {
-    auto *label = new QLabel(TexteTraduction(message), parent);
-    Translation::setTag(label, message);
-    return label;
+    auto *widget = new Widget(TexteTraduction(message), parent);
+    Translation::setTag(widget, message);
+    return widget;
 }
 
 QList<bool> ticksOf(const QListWidget *list)
@@ -145,10 +147,8 @@ void AudioParameterFrames::buildControls()
     g1->addWidget(tagged(AudioMessage::TauxVariation, f1), 1, 0);
     CmbTauxVariation_Fra1 = newCombo(f1);
     g1->addWidget(CmbTauxVariation_Fra1, 1, 1);
-    OptSimpleAppui_Fra1 = new QRadioButton(TexteTraduction(AudioMessage::AppuiSimple), f1);
-    Translation::setTag(OptSimpleAppui_Fra1, AudioMessage::AppuiSimple);
-    OptAppuiLong_Fra1 = new QRadioButton(TexteTraduction(AudioMessage::AppuiLong), f1);
-    Translation::setTag(OptAppuiLong_Fra1, AudioMessage::AppuiLong);
+    OptSimpleAppui_Fra1 = tagged<QRadioButton>(AudioMessage::AppuiSimple, f1);
+    OptAppuiLong_Fra1 = tagged<QRadioButton>(AudioMessage::AppuiLong, f1);
     g1->addWidget(OptSimpleAppui_Fra1, 2, 0, 1, 2);
     g1->addWidget(OptAppuiLong_Fra1, 3, 0, 1, 2);
 
@@ -159,8 +159,7 @@ void AudioParameterFrames::buildControls()
     g2->addWidget(tagged(AudioMessage::SourcesUtilisees, f2), 1, 0);
     LstSource_Fra2 = new QListWidget(f2);
     g2->addWidget(LstSource_Fra2, 1, 1);
-    ChkExtinction_Fra2 = new QCheckBox(TexteTraduction(AudioMessage::PasseParExtinction), f2);
-    Translation::setTag(ChkExtinction_Fra2, AudioMessage::PasseParExtinction);
+    ChkExtinction_Fra2 = tagged<QCheckBox>(AudioMessage::PasseParExtinction, f2);
     g2->addWidget(ChkExtinction_Fra2, 2, 0, 1, 2);
 
     QGridLayout *g3 = frameGrid(2);
