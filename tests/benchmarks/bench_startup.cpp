@@ -2,7 +2,7 @@
 // program, both measured in the same run as whole processes (start to
 // exit) under the offscreen platform: the program with --quit-after-start
 // and the settings of a previous run (no question asked), the bare program
-// showing a maximised main window and quitting at once.
+// showing a maximised main window and quitting once it has been painted.
 
 #include "benchreport.h"
 #include "common/settings.h"
