@@ -134,7 +134,8 @@ private slots:
     void silentControllerGetsNothingSent()
     {
         m_sim->bus.setSilent(true);
-        QTRY_VERIFY(lineQuiet());
+        // A poll the line decided on before the silence goes out first.
+        QTRY_VERIFY(m_sim->bus.silenceObserved() && lineQuiet());
         m_sim->bus.clearRecords();
         QElapsedTimer timer;
         timer.start();

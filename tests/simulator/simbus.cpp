@@ -110,12 +110,21 @@ void SimBus::setSilent(bool silent)
 {
     std::lock_guard lock(m_mutex);
     m_silent = silent;
+    m_silenceObserved = false;
 }
 
-bool SimBus::isSilent() const
+bool SimBus::readSilenceForLine()
 {
     std::lock_guard lock(m_mutex);
+    if (m_silent)
+        m_silenceObserved = true;
     return m_silent;
+}
+
+bool SimBus::silenceObserved() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_silenceObserved;
 }
 
 void SimBus::sendSpontaneous(const SimFrame &frame)

@@ -120,7 +120,11 @@ public:
     void clearFaults();
     // A silent bus: no polls, no answers (frames are still recorded).
     void setSilent(bool silent);
-    bool isSilent() const;
+    // What the line reads before each poll decision: whether the bus is
+    // silent. Once the line has read a silence, no poll decided before it
+    // can still go out: silenceObserved() tells a test so.
+    bool readSilenceForLine();
+    bool silenceObserved() const;
 
     // --- Spontaneous traffic (button reports ...) ---
     void sendSpontaneous(const SimFrame &frame);
@@ -161,4 +165,5 @@ private:
     int m_listenWindowMs = 40;
     int m_answerDelayMs = 1;
     bool m_silent = false;
+    bool m_silenceObserved = false;
 };

@@ -179,7 +179,7 @@ void SimPty::run()
             rx.clear();
         }
         const quint8 poller = m_bus.pollingAddress();
-        const bool silent = m_bus.isSilent();
+        const bool silent = m_bus.readSilenceForLine();
 
         if (m_master >= 0) {
             // 1. Answers that are due.
