@@ -367,6 +367,23 @@ private slots:
         QCOMPARE(CustomerFixture::markOf(Variables::CheminFichierClient), QString("Dupont 2"));
     }
 
+    // The template's version is read again once the template changed (the
+    // program updated while it runs): the next open upgrades the file.
+    void changedTemplateIsReadAgain()
+    {
+        Session s;
+        s.create("Dupont", "Dupont 1");
+        s.quit();
+        s.open(s.folder() + "Dupont.min");
+        const int before = Variables::VersionReference;
+        QCOMPARE(CustomerFixture::version(Variables::CheminFichierClient), before);
+        s.quit();
+        CustomerFixture::setVersion(CustomerFile::templatePath(), before + 1);
+        s.open(s.folder() + "Dupont.min");
+        QCOMPARE(int(Variables::VersionReference), before + 1);
+        QCOMPARE(CustomerFixture::version(Variables::CheminFichierClient), before + 1);
+    }
+
     void ipLinkOpensWithTheFileWhenAsked_data()
     {
         QTest::addColumn<QString>("setting");
