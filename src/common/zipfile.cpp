@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
 #include <zlib.h>
 
 namespace Zip {
@@ -160,10 +161,10 @@ Result verify(const QString &archivePath, const QString &sourcePath, const QStri
     if (!library.z)
         return library.failed;
     const ZipLibrary &z = *library.z;
-    quint32 crc = 0;
-    qint64 size = 0;
-    if (!fileCrc(sourcePath, &crc, &size))
+    QFile source(sourcePath);
+    if (!source.open(QIODevice::ReadOnly))
         return failure(ReadFailed, QStringLiteral("Could not read %1").arg(sourcePath));
+    const qint64 size = source.size();
     int code = 0;
     ArchiveCloser guard{z};
     guard.archive = z.zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
@@ -175,31 +176,40 @@ Result verify(const QString &archivePath, const QString &sourcePath, const QStri
     z.zip_stat_init(&st);
     if (z.zip_stat_index(guard.archive, 0, 0, &st) != 0)
         return fromZipError(z, z.zip_get_error(guard.archive), archivePath);
-    const QString stored = QString::fromUtf8(st.name);
-    if (stored != entryName || !(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_CRC)
-        || qint64(st.size) != size || st.crc != crc)
+    if (QString::fromUtf8(st.name) != entryName || !(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_CRC)
+        || qint64(st.size) != size)
         return failure(EntryMismatch, QStringLiteral("%1 does not match %2").arg(archivePath, sourcePath));
     // Read the stored data back: libzip inflates it and checks it against
-    // the stored CRC, which is the source's, when the entry ends.
+    // the stored CRC when the entry ends, and every piece must equal the
+    // source's bytes at the same place. Together: the entry holds the
+    // source's bytes, and its CRC is theirs.
     zip_file_t *entry = z.zip_fopen_index(guard.archive, 0, 0);
     if (!entry)
         return fromZipError(z, z.zip_get_error(guard.archive), archivePath);
-    QByteArray buffer(1 << 16, Qt::Uninitialized);
-    qint64 total = 0;
+    auto fail = [&](const Result &r) {
+        z.zip_fclose(entry);
+        return r;
+    };
+    auto mismatch = [&] {
+        return fail(failure(EntryMismatch, QStringLiteral("%1 does not read back as %2").arg(archivePath, sourcePath)));
+    };
+    QByteArray unpacked(1 << 16, Qt::Uninitialized);
+    QByteArray original(unpacked.size(), Qt::Uninitialized);
     for (;;) {
-        const zip_int64_t n = z.zip_fread(entry, buffer.data(), zip_uint64_t(buffer.size()));
-        if (n < 0) {
-            const Result r = fromZipError(z, z.zip_file_get_error(entry), archivePath);
-            z.zip_fclose(entry);
-            return r;
-        }
+        const zip_int64_t n = z.zip_fread(entry, unpacked.data(), zip_uint64_t(unpacked.size()));
+        if (n < 0)
+            return fail(fromZipError(z, z.zip_file_get_error(entry), archivePath));
         if (n == 0)
             break;
-        total += n;
+        const qint64 read = source.read(original.data(), n);
+        if (read < 0)
+            return fail(failure(ReadFailed, QStringLiteral("Could not read %1").arg(sourcePath)));
+        if (read != n || std::memcmp(unpacked.constData(), original.constData(), size_t(n)) != 0)
+            return mismatch();
     }
+    if (!source.atEnd())
+        return mismatch();
     z.zip_fclose(entry);
-    if (total != size)
-        return failure(EntryMismatch, QStringLiteral("%1 does not read back as %2").arg(archivePath, sourcePath));
     return {};
 }
 
