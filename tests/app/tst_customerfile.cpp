@@ -1,5 +1,5 @@
 #include "app/customerfile.h"
-#include "customerfilehost_recorder.h"
+#include "customersession.h"
 #include "customerfixture.h"
 #include "common/database.h"
 #include "common/programfolder.h"
@@ -25,17 +25,12 @@ class TestCustomerFile : public QObject
 {
     Q_OBJECT
 
-    struct Session
+    struct Session : CustomerSession
     {
-        TestEnvironment env;
-        ScriptedPrompter prompter;
-        RecordingHost host;
         Session()
+            : CustomerSession(ControllerKind::Torvik)
         {
-            CustomerFixture::ensureTemplate(env);
-            Variables::GlobalMode = ControllerKind::Torvik;
         }
-        QString folder() const { return ProgramFolder::customerFolder(); }
 
         // Creates the file and writes a marker into it.
         void create(const QString &name, const QString &marker)

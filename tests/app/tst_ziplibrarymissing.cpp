@@ -1,10 +1,5 @@
 #include "app/customerfile.h"
-#include "customerfilehost_recorder.h"
-#include "customerfixture.h"
-#include "common/programfolder.h"
-#include "scriptedprompter.h"
-#include "testenvironment.h"
-#include "common/variables.h"
+#include "customersession.h"
 
 #include <QDir>
 #include <QProcess>
@@ -21,17 +16,12 @@ namespace {
 constexpr char ChildRole[] = "QUARNEL_TEST_WITHOUT_ZIP";
 constexpr char ArchiveToOpen[] = "QUARNEL_TEST_ARCHIVE";
 
-struct Session
+struct Session : CustomerSession
 {
-    TestEnvironment env;
-    ScriptedPrompter prompter;
-    RecordingHost host;
     Session()
+        : CustomerSession(ControllerKind::Helvan)
     {
-        CustomerFixture::ensureTemplate(env);
-        Variables::GlobalMode = ControllerKind::Helvan;
     }
-    QString folder() const { return ProgramFolder::customerFolder(); }
     QStringList files() const { return QDir(folder()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
     void create(const QString &mark)
     {
