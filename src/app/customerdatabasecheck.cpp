@@ -28,6 +28,12 @@ enum Message : int {
 qint16 check(const QString &path, bool fullCheck)
 {
     DbConnection connection(path);
+    return check(connection, fullCheck);
+}
+
+qint16 check(DbConnection &connection, bool fullCheck)
+{
+    const QString &path = connection.path();
     connection.setTimeLimit(TimeLimitMs);
     try {
         if (connection.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type IN ('view', 'trigger')"))

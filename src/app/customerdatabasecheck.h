@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class DbConnection;
+
 // What a database must be before the program takes it as a customer's
 // working database.
 namespace CustomerDatabaseCheck {
@@ -18,5 +20,8 @@ constexpr int TimeLimitMs = 10000;
 // check (asked for a file that came with a journal). A file in
 // write-ahead-log mode is turned into a plain one.
 qint16 check(const QString &path, bool fullCheck);
+// The same on a read-write connection the caller opened to the file and
+// may go on using once the checks passed.
+qint16 check(DbConnection &connection, bool fullCheck);
 
 } // namespace CustomerDatabaseCheck

@@ -16,6 +16,7 @@
 #include "common/variables.h"
 #include "common/zipfile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -133,6 +134,47 @@ bool copyWithJournal(const QString &source, const QString &target)
     }
     SafeFile::clearReadOnly(target);
     return journal;
+}
+
+// The template's data version. The template ships with the program and
+// does not change while it runs, so it is read again only when the file is
+// no longer the one read last (replaced, rewritten or made unreadable).
+qint16 templateVersion(const QString &path)
+{
+    struct Read
+    {
+        QString path;
+        qint64 size = -1;
+        QDateTime modified;
+        QDateTime changed;
+        qint16 version = 0;
+    };
+    static Read last;
+    const QFileInfo info(path);
+    Read now{path, info.size(), info.lastModified(), info.metadataChangeTime(), 0};
+    if (!info.isFile() || now.path != last.path || now.size != last.size || now.modified != last.modified
+        || now.changed != last.changed) {
+        now.version = Database::readVersionReference(path);
+        last = now;
+    }
+    return last.version;
+}
+
+// Checks the database about to become the working one. When it needs no
+// upgrade, the group names are read on the same connection: the open then
+// connects to the file (and reads its schema) once.
+qint16 checkReadingNames(const QString &path, bool fullCheck, bool *namesRead)
+{
+    qint16 version = 0;
+    {
+        DbConnection connection(path);
+        version = CustomerDatabaseCheck::check(connection, fullCheck);
+        *namesRead = version >= Variables::VersionReference;
+        if (*namesRead)
+            loadGroupNames(&connection);
+    }
+    Database::releaseFile(path);
+    return version;
 }
 
 void removeWithSideFiles(const QString &database)
@@ -275,17 +317,17 @@ void openChosen(CustomerFileHost &host, const QString &chosen)
     const QString archiveInFolder = archivePath(name);
 
     // The template's version first: nothing has changed on disk yet.
-    Variables::VersionReference = Database::readVersionReference(templatePath());
+    Variables::VersionReference = templateVersion(templatePath());
 
     QString why;
     qint16 version = 0;
+    bool namesRead = false;
     if (!isArchive && inCustomerFolder && fileTitle == QFileInfo(working).fileName()) {
         // The working database itself, left by a session that did not
         // close it: the read-write check settles an interrupted write.
         SafeFile::clearReadOnly(working);
         step("open.check");
-        version = CustomerDatabaseCheck::check(working, Database::hasJournal(working));
-        Database::releaseFile(working);
+        version = checkReadingNames(working, Database::hasJournal(working), &namesRead);
     } else if (!isArchive) {
         // A working database from elsewhere (or under an upper-case
         // extension): it is copied with its journal and checked as a copy.
@@ -294,8 +336,7 @@ void openChosen(CustomerFileHost &host, const QString &chosen)
             step("open.copyWorking");
             const bool journal = copyWithJournal(chosen, scratch);
             step("open.check");
-            version = CustomerDatabaseCheck::check(scratch, journal);
-            Database::releaseFile(scratch);
+            version = checkReadingNames(scratch, journal, &namesRead);
             keepDifferentWorking(working, scratch);
             step("open.rename");
             if (!SafeFile::replace(scratch, working, &why))
@@ -328,8 +369,7 @@ void openChosen(CustomerFileHost &host, const QString &chosen)
             if (!extracted.ok())
                 fail(extracted.text);
             step("open.check");
-            version = CustomerDatabaseCheck::check(scratch, false);
-            Database::releaseFile(scratch);
+            version = checkReadingNames(scratch, false, &namesRead);
             if (!inCustomerFolder) {
                 // The chosen archive's copy joins the customer folder only
                 // once its content has proved good.
@@ -372,8 +412,8 @@ void openChosen(CustomerFileHost &host, const QString &chosen)
     if (enabled && complete)
         host.openIpLink();
 
-    InitialiseNomGroupeCondition();
-    InitialiseNomGroupeTelerupteur();
+    if (!namesRead)
+        loadGroupNames();
 }
 
 } // namespace CustomerFile
@@ -437,8 +477,7 @@ void MnuCreerFichier_Click(CustomerFileHost &host)
         Variables::NomFichierClient = name;
         Variables::CheminFichierClient = working;
         host.setCaption(TexteTraduction(CaptionFile) + QLatin1Char(' ') + name);
-        InitialiseNomGroupeCondition();
-        InitialiseNomGroupeTelerupteur();
+        loadGroupNames();
         applyMenus(host, true);
     });
     // A create that fails after the switch leaves no file open.

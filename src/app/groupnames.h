@@ -1,5 +1,7 @@
 #pragma once
 
+class DbConnection;
+
 // The names of the switch-off groups and conditions ([Parts] rows above 1)
 // and of the remote-switch groups ([GroupeConfig] rows above 7), loaded from
 // the open customer file into Variables::NomGroupeCondition (entries 1..8)
@@ -9,3 +11,6 @@
 // routine's own trap.
 void InitialiseNomGroupeCondition();
 void InitialiseNomGroupeTelerupteur();
+// Both, in that order, over one connection: the given one to a file that
+// holds the same data as the open customer file, else one of their own.
+void loadGroupNames(DbConnection *connection = nullptr);

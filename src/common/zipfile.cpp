@@ -1,12 +1,13 @@
 #include "common/zipfile.h"
 
 #include "common/safefile.h"
+#include "common/ziplibrary.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
-#include <zip.h>
+#include <cstring>
 #include <zlib.h>
 
 namespace Zip {
@@ -18,20 +19,20 @@ Result failure(qint32 status, const QString &text)
     return Result{status, text};
 }
 
-Result fromZipError(zip_error_t *error, const QString &context)
+Result fromZipError(const ZipLibrary &z, zip_error_t *error, const QString &context)
 {
-    const qint32 code = zip_error_code_zip(error);
-    const QString text = QString::fromLocal8Bit(zip_error_strerror(error)) + QStringLiteral(" (") + context
+    const qint32 code = z.zip_error_code_zip(error);
+    const QString text = QString::fromLocal8Bit(z.zip_error_strerror(error)) + QStringLiteral(" (") + context
                          + QLatin1Char(')');
     return failure(code == ZIP_ER_OK ? ZIP_ER_INTERNAL : code, text);
 }
 
-Result fromOpenError(int code, const QString &path)
+Result fromOpenError(const ZipLibrary &z, int code, const QString &path)
 {
     zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    Result r = fromZipError(&error, path);
-    zip_error_fini(&error);
+    z.zip_error_init_with_code(&error, code);
+    Result r = fromZipError(z, &error, path);
+    z.zip_error_fini(&error);
     return r;
 }
 
@@ -46,13 +47,27 @@ quint32 crcUpdate(quint32 crc, const char *data, qint64 size)
     return crc;
 }
 
+// libzip for one call; a library that cannot be loaded fails the call.
+struct Loaded
+{
+    const ZipLibrary *z = nullptr;
+    Result failed;
+    Loaded()
+    {
+        z = ZipLibrary::get(&failed.text);
+        if (!z)
+            failed.status = Unavailable;
+    }
+};
+
 struct ArchiveCloser
 {
+    const ZipLibrary &z;
     zip_t *archive = nullptr;
     ~ArchiveCloser()
     {
         if (archive)
-            zip_discard(archive);
+            z.zip_discard(archive);
     }
 };
 
@@ -106,30 +121,34 @@ bool fileCrc(const QString &path, quint32 *crc, qint64 *size)
 Result archiveFile(const QString &sourcePath, const QString &archivePath, const QString &entryName,
                    const Progress &progress)
 {
+    const Loaded library;
+    if (!library.z)
+        return library.failed;
+    const ZipLibrary &z = *library.z;
     if (!QFileInfo(sourcePath).isFile())
         return failure(ZIP_ER_NOENT, QStringLiteral("No file %1").arg(sourcePath));
     int code = 0;
-    ArchiveCloser guard;
-    guard.archive = zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    ArchiveCloser guard{z};
+    guard.archive = z.zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!guard.archive)
-        return fromOpenError(code, archivePath);
-    zip_source_t *source = zip_source_file(guard.archive, QFile::encodeName(sourcePath).constData(), 0, -1);
+        return fromOpenError(z, code, archivePath);
+    zip_source_t *source = z.zip_source_file(guard.archive, QFile::encodeName(sourcePath).constData(), 0, -1);
     if (!source)
-        return fromZipError(zip_get_error(guard.archive), sourcePath);
+        return fromZipError(z, z.zip_get_error(guard.archive), sourcePath);
     const QByteArray name = entryName.toUtf8();
-    const zip_int64_t index = zip_file_add(guard.archive, name.constData(), source, ZIP_FL_ENC_UTF_8);
+    const zip_int64_t index = z.zip_file_add(guard.archive, name.constData(), source, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
-        zip_source_free(source);
-        return fromZipError(zip_get_error(guard.archive), entryName);
+        z.zip_source_free(source);
+        return fromZipError(z, z.zip_get_error(guard.archive), entryName);
     }
     // Fast deflate: a database compresses well at any level, and the close
     // runs while the user waits.
-    zip_set_file_compression(guard.archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
+    z.zip_set_file_compression(guard.archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
     if (progress)
-        zip_register_progress_callback_with_state(guard.archive, 0.01, progressThunk, nullptr,
+        z.zip_register_progress_callback_with_state(guard.archive, 0.01, progressThunk, nullptr,
                                                   const_cast<Progress *>(&progress));
-    if (zip_close(guard.archive) != 0) {
-        const Result r = fromZipError(zip_get_error(guard.archive), archivePath);
+    if (z.zip_close(guard.archive) != 0) {
+        const Result r = fromZipError(z, z.zip_get_error(guard.archive), archivePath);
         return r; // the guard discards the archive and libzip its scratch file
     }
     guard.archive = nullptr;
@@ -138,65 +157,82 @@ Result archiveFile(const QString &sourcePath, const QString &archivePath, const 
 
 Result verify(const QString &archivePath, const QString &sourcePath, const QString &entryName)
 {
-    quint32 crc = 0;
-    qint64 size = 0;
-    if (!fileCrc(sourcePath, &crc, &size))
+    const Loaded library;
+    if (!library.z)
+        return library.failed;
+    const ZipLibrary &z = *library.z;
+    QFile source(sourcePath);
+    if (!source.open(QIODevice::ReadOnly))
         return failure(ReadFailed, QStringLiteral("Could not read %1").arg(sourcePath));
+    const qint64 size = source.size();
     int code = 0;
-    ArchiveCloser guard;
-    guard.archive = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    ArchiveCloser guard{z};
+    guard.archive = z.zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!guard.archive)
-        return fromOpenError(code, archivePath);
-    if (zip_get_num_entries(guard.archive, 0) != 1)
+        return fromOpenError(z, code, archivePath);
+    if (z.zip_get_num_entries(guard.archive, 0) != 1)
         return failure(EntryMismatch, QStringLiteral("%1 does not hold exactly one entry").arg(archivePath));
     zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(guard.archive, 0, 0, &st) != 0)
-        return fromZipError(zip_get_error(guard.archive), archivePath);
-    const QString stored = QString::fromUtf8(st.name);
-    if (stored != entryName || !(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_CRC)
-        || qint64(st.size) != size || st.crc != crc)
+    z.zip_stat_init(&st);
+    if (z.zip_stat_index(guard.archive, 0, 0, &st) != 0)
+        return fromZipError(z, z.zip_get_error(guard.archive), archivePath);
+    if (QString::fromUtf8(st.name) != entryName || !(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_CRC)
+        || qint64(st.size) != size)
         return failure(EntryMismatch, QStringLiteral("%1 does not match %2").arg(archivePath, sourcePath));
     // Read the stored data back: libzip inflates it and checks it against
-    // the stored CRC, which is the source's, when the entry ends.
-    zip_file_t *entry = zip_fopen_index(guard.archive, 0, 0);
+    // the stored CRC when the entry ends, and every piece must equal the
+    // source's bytes at the same place. Together: the entry holds the
+    // source's bytes, and its CRC is theirs.
+    zip_file_t *entry = z.zip_fopen_index(guard.archive, 0, 0);
     if (!entry)
-        return fromZipError(zip_get_error(guard.archive), archivePath);
-    QByteArray buffer(1 << 16, Qt::Uninitialized);
-    qint64 total = 0;
+        return fromZipError(z, z.zip_get_error(guard.archive), archivePath);
+    auto fail = [&](const Result &r) {
+        z.zip_fclose(entry);
+        return r;
+    };
+    auto mismatch = [&] {
+        return fail(failure(EntryMismatch, QStringLiteral("%1 does not read back as %2").arg(archivePath, sourcePath)));
+    };
+    QByteArray unpacked(1 << 16, Qt::Uninitialized);
+    QByteArray original(unpacked.size(), Qt::Uninitialized);
     for (;;) {
-        const zip_int64_t n = zip_fread(entry, buffer.data(), zip_uint64_t(buffer.size()));
-        if (n < 0) {
-            const Result r = fromZipError(zip_file_get_error(entry), archivePath);
-            zip_fclose(entry);
-            return r;
-        }
+        const zip_int64_t n = z.zip_fread(entry, unpacked.data(), zip_uint64_t(unpacked.size()));
+        if (n < 0)
+            return fail(fromZipError(z, z.zip_file_get_error(entry), archivePath));
         if (n == 0)
             break;
-        total += n;
+        const qint64 read = source.read(original.data(), n);
+        if (read < 0)
+            return fail(failure(ReadFailed, QStringLiteral("Could not read %1").arg(sourcePath)));
+        if (read != n || std::memcmp(unpacked.constData(), original.constData(), size_t(n)) != 0)
+            return mismatch();
     }
-    zip_fclose(entry);
-    if (total != size)
-        return failure(EntryMismatch, QStringLiteral("%1 does not read back as %2").arg(archivePath, sourcePath));
+    if (!source.atEnd())
+        return mismatch();
+    z.zip_fclose(entry);
     return {};
 }
 
 Result extractFirst(const QString &archivePath, const QString &destinationPath, QString *entryName,
                     const Progress &progress, qint64 maxSize)
 {
+    const Loaded library;
+    if (!library.z)
+        return library.failed;
+    const ZipLibrary &z = *library.z;
     if (entryName)
         entryName->clear();
     int code = 0;
-    ArchiveCloser guard;
-    guard.archive = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &code);
+    ArchiveCloser guard{z};
+    guard.archive = z.zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &code);
     if (!guard.archive)
-        return fromOpenError(code, archivePath);
-    if (zip_get_num_entries(guard.archive, 0) < 1)
+        return fromOpenError(z, code, archivePath);
+    if (z.zip_get_num_entries(guard.archive, 0) < 1)
         return failure(NoEntry, QStringLiteral("%1 holds no file").arg(archivePath));
     zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(guard.archive, 0, 0, &st) != 0)
-        return fromZipError(zip_get_error(guard.archive), archivePath);
+    z.zip_stat_init(&st);
+    if (z.zip_stat_index(guard.archive, 0, 0, &st) != 0)
+        return fromZipError(z, z.zip_get_error(guard.archive), archivePath);
     if (entryName)
         *entryName = bareName(QString::fromUtf8(st.name));
     const qint64 expected = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : -1;
@@ -206,12 +242,12 @@ Result extractFirst(const QString &archivePath, const QString &destinationPath, 
     if (maxSize >= 0 && (expected < 0 || expected > maxSize))
         return tooLarge();
 
-    zip_file_t *entry = zip_fopen_index(guard.archive, 0, 0);
+    zip_file_t *entry = z.zip_fopen_index(guard.archive, 0, 0);
     if (!entry)
-        return fromZipError(zip_get_error(guard.archive), archivePath);
+        return fromZipError(z, z.zip_get_error(guard.archive), archivePath);
     QFile out(destinationPath);
     auto fail = [&](const Result &r) {
-        zip_fclose(entry);
+        z.zip_fclose(entry);
         out.close();
         QFile::remove(destinationPath);
         return r;
@@ -222,9 +258,9 @@ Result extractFirst(const QString &archivePath, const QString &destinationPath, 
     qint64 total = 0;
     int lastPercent = -1;
     for (;;) {
-        const zip_int64_t n = zip_fread(entry, buffer.data(), zip_uint64_t(buffer.size()));
+        const zip_int64_t n = z.zip_fread(entry, buffer.data(), zip_uint64_t(buffer.size()));
         if (n < 0) // also a CRC that does not match once the entry is read
-            return fail(fromZipError(zip_file_get_error(entry), archivePath));
+            return fail(fromZipError(z, z.zip_file_get_error(entry), archivePath));
         if (n == 0)
             break;
         if (maxSize >= 0 && total + n > maxSize) // the stored size may lie
@@ -247,7 +283,7 @@ Result extractFirst(const QString &archivePath, const QString &destinationPath, 
         return fail(failure(EntryMismatch, QStringLiteral("%1: entry size differs").arg(archivePath)));
     if (!SafeFile::flush(destinationPath))
         return fail(failure(WriteFailed, QStringLiteral("Could not write %1 to the disk").arg(destinationPath)));
-    zip_fclose(entry);
+    z.zip_fclose(entry);
     return {};
 }
 

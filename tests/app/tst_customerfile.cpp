@@ -1,5 +1,5 @@
 #include "app/customerfile.h"
-#include "customerfilehost_recorder.h"
+#include "customersession.h"
 #include "customerfixture.h"
 #include "common/database.h"
 #include "common/programfolder.h"
@@ -25,17 +25,12 @@ class TestCustomerFile : public QObject
 {
     Q_OBJECT
 
-    struct Session
+    struct Session : CustomerSession
     {
-        TestEnvironment env;
-        ScriptedPrompter prompter;
-        RecordingHost host;
         Session()
+            : CustomerSession(ControllerKind::Torvik)
         {
-            CustomerFixture::ensureTemplate(env);
-            Variables::GlobalMode = ControllerKind::Torvik;
         }
-        QString folder() const { return ProgramFolder::customerFolder(); }
 
         // Creates the file and writes a marker into it.
         void create(const QString &name, const QString &marker)
@@ -365,6 +360,23 @@ private slots:
         s.quit();
         s.open(s.folder() + "Dupont.min");
         QCOMPARE(CustomerFixture::markOf(Variables::CheminFichierClient), QString("Dupont 2"));
+    }
+
+    // The template's version is read again once the template changed (the
+    // program updated while it runs): the next open upgrades the file.
+    void changedTemplateIsReadAgain()
+    {
+        Session s;
+        s.create("Dupont", "Dupont 1");
+        s.quit();
+        s.open(s.folder() + "Dupont.min");
+        const int before = Variables::VersionReference;
+        QCOMPARE(CustomerFixture::version(Variables::CheminFichierClient), before);
+        s.quit();
+        CustomerFixture::setVersion(CustomerFile::templatePath(), before + 1);
+        s.open(s.folder() + "Dupont.min");
+        QCOMPARE(int(Variables::VersionReference), before + 1);
+        QCOMPARE(CustomerFixture::version(Variables::CheminFichierClient), before + 1);
     }
 
     void ipLinkOpensWithTheFileWhenAsked_data()

@@ -1,6 +1,6 @@
 #include "common/apperror.h"
 #include "app/customerfile.h"
-#include "customerfilehost_recorder.h"
+#include "customersession.h"
 #include "customerfixture.h"
 #include "common/database.h"
 #include "common/programfolder.h"
@@ -76,17 +76,12 @@ class TestCustomerFileFaults : public QObject
 {
     Q_OBJECT
 
-    struct Session
+    struct Session : CustomerSession
     {
-        TestEnvironment env;
-        ScriptedPrompter prompter;
-        RecordingHost host;
         Session()
+            : CustomerSession(ControllerKind::Helvan)
         {
-            CustomerFixture::ensureTemplate(env);
-            Variables::GlobalMode = ControllerKind::Helvan;
         }
-        QString folder() const { return ProgramFolder::customerFolder(); }
         QString archive() const { return folder() + "Dupont.min"; }
         QString working() const { return folder() + "Dupont.mmi"; }
 

@@ -14,6 +14,9 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
 #include <zlib.h>
 
 // Closing (archive) and opening (extract) a customer file of a full
@@ -35,6 +38,38 @@ class BenchCustomerFile : public QObject
         return v.at(v.size() / 2);
     }
     static double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+
+    // Times the file steps the close and the open announce: each span runs
+    // from one step to the next, the first from the click, the last to the
+    // end of the routine.
+    struct StepClock
+    {
+        QElapsedTimer timer;
+        std::string current;
+        std::map<std::string, QList<double>> spans;
+        std::vector<std::string> order;
+
+        void begin(const char *what)
+        {
+            current = what;
+            timer.start();
+        }
+        void mark(const char *step)
+        {
+            const double elapsed = ms(timer);
+            timer.start();
+            if (!spans.count(current))
+                order.push_back(current);
+            spans[current] << elapsed;
+            current = step;
+        }
+        void end() { mark(""); }
+        void print() const
+        {
+            for (const std::string &name : order)
+                std::printf("    %-44s %8.3f ms\n", name.c_str(), median(spans.at(name)));
+        }
+    };
 
     static QByteArray readAll(const QString &path)
     {
@@ -107,19 +142,25 @@ private slots:
         const QString floorWorking = ProgramFolder::customerFolder() + "floor.inflate";
 
         QList<double> closeMs, openMs, deflateMs, inflateMs, ratios;
+        StepClock steps;
+        CustomerFile::setStepHook([&steps](const char *step) { steps.mark(step); });
         const int rounds = 15;
         for (int round = 0; round < rounds; ++round) {
             QElapsedTimer t;
+            steps.begin("close: from the click");
             t.start();
             ProcessDeSortie(host);
             const double close = ms(t);
+            steps.end();
             QVERIFY(!QFile::exists(working));
             Variables::CheminFichierClient.clear();
 
             prompter.answerFile(archive);
+            steps.begin("open: from the click");
             t.restart();
             MnuOuvrirFichier_Click(host);
             const double open = ms(t);
+            steps.end();
             QCOMPARE(Variables::CheminFichierClient, working);
             QCOMPARE(CustomerFixture::markOf(working), QString("bench"));
 
@@ -141,6 +182,7 @@ private slots:
             inflateMs << inflated;
             ratios << (close + open) / (deflated + inflated);
         }
+        CustomerFile::setStepHook({});
         ProcessDeSortie(host);
         const qint64 archiveSize = QFileInfo(archive).size();
         std::printf("customer file: working database %lld bytes, archive %lld bytes, %d rounds (median ms)\n",
@@ -149,6 +191,8 @@ private slots:
                     median(closeMs), median(deflateMs));
         std::printf("  open  (extract, check, rename, group names):     %8.2f ms   floor inflate + flushes: %8.2f ms\n",
                     median(openMs), median(inflateMs));
+        std::printf("  steps (to the next step; the last to the end of the routine):\n");
+        steps.print();
         std::printf("  close + open against the floor: %.2f (median of the rounds' ratios; goal 1.5 or less)\n",
                     median(ratios));
         reportRatio("customer file close + open (target <= 1.5)", median(closeMs) + median(openMs),

@@ -124,6 +124,7 @@ private slots:
         QTest::newRow("second entry") << "extra";
         QTest::newRow("archive truncated") << "truncate";
         QTest::newRow("one byte of the data flipped") << "flip";
+        QTest::newRow("stored checksum altered, data intact") << "crc";
     }
     void verifyFindsEveryMismatch()
     {
@@ -147,6 +148,14 @@ private slots:
         } else if (damage == "flip") {
             QByteArray zip = read(path("v.min"));
             zip[200] = char(zip[200] ^ 0x40); // inside the deflated data
+            write(path("v.min"), zip);
+        } else if (damage == "crc") {
+            // In the local header and in the central directory alike.
+            QByteArray zip = read(path("v.min"));
+            const qsizetype central = zip.indexOf(QByteArray("PK\x01\x02", 4));
+            QVERIFY(zip.startsWith("PK\x03\x04") && central > 0);
+            zip[14] = char(zip[14] ^ 1);
+            zip[central + 16] = char(zip[central + 16] ^ 1);
             write(path("v.min"), zip);
         }
         QVERIFY(!Zip::verify(path("v.min"), path("v.mmi"), entryName).ok());

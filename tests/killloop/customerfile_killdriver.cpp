@@ -182,6 +182,18 @@ int run(const QString &journalPath)
             std::fprintf(stderr, "could not open %s\n", qPrintable(name));
             return 1;
         }
+        // A kill between an edit's "P" and "C" lines leaves it pending; the
+        // file tells whether it committed. Settled here, so that the next
+        // edit's "P" line does not hide a value the file may hold.
+        Journal::State &left = states[name];
+        if (left.pending >= 0) {
+            const int held = readValue(Variables::CheminFichierClient);
+            if (held == left.pending || held == left.committed) {
+                journal.line('C', name, held);
+                left.committed = held;
+                left.pending = -1;
+            }
+        }
         const int edits = 1 + int(random.bounded(4u));
         for (int i = 0; i < edits; ++i) {
             Journal::State &s = states[name];
