@@ -31,8 +31,10 @@ qint16 check(const QString &path, bool fullCheck)
     return check(connection, fullCheck);
 }
 
-qint16 check(DbConnection &connection, bool fullCheck)
+qint16 check(DbConnection &connection, bool fullCheck, bool *rewritten)
 {
+    if (rewritten)
+        *rewritten = false;
     const QString &path = connection.path();
     connection.setTimeLimit(TimeLimitMs);
     try {
@@ -45,8 +47,11 @@ qint16 check(DbConnection &connection, bool fullCheck)
             refuse(Damaged, path);
         if (connection.scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QLatin1String("wal"),
                                                                                            Qt::CaseInsensitive)
-            == 0)
+            == 0) {
+            if (rewritten)
+                *rewritten = true;
             connection.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        }
         return Database::readVersionReference(connection);
     } catch (const AppError &error) {
         if (connection.timeLimitReached())

@@ -253,7 +253,7 @@ private slots:
             }
             checkSurvives(s, "latest");
         }
-        QVERIFY(steps >= 5); // write, verify, flush, replace, delete
+        QVERIFY(steps >= 5); // write, flush, verify, replace, delete
     }
 
     void killedOpenKeepsTheArchive_data()
@@ -409,6 +409,52 @@ private slots:
         QVERIFY(!QFile::exists(s.working()));
         QCOMPARE(s.scratchFiles(), QStringList());
         checkSurvives(s, "archived");
+    }
+
+    // The flush of the new archive (or of the extracted database) runs while
+    // the file is checked. Here both fail: the scratch file is swapped for a
+    // link to nowhere just before its flush starts. The report is the one of
+    // the step that came first before they overlapped (the read-back of the
+    // close, the flush of the open), nothing is renamed and no scratch is left.
+    void flushAndCheckFailingTogether_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("close") << "close";
+        QTest::newRow("open") << "open";
+    }
+    void flushAndCheckFailingTogether()
+    {
+        QFETCH(QString, action);
+        Session s;
+        s.prepare(action == "close");
+        const QByteArray archive = bytes(s.archive());
+        const QString flushStep = action == "close" ? "archive.flush" : "open.flush";
+        int swapped = 0;
+        CustomerFile::setStepHook([&](const char *step) {
+            if (flushStep != QLatin1String(step))
+                return;
+            for (const QString &f : s.scratchFiles()) {
+                if (!f.endsWith(".tmp"))
+                    continue;
+                QFile::remove(s.folder() + f);
+                QVERIFY(QFile::link(s.folder() + "nowhere/gone", s.folder() + f));
+                ++swapped;
+            }
+        });
+        if (action == "close")
+            ProcessDeSortie(s.host);
+        else
+            s.open(s.archive());
+        CustomerFile::setStepHook({});
+        QCOMPARE(swapped, 1);
+        QCOMPARE(s.prompter.messages.size(), 1);
+        QCOMPARE(Variables::MessageErreur.contains("to the disk"), action == "open");
+        QCOMPARE(bytes(s.archive()), archive);
+        if (action == "close")
+            QCOMPARE(CustomerFixture::markOf(s.working()), QString("latest"));
+        else
+            QVERIFY(!QFile::exists(s.working()) && Variables::CheminFichierClient.isEmpty());
+        QCOMPARE(s.scratchFiles(), QStringList());
     }
 
     void damagedArchiveOpensNothing_data()
