@@ -31,10 +31,8 @@ qint16 check(const QString &path, bool fullCheck)
     return check(connection, fullCheck);
 }
 
-qint16 check(DbConnection &connection, bool fullCheck, bool *rewritten)
+qint16 check(DbConnection &connection, bool fullCheck)
 {
-    if (rewritten)
-        *rewritten = false;
     const QString &path = connection.path();
     connection.setTimeLimit(TimeLimitMs);
     try {
@@ -47,11 +45,8 @@ qint16 check(DbConnection &connection, bool fullCheck, bool *rewritten)
             refuse(Damaged, path);
         if (connection.scalar(QStringLiteral("PRAGMA journal_mode")).toString().compare(QLatin1String("wal"),
                                                                                            Qt::CaseInsensitive)
-            == 0) {
-            if (rewritten)
-                *rewritten = true;
+            == 0)
             connection.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
-        }
         return Database::readVersionReference(connection);
     } catch (const AppError &error) {
         if (connection.timeLimitReached())

@@ -21,9 +21,7 @@ constexpr int TimeLimitMs = 10000;
 // write-ahead-log mode is turned into a plain one.
 qint16 check(const QString &path, bool fullCheck);
 // The same on a read-write connection the caller opened to the file and
-// may go on using once the checks passed. rewritten (when given) is set
-// when the check itself wrote to the file (the log mode turned off); the
-// settling of a journal is not counted: the caller sees the journal.
-qint16 check(DbConnection &connection, bool fullCheck, bool *rewritten = nullptr);
+// may go on using once the checks passed.
+qint16 check(DbConnection &connection, bool fullCheck);
 
 } // namespace CustomerDatabaseCheck

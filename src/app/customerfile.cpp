@@ -7,7 +7,6 @@
 #include "common/database.h"
 #include "common/errortrap.h"
 #include "app/groupnames.h"
-#include "common/backgroundflush.h"
 #include "common/programfolder.h"
 #include "common/prompter.h"
 #include "common/safefile.h"
@@ -21,8 +20,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <exception>
 
 namespace CustomerFile {
 
@@ -165,49 +162,18 @@ qint16 templateVersion(const QString &path)
 
 // Checks the database about to become the working one. When it needs no
 // upgrade, the group names are read on the same connection: the open then
-// connects to the file (and reads its schema) once. rewritten (when given)
-// tells whether the check wrote to the file: a journal it settled, or the
-// log mode it turned off.
-qint16 checkReadingNames(const QString &path, bool fullCheck, bool *namesRead, bool *rewritten = nullptr)
+// connects to the file (and reads its schema) once.
+qint16 checkReadingNames(const QString &path, bool fullCheck, bool *namesRead)
 {
     qint16 version = 0;
-    const bool journal = Database::hasJournal(path);
     {
         DbConnection connection(path);
-        version = CustomerDatabaseCheck::check(connection, fullCheck, rewritten);
-        if (rewritten)
-            *rewritten = *rewritten || journal;
+        version = CustomerDatabaseCheck::check(connection, fullCheck);
         *namesRead = version >= Variables::VersionReference;
         if (*namesRead)
             loadGroupNames(&connection);
     }
     Database::releaseFile(path);
-    return version;
-}
-
-// The database just extracted goes to the disk while it is checked: both
-// must succeed before it takes its name. A flush that fails is reported
-// before the check's failure, as when the flush came first; a check that
-// wrote to the file is followed by a second flush.
-qint16 checkWhileFlushing(const QString &scratch, bool *namesRead)
-{
-    step("open.flush");
-    BackgroundFlush flushing(scratch);
-    step("open.check");
-    std::exception_ptr checkFailed;
-    qint16 version = 0;
-    bool rewritten = false;
-    try {
-        version = checkReadingNames(scratch, false, namesRead, &rewritten);
-    } catch (...) {
-        checkFailed = std::current_exception();
-    }
-    if (!flushing.wait())
-        fail(Zip::notFlushedText(scratch));
-    if (checkFailed)
-        std::rethrow_exception(checkFailed);
-    if (rewritten && !SafeFile::flush(scratch))
-        fail(Zip::notFlushedText(scratch));
     return version;
 }
 
@@ -265,17 +231,12 @@ void archive(const QString &working, const QString &archiveFile, const QString &
         const Zip::Result written = Zip::archiveFile(working, scratch, entryName, zipProgress(progress));
         if (!written.ok())
             fail(written.text);
-        // The archive goes to the disk while it is read back: both must
-        // succeed before it replaces the previous one. A read-back that
-        // fails is reported before a flush that fails.
-        step("archive.flush");
-        BackgroundFlush flushing(scratch);
         step("archive.verify");
         const Zip::Result checked = Zip::verify(scratch, working, entryName);
-        const bool flushed = flushing.wait();
         if (!checked.ok())
             fail(checked.text);
-        if (!flushed)
+        step("archive.flush");
+        if (!SafeFile::flush(scratch))
             fail(QStringLiteral("Could not write %1 to the disk").arg(QDir::toNativeSeparators(scratch)));
         step("archive.replace");
         QString why;
@@ -399,15 +360,16 @@ void openChosen(CustomerFileHost &host, const QString &chosen)
             QString entryName; // only reported: the file is always named after the archive
             if (inCustomerFolder)
                 SafeFile::clearReadOnly(chosen);
-            const Zip::Result extracted = Zip::extractFirst(chosen, scratch, &entryName, zipProgress(progress),
-                                                            MaxWorkingSize, Zip::Flush::ByCaller);
+            const Zip::Result extracted =
+                Zip::extractFirst(chosen, scratch, &entryName, zipProgress(progress), MaxWorkingSize);
             progress.end();
             if (extracted.status == Zip::TooLarge)
                 throw AppError(FileAccessError, TexteTraduction(ArchiveTooLarge) + QLatin1Char('\n')
                                                     + QDir::toNativeSeparators(chosen));
             if (!extracted.ok())
                 fail(extracted.text);
-            version = checkWhileFlushing(scratch, &namesRead);
+            step("open.check");
+            version = checkReadingNames(scratch, false, &namesRead);
             if (!inCustomerFolder) {
                 // The chosen archive's copy joins the customer folder only
                 // once its content has proved good.

@@ -96,11 +96,6 @@ QString bareName(const QString &stored)
     return name;
 }
 
-QString notFlushedText(const QString &path)
-{
-    return QStringLiteral("Could not write %1 to the disk").arg(path);
-}
-
 bool fileCrc(const QString &path, quint32 *crc, qint64 *size)
 {
     QFile file(path);
@@ -219,7 +214,7 @@ Result verify(const QString &archivePath, const QString &sourcePath, const QStri
 }
 
 Result extractFirst(const QString &archivePath, const QString &destinationPath, QString *entryName,
-                    const Progress &progress, qint64 maxSize, Flush flush)
+                    const Progress &progress, qint64 maxSize)
 {
     const Loaded library;
     if (!library.z)
@@ -286,8 +281,8 @@ Result extractFirst(const QString &archivePath, const QString &destinationPath, 
         return fail(failure(WriteFailed, out.errorString()));
     if (expected >= 0 && total != expected)
         return fail(failure(EntryMismatch, QStringLiteral("%1: entry size differs").arg(archivePath)));
-    if (flush == Flush::BeforeReturn && !SafeFile::flush(destinationPath))
-        return fail(failure(WriteFailed, notFlushedText(destinationPath)));
+    if (!SafeFile::flush(destinationPath))
+        return fail(failure(WriteFailed, QStringLiteral("Could not write %1 to the disk").arg(destinationPath)));
     z.zip_fclose(entry);
     return {};
 }

@@ -44,22 +44,14 @@ Result archiveFile(const QString &sourcePath, const QString &archivePath, const 
 // CRC.
 Result verify(const QString &archivePath, const QString &sourcePath, const QString &entryName);
 
-// Whether extractFirst pushes the file to the disk itself, or leaves that to
-// a caller that flushes it while it checks the file (see BackgroundFlush).
-enum class Flush { BeforeReturn, ByCaller };
-
 // Extracts the archive's first entry to destinationPath (replaced). The data
-// is checked against the entry's size and CRC while it is written, and, with
-// Flush::BeforeReturn, pushed to the disk before the call returns. entryName
-// receives the entry's bare file name (see bareName). A failed extraction
-// removes what it wrote. With maxSize >= 0 an entry that is (or declares
-// itself) larger fails with TooLarge before more than maxSize bytes are
-// written.
+// is checked against the entry's size and CRC while it is written, and pushed
+// to the disk before the call returns. entryName receives the entry's bare
+// file name (see bareName). A failed extraction removes what it wrote.
+// With maxSize >= 0 an entry that is (or declares itself) larger fails with
+// TooLarge before more than maxSize bytes are written.
 Result extractFirst(const QString &archivePath, const QString &destinationPath, QString *entryName = nullptr,
-                    const Progress &progress = {}, qint64 maxSize = -1, Flush flush = Flush::BeforeReturn);
-
-// The text of a file that the system would not push to the disk.
-QString notFlushedText(const QString &path);
+                    const Progress &progress = {}, qint64 maxSize = -1);
 
 // The last component of a name stored in an archive, which is outside input:
 // folders, drive letters and both separators are dropped; ".", ".." and

@@ -253,7 +253,7 @@ private slots:
             }
             checkSurvives(s, "latest");
         }
-        QVERIFY(steps >= 5); // write, flush, verify, replace, delete
+        QVERIFY(steps >= 5); // write, verify, flush, replace, delete
     }
 
     void killedOpenKeepsTheArchive_data()
@@ -411,27 +411,17 @@ private slots:
         checkSurvives(s, "archived");
     }
 
-    // The flush of the new archive (or of the extracted database) runs while
-    // the file is checked. Here both fail: the scratch file is swapped for a
-    // link to nowhere just before its flush starts. The report is the one of
-    // the step that came first before they overlapped (the read-back of the
-    // close, the flush of the open), nothing is renamed and no scratch is left.
-    void flushAndCheckFailingTogether_data()
+    // A flush that fails: the new archive is swapped for a link to nowhere
+    // just before its flush. The failure is reported, the previous archive
+    // is not replaced, the file stays open and no scratch is left.
+    void failedArchiveFlushReplacesNothing()
     {
-        QTest::addColumn<QString>("action");
-        QTest::newRow("close") << "close";
-        QTest::newRow("open") << "open";
-    }
-    void flushAndCheckFailingTogether()
-    {
-        QFETCH(QString, action);
         Session s;
-        s.prepare(action == "close");
+        s.prepare(true);
         const QByteArray archive = bytes(s.archive());
-        const QString flushStep = action == "close" ? "archive.flush" : "open.flush";
         int swapped = 0;
         CustomerFile::setStepHook([&](const char *step) {
-            if (flushStep != QLatin1String(step))
+            if (QLatin1String(step) != QLatin1String("archive.flush"))
                 return;
             for (const QString &f : s.scratchFiles()) {
                 if (!f.endsWith(".tmp"))
@@ -441,19 +431,15 @@ private slots:
                 ++swapped;
             }
         });
-        if (action == "close")
-            ProcessDeSortie(s.host);
-        else
-            s.open(s.archive());
+        MnuCreerFichier_Click(s.host);
         CustomerFile::setStepHook({});
         QCOMPARE(swapped, 1);
         QCOMPARE(s.prompter.messages.size(), 1);
-        QCOMPARE(Variables::MessageErreur.contains("to the disk"), action == "open");
+        QVERIFY2(Variables::MessageErreur.contains("to the disk"), qPrintable(Variables::MessageErreur));
         QCOMPARE(bytes(s.archive()), archive);
-        if (action == "close")
-            QCOMPARE(CustomerFixture::markOf(s.working()), QString("latest"));
-        else
-            QVERIFY(!QFile::exists(s.working()) && Variables::CheminFichierClient.isEmpty());
+        QCOMPARE(CustomerFixture::markOf(s.working()), QString("latest"));
+        QCOMPARE(Variables::CheminFichierClient, s.working());
+        QVERIFY(s.prompter.inputPrompts.isEmpty());
         QCOMPARE(s.scratchFiles(), QStringList());
     }
 
