@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QLibrary>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 // The modules the program loads when it first needs them (the sound player,
 // the IP link's socket): libraries of their own, so that what they link is
