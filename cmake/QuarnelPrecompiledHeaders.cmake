@@ -1,11 +1,12 @@
 # Qt's headers make up most of the compile time of every file. They are
 # compiled once per kind of target and reused:
 #   logic  every library under src/ outside forms/, and the bus simulator:
-#          Qt Core, Sql, Network and Serial Port (never Qt Gui or Widgets, so
-#          that logic code cannot use a widget without including it);
+#          Qt Core, Sql and Serial Port (never Qt Gui or Widgets, so that
+#          logic code cannot use a widget without including it, and never Qt
+#          Network, which only the IP link's module loads);
 #   forms  the forms libraries and the program: the same plus Gui and Widgets;
 #   tests  every target under tests/ but the simulator: all of the above plus
-#          Qt Test.
+#          Network and Qt Test.
 # A precompiled header is only valid where the macros it saw are defined
 # alike, so every target of a kind links the same Qt libraries (each Qt
 # library defines a macro); test targets also get the same test build folder
@@ -16,12 +17,12 @@
 # it saves once several compiles run side by side. The fuzz build (per-target
 # sanitizer options) compiles without.
 
-set(QUARNEL_PCH_LOGIC_HEADERS <QtCore> <QtSql> <QtNetwork> <QtSerialPort>)
+set(QUARNEL_PCH_LOGIC_HEADERS <QtCore> <QtSql> <QtSerialPort>)
 set(QUARNEL_PCH_FORMS_HEADERS ${QUARNEL_PCH_LOGIC_HEADERS} <QtGui> <QtWidgets>)
-set(QUARNEL_PCH_TESTS_HEADERS ${QUARNEL_PCH_FORMS_HEADERS} <QtTest>)
-set(QUARNEL_PCH_LOGIC_QT Qt6::Core Qt6::Sql Qt6::Network Qt6::SerialPort)
+set(QUARNEL_PCH_TESTS_HEADERS ${QUARNEL_PCH_FORMS_HEADERS} <QtNetwork> <QtTest>)
+set(QUARNEL_PCH_LOGIC_QT Qt6::Core Qt6::Sql Qt6::SerialPort)
 set(QUARNEL_PCH_FORMS_QT ${QUARNEL_PCH_LOGIC_QT} Qt6::Gui Qt6::Widgets)
-set(QUARNEL_PCH_TESTS_QT ${QUARNEL_PCH_FORMS_QT} Qt6::Test)
+set(QUARNEL_PCH_TESTS_QT ${QUARNEL_PCH_FORMS_QT} Qt6::Network Qt6::Test)
 
 function(quarnel_reuse_pch target kind)
     string(TOUPPER ${kind} upper)

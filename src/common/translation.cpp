@@ -21,8 +21,17 @@ struct Cache
 {
     QString path;
     std::filesystem::file_time_type modified;
-    QHash<int, QStringList> rows; // number -> texts by language position 1..4
+    qint16 langue = 0;
+    QHash<int, QString> texts; // number -> text in that language
+    // Inside a batch of lookups, whether the file was checked already.
+    bool checkedInBatch = false;
 };
+
+int &batchDepth()
+{
+    static int depth = 0;
+    return depth;
+}
 
 // The file's time as the file system keeps it: QFileInfo's local-time
 // conversion would cost more than the look-up it guards. A file that
@@ -40,31 +49,43 @@ Cache &cache()
     return c;
 }
 
-// The whole table is small: it is read once and kept until the file changes.
-// Every language is kept, so a language switch shows its texts at once.
-const QHash<int, QStringList> &table()
+// The column of each interface language, 1 to 4.
+const char *languageColumn(qint16 langue)
+{
+    static const char *const columns[] = {"[Francais]", "[Anglais]", "[Allemand]", "[Neerlandais]"};
+    return columns[langue - 1];
+}
+
+// The texts of the current language are read at once and kept until the
+// file changes or the language does (a switch reads the other column then).
+// Inside a batch of lookups the file is checked once.
+const QHash<int, QString> &table()
 {
     Cache &c = cache();
+    const qint16 langue = Variables::Langue;
+    if (c.langue == langue && c.checkedInBatch && batchDepth() > 0)
+        return c.texts;
     const QString path = ProgramFolder::shippedFile(QStringLiteral("Sebrin.001"));
     const auto modified = modificationTime(path);
-    if (c.path == path && c.modified == modified && !c.rows.isEmpty())
-        return c.rows;
-    c.rows.clear();
+    c.checkedInBatch = true;
+    if (c.path == path && c.modified == modified && c.langue == langue && !c.texts.isEmpty())
+        return c.texts;
+    c.texts.clear();
     c.path = path;
     c.modified = modified;
+    c.langue = langue;
+    if (langue < 1 || langue > 4)
+        return c.texts;
     try {
         DbConnection connection(path, DbConnection::Mode::ReadOnly);
-        QSqlQuery query = connection.exec(QStringLiteral("SELECT * FROM [traduction]"));
-        while (query.next()) {
-            QStringList texts;
-            for (int column = 1; column <= 4; ++column)
-                texts << query.value(column).toString();
-            c.rows.insert(query.value(0).toInt(), texts);
-        }
+        QSqlQuery query = connection.exec(QStringLiteral("SELECT [index], %1 FROM [traduction]")
+                                              .arg(QLatin1String(languageColumn(langue))));
+        while (query.next())
+            c.texts.insert(query.value(0).toInt(), query.value(1).toString());
     } catch (const AppError &) {
-        c.rows.clear();
+        c.texts.clear();
     }
-    return c.rows;
+    return c.texts;
 }
 
 // A lookup that finds nothing is not reported: like every other recovered
@@ -117,13 +138,13 @@ void setHeaderTags(QObject *view, const QList<int> &numbers)
 
 QString TexteTraduction(int number)
 {
-    const auto &rows = table();
-    const auto it = rows.constFind(number);
-    if (it == rows.constEnd() || Variables::Langue < 1 || Variables::Langue > 4) {
+    const auto &texts = table();
+    const auto it = texts.constFind(number);
+    if (it == texts.constEnd()) {
         recoverFromFailedLookup();
         return QString();
     }
-    return it->at(Variables::Langue - 1);
+    return *it;
 }
 
 QString TexteTraduction(const QString &number)
@@ -139,6 +160,17 @@ QString TexteTraduction(const QString &number)
 void clearCache()
 {
     cache() = Cache{};
+}
+
+LookupBatch::LookupBatch()
+{
+    if (batchDepth()++ == 0)
+        cache().checkedInBatch = false;
+}
+
+LookupBatch::~LookupBatch()
+{
+    --batchDepth();
 }
 
 } // namespace Translation

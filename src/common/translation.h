@@ -50,6 +50,18 @@ QString TexteTraduction(const QString &number);
 // Forgets cached texts (the database file changed).
 void clearCache();
 
+// While one lives, the translation database is taken as unchanged after
+// its first lookup: a form that fetches a hundred texts checks the file
+// once, not at each text.
+class LookupBatch
+{
+public:
+    LookupBatch();
+    ~LookupBatch();
+    LookupBatch(const LookupBatch &) = delete;
+    LookupBatch &operator=(const LookupBatch &) = delete;
+};
+
 } // namespace Translation
 
 using Translation::TexteTraduction;

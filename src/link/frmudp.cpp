@@ -14,15 +14,13 @@
 #include "common/numbers.h"
 #include "common/prompter.h"
 #include "link/securiteip.h"
+#include "link/udpmodule.h"
 #include "common/translation.h"
 #include "common/variables.h"
 
 #include <QCoreApplication>
-#include <QHostInfo>
-#include <QNetworkDatagram>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QUdpSocket>
 
 #include <limits>
 
@@ -42,6 +40,7 @@ QPointer<FrmUDP> &loaded()
 
 // Error numbers of the socket layer, as installers know them from reports.
 constexpr qint32 HostNotFound = 11001;
+constexpr qint32 ModuleNotLoaded = 48; // "Error in loading DLL"
 constexpr qint32 InvalidPropertyValue = 380;
 constexpr qint32 WrongState = 40006;
 
@@ -146,9 +145,6 @@ FrmUDP::FrmUDP()
 {
     setObjectName(QStringLiteral("FrmUDP"));
     Conversions::markAsForm(this);
-    m_socket = new QUdpSocket(this);
-    connect(m_socket, &QUdpSocket::readyRead, this, &FrmUDP::socketReadyRead);
-    connect(m_socket, &QUdpSocket::errorOccurred, this, &FrmUDP::socketError);
     m_timer.setSingleShot(false);
     connect(&m_timer, &QTimer::timeout, this, &FrmUDP::Timer1_Timer);
 }
@@ -180,7 +176,8 @@ void FrmUDP::formUnload()
     }
     m_unloaded = true;
     m_timer.stop();
-    m_socket->close();
+    if (m_socket)
+        m_socket->close();
     Variables::TypeCom = LinkKind::Usb;
     AfficheEtatLiaison(LinkKind::Usb);
     emit UdpLinkNotices::instance().linkUnloaded();
@@ -193,7 +190,12 @@ void FrmUDP::formUnload()
 
 quint16 FrmUDP::localPort() const
 {
-    return m_socket->localPort();
+    return m_socket ? m_socket->localPort() : 0;
+}
+
+QString FrmUDP::remoteAddress() const
+{
+    return m_socket ? m_socket->remoteAddress() : QString();
 }
 
 // ---------------------------------------------------------------------------
@@ -224,11 +226,11 @@ void FrmUDP::reconnect()
         return;
     UdpLinkNotices::instance().setLblMsgIP(QString(), false);
 
-    if (m_socket->state() != QAbstractSocket::UnconnectedState) {
+    if (socketOpen()) {
         setStatut(Connecting);
         sendOwn(QByteArrayLiteral("DISCONNECT")); // with the settings of the attempt that ends
     }
-    if (m_socket->state() != QAbstractSocket::UnconnectedState)
+    if (socketOpen())
         m_socket->close();
 
     if (MiseAJourParametre) {
@@ -278,34 +280,26 @@ void FrmUDP::readIPConfig()
 
 void FrmUDP::setRemote()
 {
-    m_remoteAddress.clear();
     m_remotePort = 0;
     const qint32 port = m_lblPort.isEmpty() ? -1 : Numbers::toInt32(m_lblPort);
     if (port < 0 || port > 65535)
         throw AppError(InvalidPropertyValue, QStringLiteral("Invalid property value"));
 
-    // A host name is resolved here; an address is taken as it is.
-    QHostAddress address(m_lblIP.trimmed());
-    if (address.isNull()) {
-        const QHostInfo info = QHostInfo::fromName(m_lblIP.trimmed());
-        const QList<QHostAddress> found = info.addresses();
-        for (const QHostAddress &candidate : found) {
-            if (candidate.protocol() == QAbstractSocket::IPv4Protocol) {
-                address = candidate;
-                break;
-            }
-        }
-        if (address.isNull() && !found.isEmpty())
-            address = found.first();
-        if (address.isNull())
-            throw AppError(HostNotFound, QStringLiteral("Host not found: ") + m_lblIP);
+    if (!m_socket) {
+        QString whyNot;
+        m_socket = UdpModule::createSocket(this, &whyNot);
+        if (!m_socket)
+            throw AppError(ModuleNotLoaded, QStringLiteral("Error in loading DLL (the network module): ") + whyNot);
     }
-
-    const QHostAddress any = address.protocol() == QAbstractSocket::IPv6Protocol ? QHostAddress(QHostAddress::AnyIPv6)
-                                                                                  : QHostAddress(QHostAddress::AnyIPv4);
-    if (!m_socket->bind(any, 0))
-        throw AppError(WrongState, m_socket->errorString());
-    m_remoteAddress = address;
+    // A host name is resolved here; an address is taken as it is.
+    switch (m_socket->open(m_lblIP, quint16(port))) {
+    case DatagramSocket::OpenResult::HostNotFound:
+        throw AppError(HostNotFound, QStringLiteral("Host not found: ") + m_lblIP);
+    case DatagramSocket::OpenResult::BindFailed:
+        throw AppError(WrongState, m_socket->errorText());
+    case DatagramSocket::OpenResult::Opened:
+        break;
+    }
     m_remotePort = quint16(port);
 }
 
@@ -337,30 +331,26 @@ void FrmUDP::sendDatagram(QByteArray &datagram)
         datagram = SecuriteIP::ChiffreTrameIP(datagram, count, mode);
         m_modeSecurite = mode;
     }
-    if (m_remoteAddress.isNull() || m_socket->state() == QAbstractSocket::UnconnectedState)
+    if (!socketOpen())
         throw AppError(WrongState, QStringLiteral("Wrong protocol or connection state for the requested transaction "
                                                   "or request"));
     m_sending = true;
-    const qint64 written = m_socket->writeDatagram(datagram, m_remoteAddress, m_remotePort);
+    const bool sent = m_socket->send(datagram);
     m_sending = false;
-    if (written != datagram.size())
-        throw AppError(WrongState, m_socket->errorString());
+    if (!sent)
+        throw AppError(WrongState, m_socket->errorText());
 }
 
 // ---------------------------------------------------------------------------
 // Receiving
 
-void FrmUDP::socketReadyRead()
+void FrmUDP::datagramsPending()
 {
-    while (!m_unloaded && m_socket->hasPendingDatagrams()) {
-        const QNetworkDatagram datagram = m_socket->receiveDatagram();
-        // Only the interface we talk to may speak: a datagram from any other
-        // address or port is dropped unread.
-        if (m_remoteAddress.isNull() || datagram.senderPort() != int(m_remotePort)
-            || !datagram.senderAddress().isEqual(m_remoteAddress, QHostAddress::TolerantConversion))
-            continue;
-        dataArrival(datagram.data());
-    }
+    // Only the interface we talk to may speak: the socket drops a datagram
+    // from any other address or port unread.
+    QByteArray data;
+    while (!m_unloaded && m_socket->nextDatagram(data))
+        dataArrival(data);
 }
 
 void FrmUDP::dataArrival(const QByteArray &data)
@@ -435,8 +425,8 @@ void FrmUDP::socketError()
         return; // a failed send raises its own error to the sender
     // What the interface cannot reach (a closed port answering with ICMP) is
     // shown, and the link goes on: the tick reconnects when it must.
-    Prompter::show(QStringLiteral("error") + QString::number(int(m_socket->error())) + QLatin1Char(' ')
-                       + m_socket->errorString(),
+    Prompter::show(QStringLiteral("error") + QString::number(m_socket->errorCode()) + QLatin1Char(' ')
+                       + m_socket->errorText(),
                    QString());
 }
 

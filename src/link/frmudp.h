@@ -1,14 +1,16 @@
 #pragma once
 
+#include "link/datagramsocket.h"
+
 #include <QByteArray>
-#include <QHostAddress>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
 
+#include <memory>
+
 class AppError;
-class QUdpSocket;
 
 // The IP carrier's session with an Ostrel interface: one UDP socket, the
 // login ("USER?" / "PWD?" / "CONNECTED"), the keep-alive, the reconnects and
@@ -19,7 +21,10 @@ class QUdpSocket;
 // Only datagrams from the configured interface (its address and port) are
 // taken; anything else is dropped, so no other host can fake a session word
 // or a bus answer.
-class FrmUDP : public QObject
+//
+// The socket comes from the module quarnel_udp, loaded on the first attempt;
+// a module that cannot be loaded is a reconnect error.
+class FrmUDP : public QObject, private DatagramSocket::Listener
 {
     Q_OBJECT
 
@@ -74,8 +79,9 @@ public:
     bool timerActive() const { return m_timer.isActive(); }
     // Where the socket listens (tests address the PC side through it).
     quint16 localPort() const;
-    // The peer that datagrams are sent to and accepted from.
-    QHostAddress remoteAddress() const { return m_remoteAddress; }
+    // The peer that datagrams are sent to and accepted from: its address as
+    // text (empty when the socket is not open) and its port.
+    QString remoteAddress() const;
     quint16 remotePort() const { return m_remotePort; }
 
 signals:
@@ -91,8 +97,8 @@ private:
     void reconnect();
     void readIPConfig();
     void setRemote();
-    void socketReadyRead();
-    void socketError();
+    void datagramsPending() override;
+    void socketError() override;
     void dataArrival(const QByteArray &data);
     void handleText(QByteArray texte);
     void sendOwn(const QByteArray &text);
@@ -101,7 +107,9 @@ private:
     void reportReceiveError(qint32 number, const QString &description);
     void reportReconnectError(const AppError &error);
 
-    QUdpSocket *m_socket = nullptr;
+    bool socketOpen() const { return m_socket && m_socket->isOpen(); }
+
+    std::unique_ptr<DatagramSocket> m_socket; // made by the first attempt
     QTimer m_timer;
     QString m_statut;
     QString m_lblIP;
@@ -112,7 +120,6 @@ private:
     qint16 m_compteurSilence = 0;
     qint16 m_modeSecurite = 0;
     QByteArray m_tamponUDP;
-    QHostAddress m_remoteAddress;
     quint16 m_remotePort = 0;
     bool m_unloaded = false;
     bool m_sending = false;

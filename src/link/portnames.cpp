@@ -3,13 +3,47 @@
 #include "common/settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
 
+#ifdef Q_OS_UNIX
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+#endif
+
 namespace Link {
 
 namespace {
+
+// The character devices of /dev named ttyUSB<n> or ttyACM<n> (any case).
+// Read straight from the folder: Qt's listing would make file information
+// for each of the hundred-odd entries of /dev at every scan.
+QStringList usbSerialNodes()
+{
+    QStringList nodes;
+#ifdef Q_OS_UNIX
+    DIR *dev = ::opendir("/dev");
+    if (!dev)
+        return nodes;
+    while (const dirent *entry = ::readdir(dev)) {
+        if (::strncasecmp(entry->d_name, "ttyUSB", 6) != 0 && ::strncasecmp(entry->d_name, "ttyACM", 6) != 0)
+            continue;
+        const QByteArray path = QByteArrayLiteral("/dev/") + entry->d_name;
+        bool device = entry->d_type == DT_CHR;
+        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+            struct stat status;
+            device = ::stat(path.constData(), &status) == 0 && S_ISCHR(status.st_mode);
+        }
+        if (device)
+            nodes.append(QFile::decodeName(path));
+    }
+    ::closedir(dev);
+#endif
+    return nodes;
+}
 
 // The system's USB serial devices with their by-id names. FTDI adapters
 // and other USB serial chips appear as ttyUSB<n> or ttyACM<n>; the device
@@ -25,11 +59,8 @@ QList<SerialDevice> systemSerialDevices()
             byId.insert(target, link.absoluteFilePath());
     }
     QList<SerialDevice> devices;
-    const QDir dev(QStringLiteral("/dev"));
-    for (const QString &name : dev.entryList({QStringLiteral("ttyUSB*"), QStringLiteral("ttyACM*")}, QDir::System)) {
-        const QString location = dev.filePath(name);
+    for (const QString &location : usbSerialNodes())
         devices.append({location, byId.value(location)});
-    }
     return devices;
 }
 

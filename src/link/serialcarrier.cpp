@@ -3,6 +3,7 @@
 #include "common/apperror.h"
 #include "link/portnames.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 namespace {
@@ -21,6 +22,22 @@ bool s_busy = false;
 
 constexpr int WriteTimeoutMs = 2000;
 constexpr int LongestBlockMs = 250; // so that a failed port is noticed soon
+
+// False when the device node of a port name is not there (nothing plugged
+// in, or a by-id link whose adapter is gone): the open would fail with "no
+// such device" anyway, after taking and dropping a lock file in the
+// system's lock folder, which costs a flush to the disk.
+bool deviceNodePresent(const QString &portName)
+{
+#ifdef Q_OS_UNIX
+    // A bare name ("ttyUSB0") is a device of /dev, as for QSerialPort.
+    const QString path = portName.startsWith(QLatin1Char('/')) ? portName : QStringLiteral("/dev/") + portName;
+    return QFileInfo::exists(path);
+#else
+    Q_UNUSED(portName);
+    return true;
+#endif
+}
 
 SerialCarrier::Timing &timingStore()
 {
@@ -134,7 +151,7 @@ bool SerialCarrier::open()
         return !m_failed;
     m_failed = false;
     m_port.setPortName(Link::portDeviceName(m_portNumber));
-    if (!m_port.open(QIODevice::ReadWrite))
+    if (!deviceNodePresent(m_port.portName()) || !m_port.open(QIODevice::ReadWrite))
         return false;
     applyLineSettings();
     // A pseudo-terminal has no DTR line; its refusal is no failure.

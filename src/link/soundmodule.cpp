@@ -1,29 +1,18 @@
 #include "link/soundmodule.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QLibrary>
+#include "link/modulelibrary.h"
 
 namespace SoundModule {
 
 QStringList folders()
 {
-    const QDir program(QCoreApplication::applicationDirPath());
-    return {program.path(), QDir::cleanPath(program.filePath(QStringLiteral(QUARNEL_MODULE_FOLDER)))};
+    return ModuleLibrary::folders();
 }
 
 PlayFunction load(const QStringList &folders)
 {
-    for (const QString &folder : folders) {
-        // Kept loaded for the program's life: the player holds its effect.
-        QLibrary library(QDir(folder).filePath(QStringLiteral("quarnel_sound")));
-        if (!library.load())
-            continue;
-        if (auto play = reinterpret_cast<PlayFunction>(library.resolve("quarnelPlaySound")))
-            return play;
-        library.unload();
-    }
-    return nullptr;
+    return reinterpret_cast<PlayFunction>(
+        ModuleLibrary::resolve(QStringLiteral("quarnel_sound"), "quarnelPlaySound", folders));
 }
 
 } // namespace SoundModule

@@ -190,28 +190,54 @@ qint64 countUnseenPublic(DbConnection &connection, Kind kind)
         .toLongLong();
 }
 
+LocalFile::LocalFile() = default;
+LocalFile::~LocalFile() = default;
+
+DbConnection &LocalFile::connection()
+{
+    if (!m_connection)
+        m_connection = std::make_unique<DbConnection>(localPath());
+    return *m_connection;
+}
+
 void MAJ_Evo()
 {
-    ErrorTrap::guard(mainWindow("MAJ_Evo"), [] {
+    LocalFile local;
+    MAJ_Evo(local);
+}
+
+void MAJ_Evo(LocalFile &localFile)
+{
+    ErrorTrap::guard(mainWindow("MAJ_Evo"), [&] {
         DbConnection shipped(shippedPath(), DbConnection::Mode::ReadOnly);
-        DbConnection local(localPath());
+        DbConnection &local = localFile.connection();
+        // Each list is written in one transaction, not note by note: a list
+        // whose merge fails is left as it was, a list merged before it stays.
         for (const Kind kind : {Kind::New, Kind::Bug}) {
-            if (!local.hasTable(tableName(kind)))
-                createTable(local, kind);
-            appendNewNotes(shipped, local, kind);
-            fillTranslations(shipped, local, kind);
+            local.inTransaction([&] {
+                if (!local.hasTable(tableName(kind)))
+                    createTable(local, kind);
+                appendNewNotes(shipped, local, kind);
+                fillTranslations(shipped, local, kind);
+            });
         }
     });
 }
 
 bool ShowNews()
 {
+    LocalFile local;
+    return ShowNews(local);
+}
+
+bool ShowNews(LocalFile &localFile)
+{
     bool show = false;
     ErrorTrap::guard(mainWindow("ShowNews"), [&] {
         const QString local = localPath();
         if (QFileInfo::exists(local)) {
-            MAJ_Evo();
-            DbConnection connection(local, DbConnection::Mode::ReadOnly);
+            MAJ_Evo(localFile);
+            DbConnection &connection = localFile.connection();
             if (countUnseenPublic(connection, Kind::New) != 0)
                 show = true;
             else if (countUnseenPublic(connection, Kind::Bug) != 0)
@@ -231,13 +257,25 @@ bool ShowNews()
 
 int firstTab()
 {
-    DbConnection connection(localPath(), DbConnection::Mode::ReadOnly);
+    LocalFile local;
+    return firstTab(local);
+}
+
+int firstTab(LocalFile &local)
+{
+    DbConnection &connection = local.connection();
     if (countUnseenPublic(connection, Kind::New) != 0)
         return 0;
     return countUnseenPublic(connection, Kind::Bug) != 0 ? 1 : 0;
 }
 
 QList<Note> notes(Mode mode, Kind kind, qint16 langue, const QString &search)
+{
+    LocalFile local;
+    return notes(local, mode, kind, langue, search);
+}
+
+QList<Note> notes(LocalFile &local, Mode mode, Kind kind, qint16 langue, const QString &search)
 {
     const QString column = Database::quoteName(languageColumn(langue));
     QString sql = QStringLiteral("SELECT [Release], [DateRelease], ") + column
@@ -259,8 +297,7 @@ QList<Note> notes(Mode mode, Kind kind, qint16 langue, const QString &search)
     sql += QStringLiteral("[Usage] = ? ORDER BY [Numero] DESC");
     values << Public;
 
-    DbConnection connection(localPath(), DbConnection::Mode::ReadOnly);
-    QSqlQuery query = connection.exec(sql, values);
+    QSqlQuery query = local.connection().exec(sql, values);
     QList<Note> result;
     while (query.next()) {
         const QVariant noteText = query.value(2);

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <memory>
+
 class DbConnection;
 
 // The release notes: Sebrin.004 ships with each version and is never
@@ -34,11 +36,32 @@ QString languageColumn(qint16 langue);
 // anywhere in a note, the user's '%', '_' and '\' taken literally.
 QString containsPattern(const QString &text);
 
+// The local file as one start-up step or one opening of the window uses
+// it: a single connection, made at the first use and kept while the object
+// lives. A connection that cannot be made raises AppError at each use, so
+// that every routine still reports its own failure.
+class LocalFile
+{
+public:
+    LocalFile();
+    ~LocalFile();
+    LocalFile(const LocalFile &) = delete;
+    LocalFile &operator=(const LocalFile &) = delete;
+
+    DbConnection &connection();
+
+private:
+    std::unique_ptr<DbConnection> m_connection;
+};
+
 // Start-up: makes or merges the local file and tells whether the window is
 // to be shown. Traps its own errors (module MDIPrincipale).
 bool ShowNews();
-// Brings the local file up to date from the shipped one. Traps its own errors.
+bool ShowNews(LocalFile &local);
+// Brings the local file up to date from the shipped one, each list all or
+// nothing. Traps its own errors.
 void MAJ_Evo();
+void MAJ_Evo(LocalFile &local);
 
 // The table as the program creates it in a local file that lacks it.
 void createTable(DbConnection &connection, Kind kind);
@@ -49,6 +72,7 @@ qint64 countUnseenPublic(DbConnection &connection, Kind kind);
 // The tab the window opens on: 0 features when any public feature is
 // unseen, else 1 when a public correction is, else 0. Raises on failure.
 int firstTab();
+int firstTab(LocalFile &local);
 
 struct Note
 {
@@ -64,6 +88,7 @@ struct Note
 // search (Recherche). Reads everything before returning, so that a failure
 // leaves the caller's display untouched. Raises on failure.
 QList<Note> notes(Mode mode, Kind kind, qint16 langue, const QString &search = QString());
+QList<Note> notes(LocalFile &local, Mode mode, Kind kind, qint16 langue, const QString &search = QString());
 
 // Flips the seen mark of a note and returns whether it is now unseen
 // (Visible 1). A missing note raises AppError and changes nothing.

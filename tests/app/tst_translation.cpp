@@ -113,6 +113,32 @@ private slots:
         QCOMPARE(TexteTraduction(9), QStringLiteral("N9"));
     }
 
+    // A form checks the database once for all its texts; the next form
+    // sees a file that changed in between (a reinstalled program).
+    void nextFormSeesAChangedDatabase()
+    {
+        TestEnvironment env;
+        setMessage(env, 14);
+        Variables::Langue = 2;
+        QWidget form;
+        auto *label = new QLabel(&form);
+        label->setProperty(TagProperty, 14);
+        TraduitForm(&form);
+        QCOMPARE(label->text(), QStringLiteral("E14"));
+
+        const QString path = env.path(QStringLiteral("Sebrin.001"));
+        {
+            DbConnection db(path);
+            db.exec(QStringLiteral("UPDATE [traduction] SET [Anglais] = ? WHERE [index] = ?"), {"new E14", 14});
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+        file.close();
+        TraduitForm(&form);
+        QCOMPARE(label->text(), QStringLiteral("new E14"));
+    }
+
     void controlsByKind_data()
     {
         QTest::addColumn<QString>("kind");

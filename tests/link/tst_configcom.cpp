@@ -78,6 +78,48 @@ private slots:
         QCOMPARE(prompter.messageTexts(), QStringList{QStringLiteral("Communication Port is closed")});
     }
 
+    // A port whose device is not there (nothing plugged in, or the by-id
+    // link of an adapter that was pulled out) stays closed and sends
+    // nothing; once the adapter is there, the same port opens and bytes
+    // nobody asked for come as receive events.
+    void missingDeviceOpensOnceItIsThere_data()
+    {
+        QTest::addColumn<bool>("danglingLink");
+        QTest::newRow("no such file") << false;
+        QTest::newRow("link to a device that is gone") << true;
+    }
+    void missingDeviceOpensOnceItIsThere()
+    {
+        QFETCH(bool, danglingLink);
+        QTemporaryDir folder;
+        const QString device = folder.filePath(QStringLiteral("usb-adapter"));
+        if (danglingLink)
+            QVERIFY(QFile::link(folder.filePath(QStringLiteral("gone")), device));
+        SerialSimFixture::pointPortAt(7, device);
+        m_sim->bus.stopPolling();
+        SerialCarrier carrier;
+        carrier.setPortNumber(7);
+        QSignalSpy events(&carrier, &SerialCarrier::commEvent);
+
+        QVERIFY(!carrier.open());
+        QVERIFY(!carrier.isOpen());
+        QVERIFY(!carrier.port().isOpen());
+        QVERIFY(!carrier.write(QByteArrayLiteral("x")));
+        QVERIFY(carrier.takeReceived().isEmpty());
+
+        QFile::remove(device);
+        QVERIFY(QFile::link(m_sim->pty.devicePath(), device));
+        QVERIFY(carrier.open());
+        QVERIFY(carrier.isOpen());
+        const QByteArray unasked = QByteArrayLiteral("\x03\x18\x00");
+        m_sim->bus.sendRaw(unasked);
+        QVERIFY(events.wait(5000));
+        QCOMPARE(events.first().first().toInt(), int(SerialCarrier::EvReceive));
+        // Polls sent before polling stopped may wait in the line before them.
+        QByteArray received;
+        QTRY_VERIFY_WITH_TIMEOUT((received += carrier.takeReceived()).endsWith(unasked), 5000);
+    }
+
     void refusedPortAsksForAnother_data()
     {
         QTest::addColumn<QString>("stored");

@@ -239,6 +239,30 @@ private slots:
         QVERIFY(numbers(env.path("Sebrin.005"), "SebrinEvoBug").isEmpty());
     }
 
+    // A list whose merge fails half-way keeps none of it: no list is left
+    // with only part of what the version brought. The list merged before
+    // it keeps its new notes.
+    void failedListIsLeftAsItWas()
+    {
+        TestEnvironment env(TestEnvironment::Shipped::None);
+        ScriptedPrompter prompter;
+        const QString local = env.path("Sebrin.005");
+        write(local, {QList<Row>{note(1, "a", 0)}, QList<Row>{note(1, "x", 0)}});
+        {
+            DbConnection c(local);
+            c.exec("CREATE TRIGGER refuse BEFORE INSERT ON [SebrinEvoBug] WHEN NEW.[Numero] = 3"
+                   " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        }
+        write(env.path("Sebrin.004"), {QList<Row>{note(1, "a"), note(2, "b")},
+                                       QList<Row>{note(1, "x"), note(2, "y"), note(3, "z")}});
+
+        ReleaseNotes::MAJ_Evo();
+        QCOMPARE(prompter.messages.size(), 1);
+        QVERIFY(prompter.messages.at(0).text.contains("Routine Name : (MAJ_Evo)"));
+        QCOMPARE(numbers(local, "SebrinEvoNew"), (QList<qint64>{1, 2}));
+        QCOMPARE(numbers(local, "SebrinEvoBug"), (QList<qint64>{1}));
+    }
+
     void unreadableLocalFileIsReportedTwiceAndShowsNothing()
     {
         TestEnvironment env(TestEnvironment::Shipped::None);

@@ -489,8 +489,10 @@ bool StartupSequence::readComputerName()
 bool StartupSequence::showReleaseNotes()
 {
     // Merges the notes of a new version; the window is shown, not modal,
-    // when unseen ones remain, and deletes itself when closed.
-    if (ReleaseNotes::ShowNews())
-        (new FrmEvolutionBis(&m_window))->show();
+    // when unseen ones remain, and deletes itself when closed. Both use one
+    // connection to the local file.
+    ReleaseNotes::LocalFile local;
+    if (ReleaseNotes::ShowNews(local))
+        (new FrmEvolutionBis(&m_window, &local))->show();
     return true;
 }

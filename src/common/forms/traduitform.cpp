@@ -172,6 +172,7 @@ void TraduitForm(QWidget *form)
 {
     if (!form)
         return;
+    const LookupBatch batch;
     if (const int n = wholeNumber(form->property(TagProperty)))
         form->setWindowTitle(TexteTraduction(n));
     translateChildren(form);

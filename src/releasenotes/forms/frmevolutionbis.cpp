@@ -18,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -79,7 +80,7 @@ QList<int> columnWidths(int gridWidthPixels)
 
 } // namespace
 
-FrmEvolutionBis::FrmEvolutionBis(QWidget *parent)
+FrmEvolutionBis::FrmEvolutionBis(QWidget *parent, ReleaseNotes::LocalFile *local)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_imgCase(drawBox(14, false))
     , m_imgCaseCochee(drawBox(15, true))
@@ -150,7 +151,8 @@ FrmEvolutionBis::FrmEvolutionBis(QWidget *parent)
     if (const QScreen *s = screen())
         move(s->availableGeometry().center() - rect().center());
 
-    Form_Load();
+    ReleaseNotes::LocalFile own;
+    Form_Load(local ? *local : own);
 }
 
 void FrmEvolutionBis::initGrid(QTableWidget *g)
@@ -184,8 +186,10 @@ QTableWidget *FrmEvolutionBis::grid(const QString &kind) const
     return ReleaseNotes::parseKind(kind, &k) ? grid(k) : nullptr;
 }
 
-void FrmEvolutionBis::Form_Load()
+void FrmEvolutionBis::Form_Load(ReleaseNotes::LocalFile &local)
 {
+    m_opening = &local;
+    const auto opened = qScopeGuard([this] { m_opening = nullptr; });
     WaitPointer wait;
     ErrorTrap::guard(here("Form_Load"), [this] { TraduitForm(this); });
     // The translated captions are often wider than the buttons drawn for the
@@ -235,7 +239,9 @@ void FrmEvolutionBis::RempliGrille(const QString &mode, const QString &kind)
             search.chop(1);
         // Everything is read before the grid is touched: a failing query
         // leaves the rows it shows.
-        const QList<ReleaseNotes::Note> notes = ReleaseNotes::notes(m, k, Variables::Langue, search);
+        ReleaseNotes::LocalFile own;
+        const QList<ReleaseNotes::Note> notes =
+            ReleaseNotes::notes(m_opening ? *m_opening : own, m, k, Variables::Langue, search);
 
         QTableWidget *g = grid(k);
         g->setUpdatesEnabled(false);
@@ -258,7 +264,10 @@ void FrmEvolutionBis::RempliGrille(const QString &mode, const QString &kind)
 
 void FrmEvolutionBis::OngletAtOpen()
 {
-    ErrorTrap::guard(here("OngletAtOpen"), [this] { SSTab1->setCurrentIndex(ReleaseNotes::firstTab()); });
+    ErrorTrap::guard(here("OngletAtOpen"), [this] {
+        ReleaseNotes::LocalFile own;
+        SSTab1->setCurrentIndex(ReleaseNotes::firstTab(m_opening ? *m_opening : own));
+    });
 }
 
 QTableWidget *FrmEvolutionBis::selectCell(const QString &kind, int row, int column)

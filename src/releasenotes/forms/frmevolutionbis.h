@@ -24,7 +24,10 @@ class FrmEvolutionBis : public QWidget
     Q_OBJECT
 
 public:
-    explicit FrmEvolutionBis(QWidget *parent = nullptr);
+    // local: the connection to the local file that the caller already
+    // holds, used for the opening lists and tab (the window makes its own
+    // when there is none).
+    explicit FrmEvolutionBis(QWidget *parent = nullptr, ReleaseNotes::LocalFile *local = nullptr);
 
     // Refills the grid of a kind ("New" or "Bug") for a mode ("Initial",
     // "Tout" or "Recherche"); other texts do nothing.
@@ -64,7 +67,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void Form_Load();
+    void Form_Load(ReleaseNotes::LocalFile &local);
     void InitAffichage();
     void initGrid(QTableWidget *grid);
     void rowMouseUp(ReleaseNotes::Kind kind, Qt::MouseButton button, const QPoint &position);
@@ -76,6 +79,9 @@ private:
     void setBox(QTableWidget *grid, int row, int column, bool ticked);
     void searchCurrentTab(const char *routine);
 
+    // The local file while the window opens; nullptr afterwards, when each
+    // routine makes its own connection.
+    ReleaseNotes::LocalFile *m_opening = nullptr;
     QPixmap m_imgCase;
     QPixmap m_imgCaseCochee;
 };
