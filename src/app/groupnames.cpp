@@ -7,40 +7,31 @@
 
 #include <QSqlQuery>
 
-#include <optional>
-
 namespace {
 
-// The given connection, else the open customer file connected on first
-// use: both lists share one connection when they are loaded together.
-class LazyConnection
+// The given connection, else the open customer file's, made on first use:
+// both lists share one connection when they are loaded together.
+DbConnection &connectionFor(DbConnection *given, LazyDbConnection &own)
 {
-public:
-    explicit LazyConnection(DbConnection *given = nullptr)
-        : m_given(given)
-    {
-    }
-    DbConnection &get()
-    {
-        if (m_given)
-            return *m_given;
-        if (!m_connection)
-            m_connection.emplace(Variables::CheminFichierClient, DbConnection::Mode::ReadOnly);
-        return *m_connection;
-    }
+    return given ? *given : own.connection();
+}
 
-private:
-    DbConnection *m_given;
-    std::optional<DbConnection> m_connection;
+// The open customer file, connected on first use.
+struct CustomerFileConnection : LazyDbConnection
+{
+    CustomerFileConnection()
+        : LazyDbConnection(Variables::CheminFichierClient, DbConnection::Mode::ReadOnly)
+    {
+    }
 };
 
 // Entry 0 of each list is never filled; entry k holds the k-th row's name.
-void loadNames(LazyConnection &connection, QStringList &list, qsizetype entries, const QString &routine,
+void loadNames(DbConnection *given, LazyDbConnection &own, QStringList &list, qsizetype entries, const QString &routine,
                const QString &sql, int above)
 {
     list = QStringList(entries);
     ErrorTrap::guard({ErrorTrap::Style::Plain, QStringLiteral("MDIPrincipale"), routine}, [&] {
-        QSqlQuery rows = connection.get().exec(sql, {above});
+        QSqlQuery rows = connectionFor(given, own).exec(sql, {above});
         qsizetype k = 1;
         while (rows.next()) {
             if (k >= entries)
@@ -53,15 +44,15 @@ void loadNames(LazyConnection &connection, QStringList &list, qsizetype entries,
     });
 }
 
-void loadConditionNames(LazyConnection &connection)
+void loadConditionNames(DbConnection *given, LazyDbConnection &own)
 {
-    loadNames(connection, Variables::NomGroupeCondition, 9, QStringLiteral("InitialiseNomGroupeCondition"),
+    loadNames(given, own, Variables::NomGroupeCondition, 9, QStringLiteral("InitialiseNomGroupeCondition"),
               QStringLiteral("SELECT [Nom] FROM [Parts] WHERE [Parts] > ? ORDER BY [Parts]"), 1);
 }
 
-void loadRemoteSwitchNames(LazyConnection &connection)
+void loadRemoteSwitchNames(DbConnection *given, LazyDbConnection &own)
 {
-    loadNames(connection, Variables::NomGroupeTelerupteur, 4, QStringLiteral("InitialiseNomGroupeTelerupteur"),
+    loadNames(given, own, Variables::NomGroupeTelerupteur, 4, QStringLiteral("InitialiseNomGroupeTelerupteur"),
               QStringLiteral("SELECT [Nom] FROM [GroupeConfig] WHERE [N°] > ? ORDER BY [N°]"), 7);
 }
 
@@ -69,19 +60,19 @@ void loadRemoteSwitchNames(LazyConnection &connection)
 
 void InitialiseNomGroupeCondition()
 {
-    LazyConnection connection;
-    loadConditionNames(connection);
+    CustomerFileConnection own;
+    loadConditionNames(nullptr, own);
 }
 
 void InitialiseNomGroupeTelerupteur()
 {
-    LazyConnection connection;
-    loadRemoteSwitchNames(connection);
+    CustomerFileConnection own;
+    loadRemoteSwitchNames(nullptr, own);
 }
 
 void loadGroupNames(DbConnection *connection)
 {
-    LazyConnection names(connection);
-    loadConditionNames(names);
-    loadRemoteSwitchNames(names);
+    CustomerFileConnection own;
+    loadConditionNames(connection, own);
+    loadRemoteSwitchNames(connection, own);
 }

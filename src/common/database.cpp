@@ -60,6 +60,19 @@ sqlite3 *handleOf(QSqlDatabase &db)
 
 } // namespace
 
+LazyDbConnection::LazyDbConnection(QString path, DbConnection::Mode mode)
+    : m_path(std::move(path))
+    , m_mode(mode)
+{
+}
+
+DbConnection &LazyDbConnection::connection()
+{
+    if (!m_connection)
+        m_connection = std::make_unique<DbConnection>(m_path, m_mode);
+    return *m_connection;
+}
+
 DbConnection::DbConnection(const QString &path, Mode mode)
     : m_path(path)
     , m_name(nextConnectionName())

@@ -70,6 +70,25 @@ private:
     std::unique_ptr<Deadline> m_deadline;
 };
 
+// A connection made at its first use and kept while the object lives, for
+// the routines of one step that share it. A connection that cannot be made
+// raises AppError at each use, so that every routine still reports its own
+// failure.
+class LazyDbConnection
+{
+public:
+    explicit LazyDbConnection(QString path, DbConnection::Mode mode = DbConnection::Mode::ReadWrite);
+    LazyDbConnection(const LazyDbConnection &) = delete;
+    LazyDbConnection &operator=(const LazyDbConnection &) = delete;
+
+    DbConnection &connection();
+
+private:
+    QString m_path;
+    DbConnection::Mode m_mode;
+    std::unique_ptr<DbConnection> m_connection;
+};
+
 namespace Database {
 
 // True when the file exists and holds a table of that name (case-blind).

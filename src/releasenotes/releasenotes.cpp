@@ -190,14 +190,9 @@ qint64 countUnseenPublic(DbConnection &connection, Kind kind)
         .toLongLong();
 }
 
-LocalFile::LocalFile() = default;
-LocalFile::~LocalFile() = default;
-
-DbConnection &LocalFile::connection()
+LocalFile::LocalFile()
+    : LazyDbConnection(localPath())
 {
-    if (!m_connection)
-        m_connection = std::make_unique<DbConnection>(localPath());
-    return *m_connection;
 }
 
 void MAJ_Evo()

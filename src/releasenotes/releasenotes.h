@@ -5,9 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <memory>
-
-class DbConnection;
+#include "common/database.h"
 
 // The release notes: Sebrin.004 ships with each version and is never
 // written; Sebrin.005 is the local copy that remembers which notes the user
@@ -36,22 +34,12 @@ QString languageColumn(qint16 langue);
 // anywhere in a note, the user's '%', '_' and '\' taken literally.
 QString containsPattern(const QString &text);
 
-// The local file as one start-up step or one opening of the window uses
-// it: a single connection, made at the first use and kept while the object
-// lives. A connection that cannot be made raises AppError at each use, so
-// that every routine still reports its own failure.
-class LocalFile
+// The local file as one start-up step or one opening of the window uses it:
+// one connection for all its routines.
+class LocalFile : public LazyDbConnection
 {
 public:
     LocalFile();
-    ~LocalFile();
-    LocalFile(const LocalFile &) = delete;
-    LocalFile &operator=(const LocalFile &) = delete;
-
-    DbConnection &connection();
-
-private:
-    std::unique_ptr<DbConnection> m_connection;
 };
 
 // Start-up: makes or merges the local file and tells whether the window is

@@ -241,7 +241,7 @@ void FrmEvolutionBis::RempliGrille(const QString &mode, const QString &kind)
         // leaves the rows it shows.
         ReleaseNotes::LocalFile own;
         const QList<ReleaseNotes::Note> notes =
-            ReleaseNotes::notes(m_opening ? *m_opening : own, m, k, Variables::Langue, search);
+            ReleaseNotes::notes(localFile(own), m, k, Variables::Langue, search);
 
         QTableWidget *g = grid(k);
         g->setUpdatesEnabled(false);
@@ -266,7 +266,7 @@ void FrmEvolutionBis::OngletAtOpen()
 {
     ErrorTrap::guard(here("OngletAtOpen"), [this] {
         ReleaseNotes::LocalFile own;
-        SSTab1->setCurrentIndex(ReleaseNotes::firstTab(m_opening ? *m_opening : own));
+        SSTab1->setCurrentIndex(ReleaseNotes::firstTab(localFile(own)));
     });
 }
 
