@@ -7,6 +7,7 @@
 #include "common/zipfile.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -41,6 +42,10 @@ void settle(const QString &database)
 
 bool isLeftover(const QString &fileName)
 {
+    // Asked of every file of the folder at each sweep: most names fail the
+    // first letters already.
+    if (!fileName.startsWith(QLatin1Char('.')) && !fileName.startsWith(Upgrade::ScratchName))
+        return false;
     // .<name>.<16 hex digits>.tmp, libzip's .XXXXXX on top of it, and the
     // side files SQLite makes when such a file is opened as a database.
     static const QRegularExpression scratch(
@@ -52,14 +57,23 @@ bool isLeftover(const QString &fileName)
 
 QStringList sweepLeftovers(const QString &folder)
 {
+    // Names first, unsorted: the sweep runs at every close and open, and a
+    // folder of many customers costs one pass over its names.
+    QStringList candidates;
+    QDirIterator entries(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (entries.hasNext()) {
+        entries.next();
+        if (isLeftover(entries.fileName()))
+            candidates << entries.fileName();
+    }
     QStringList removed;
     const QDir dir(folder);
-    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo &entry : entries) {
-        if (entry.isSymLink() || !entry.isFile() || !isLeftover(entry.fileName()))
+    for (const QString &name : std::as_const(candidates)) {
+        const QFileInfo entry(dir.filePath(name));
+        if (entry.isSymLink() || !entry.isFile())
             continue;
         if (QFile::remove(entry.absoluteFilePath()))
-            removed << entry.fileName();
+            removed << name;
     }
     return removed;
 }

@@ -17,6 +17,7 @@
 #include <map>
 #include <string>
 #include <vector>
+#include <sys/resource.h>
 #include <zlib.h>
 
 // Closing (archive) and opening (extract) a customer file of a full
@@ -37,6 +38,14 @@ class BenchCustomerFile : public QObject
         std::sort(v.begin(), v.end());
         return v.at(v.size() / 2);
     }
+    // Pages the process touched for the first time: each costs a trip
+    // through the kernel, which on some machines is worth measuring.
+    static long minorFaults()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_minflt;
+    }
     static double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
 
     // Times the file steps the close and the open announce: each span runs
@@ -47,11 +56,14 @@ class BenchCustomerFile : public QObject
         QElapsedTimer timer;
         std::string current;
         std::map<std::string, QList<double>> spans;
+        std::map<std::string, QList<double>> faults;
+        long faultsAtStart = 0;
         std::vector<std::string> order;
 
         void begin(const char *what)
         {
             current = what;
+            faultsAtStart = minorFaults();
             timer.start();
         }
         void mark(const char *step)
@@ -61,13 +73,17 @@ class BenchCustomerFile : public QObject
             if (!spans.count(current))
                 order.push_back(current);
             spans[current] << elapsed;
+            const long now = minorFaults();
+            faults[current] << double(now - faultsAtStart);
+            faultsAtStart = now;
             current = step;
         }
         void end() { mark(""); }
         void print() const
         {
             for (const std::string &name : order)
-                std::printf("    %-44s %8.3f ms\n", name.c_str(), median(spans.at(name)));
+                std::printf("    %-44s %8.3f ms %6.0f page faults\n", name.c_str(), median(spans.at(name)),
+                            median(faults.at(name)));
         }
     };
 
@@ -144,7 +160,7 @@ private slots:
         QList<double> closeMs, openMs, deflateMs, inflateMs, ratios;
         StepClock steps;
         CustomerFile::setStepHook([&steps](const char *step) { steps.mark(step); });
-        const int rounds = 15;
+        const int rounds = 61;
         for (int round = 0; round < rounds; ++round) {
             QElapsedTimer t;
             steps.begin("close: from the click");
