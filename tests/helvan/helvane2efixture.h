@@ -8,48 +8,17 @@
 #include "link/carrier.h"
 #include "link/helvanscreenhook.h"
 #include "serialsimfixture.h"
+#include "simdecidedwaitserial.h"
 #include "simhelvan.h"
 
 #include <QtTest>
 #include <memory>
 
-// The serial carrier with a short answer wait, so that a silent address
-// costs little; everything else is the carrier's own.
-class ShortWaitSerial : public Link::Carrier
-{
-public:
-    // Long enough for an answer of the simulator on a busy machine.
-    static constexpr int AttenteMs = 250;
-
-    explicit ShortWaitSerial(Link::Carrier &serial)
-        : m_serial(serial)
-    {
-    }
-    LinkKind kind() const override { return m_serial.kind(); }
-    bool isOpen() const override { return m_serial.isOpen(); }
-    bool open() override { return m_serial.open(); }
-    void close() override { m_serial.close(); }
-    bool write(const QByteArray &frame) override { return m_serial.write(frame); }
-    QByteArray takeReceived() override { return m_serial.takeReceived(); }
-    bool waitForReceived(int msecs) override { return m_serial.waitForReceived(msecs); }
-    bool waitRunsEvents() const override { return m_serial.waitRunsEvents(); }
-    void clearInput() override { m_serial.clearInput(); }
-    int acknowledgementWaitMs() const override { return AttenteMs; }
-    int dataWaitMs(int) const override { return AttenteMs; }
-    int forcedTries() const override { return m_serial.forcedTries(); }
-    bool torvikPollsBeforeSend() const override { return m_serial.torvikPollsBeforeSend(); }
-    bool warnsWhenClosed() const override { return m_serial.warnsWhenClosed(); }
-    bool tracesRetries() const override { return m_serial.tracesRetries(); }
-
-private:
-    Link::Carrier &m_serial;
-};
-
 class HelvanSerialBus : public HelvanBench
 {
 public:
     std::unique_ptr<SerialSimFixture> sim;
-    std::unique_ptr<ShortWaitSerial> carrier;
+    std::unique_ptr<SimDecidedWaitSerial> carrier;
 
     ~HelvanSerialBus() { helvan.reset(); } // before its bus
 
@@ -63,7 +32,7 @@ public:
         helvan = std::make_unique<SimHelvan>(sim->bus);
         if (!sim->load())
             return false;
-        carrier = std::make_unique<ShortWaitSerial>(sim->comm());
+        carrier = std::make_unique<SimDecidedWaitSerial>(sim->comm(), sim->bus);
         Link::registerCarrier(LinkKind::Usb, carrier.get());
         return makeCustomerFile();
     }

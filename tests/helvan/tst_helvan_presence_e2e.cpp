@@ -21,7 +21,6 @@ private slots:
         QTest::addColumn<QList<int>>("entrees");
         QTest::addColumn<QList<int>>("sorties");
         QTest::addColumn<int>("verdict");
-        // Every silent address costs a whole wait: the rows keep them few.
         const QList<int> basses{1, 2, 3, 4, 5, 6, 7, 8};
         const QList<int> toutes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
         QTest::newRow("OK") << basses << basses << int(VerdictPresence::OK);
@@ -50,6 +49,17 @@ private slots:
         }
     }
 
+    // The simulated modules answer late, as a loaded machine makes them:
+    // the wait is for the answer, not for a time the test guessed.
+    void lateAnswersStillCount()
+    {
+        b.helvan->addZef(2);
+        b.helvan->addQel(3);
+        b.sim->bus.setAnswerDelayMs(600);
+        TestPresenceHardHelvan();
+        QCOMPARE(HelvanBus::numeros(HelvanBus::ListeModuleIn), QList<int>{2});
+        QCOMPARE(HelvanBus::numeros(HelvanBus::ListeModuleOut), QList<int>{3});
+    }
 };
 
 QTEST_MAIN(TestHelvanPresenceEndToEnd)

@@ -41,8 +41,8 @@ private slots:
     {
         f = std::make_unique<CommFixture>();
         QVERIFY2(f->started, qPrintable(f->error));
-        // The program's own waits: the simulator is a separate process.
-        SerialCarrier::setTiming({});
+        // The simulator is a separate process.
+        f->useProgramCarrier();
     }
 
     void cleanup()

@@ -12,6 +12,7 @@
 #include "serialsimfixture.h"
 #include "common/settings.h"
 #include "simbus.h"
+#include "simdecidedwaitserial.h"
 #include "simpty.h"
 #include "testenvironment.h"
 #include "link/receiveparser.h"
@@ -92,6 +93,10 @@ public:
         Settings::write(Settings::Sebrin, QStringLiteral("Communication"), QStringLiteral("Port"), QStringLiteral("3"));
         setAdapters({});
         hostLoaded = ConfigCom();
+        // The transport waits for answers as the simulated bus decided
+        // about each frame, as long as the program keeps this port's host.
+        if (hostLoaded)
+            Link::registerCarrier(LinkKind::Usb, &decidedWaits);
     }
 
     ~CommFixture()
@@ -99,6 +104,8 @@ public:
         FrmUDP::unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         TorvikFComRS485::unload();
+        if (Link::carrierFor(LinkKind::Usb) == &decidedWaits)
+            Link::registerCarrier(LinkKind::Usb, nullptr);
         setDeviceTreeForTests(nullptr);
         pty.stop();
         Variables::CheminFichierClient.clear();
@@ -147,6 +154,14 @@ public:
 
     SerialCarrier &comm() { return TorvikFComRS485::instance()->MSComm1(); }
 
+    // For a bus outside this process: the program's own carrier and waits.
+    void useProgramCarrier()
+    {
+        SerialCarrier::setTiming({});
+        if (hostLoaded)
+            Link::registerCarrier(LinkKind::Usb, &comm());
+    }
+
     QString setting(const QString &key) const
     {
         return Settings::read(Settings::Sebrin, QStringLiteral("Communication"), key, QStringLiteral("<none>"));
@@ -156,6 +171,11 @@ public:
     ScriptedPrompter prompter;
     SimBus bus;
     SimPty pty;
+    SimDecidedWaitSerial decidedWaits{[]() -> Link::Carrier * {
+                                          TorvikFComRS485 *host = TorvikFComRS485::instance();
+                                          return host ? &host->MSComm1() : nullptr;
+                                      },
+                                      bus};
     std::unique_ptr<SerialPortDeviceTree> tree;
     QString error;
     bool started = false;

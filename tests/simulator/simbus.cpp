@@ -127,6 +127,29 @@ bool SimBus::silenceObserved() const
     return m_silenceObserved;
 }
 
+int SimBus::decisionCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return int(m_decisions.size());
+}
+
+std::optional<bool> SimBus::waitForDecision(int after, int timeoutMs) const
+{
+    std::unique_lock lock(m_mutex);
+    if (!m_decision.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_decisions.size() > after; }))
+        return std::nullopt;
+    return m_decisions.at(after);
+}
+
+void SimBus::decided(bool answered)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_decisions.append(answered);
+    }
+    m_decision.notify_all();
+}
+
 void SimBus::sendSpontaneous(const SimFrame &frame)
 {
     sendRaw(frame.encode());

@@ -5,8 +5,10 @@
 #include <QList>
 #include <QMap>
 #include <QPair>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
 
 // The device model of the simulated bus: which stations exist, how each
 // answers, which faults to play, and the record of every frame both ways.
@@ -126,6 +128,18 @@ public:
     bool readSilenceForLine();
     bool silenceObserved() const;
 
+    // --- What the PC may expect ---
+    // Every whole frame of the PC on the serial line is decided once, when
+    // the line has it: answered or left unanswered (nobody there, a fault, a
+    // frame to the poller outside its window). A test carrier waits for the
+    // decision on the frame it just wrote, so that it waits as long as a
+    // loaded machine needs for an answer that is coming and hardly at all
+    // for one that is not.
+    int decisionCount() const;
+    // Whether frame number after + 1 is answered; nothing when no decision
+    // came within timeoutMs.
+    std::optional<bool> waitForDecision(int after, int timeoutMs) const;
+
     // --- Spontaneous traffic (button reports ...) ---
     void sendSpontaneous(const SimFrame &frame);
     void sendRaw(const QByteArray &bytes);
@@ -150,6 +164,7 @@ public:
     QByteArray pollBytes() const;
     QList<QByteArray> takeSpontaneous();
     void record(SimRecord::Direction direction, double atMs, const QByteArray &bytes, bool accepted = true);
+    void decided(bool answered);
 
 private:
     SimOutgoing applyFault(const SimFrame &reply);
@@ -166,4 +181,6 @@ private:
     int m_answerDelayMs = 1;
     bool m_silent = false;
     bool m_silenceObserved = false;
+    QList<bool> m_decisions;
+    mutable std::condition_variable_any m_decision;
 };

@@ -276,9 +276,12 @@ void SimPty::run()
             const bool accepted = !toPoller || (poll == Poll::Listening && rxStartNs <= listenUntilNs);
             m_bus.record(Direction::FromPc, (rxStartNs - m_startNs) / 1e6, wire, accepted);
             rxStartNs = through;
-            if (!accepted)
+            if (!accepted) {
+                m_bus.decided(false);
                 continue;
+            }
             const SimOutgoing answer = m_bus.answer(*frame);
+            m_bus.decided(!answer.isEmpty());
             qint64 due = through;
             for (const SimOutgoing::Piece &piece : answer.pieces) {
                 due += qint64(piece.delayMs) * 1'000'000;
