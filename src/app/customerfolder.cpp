@@ -4,7 +4,6 @@
 #include "common/database.h"
 #include "common/safefile.h"
 #include "common/upgrade.h"
-#include "common/zipfile.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -12,17 +11,31 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cstring>
+
 namespace CustomerFolder {
 
 namespace {
 
+// Byte for byte: a working database that differs in any byte from what
+// replaces it is kept, even when a checksum of the two would agree.
 bool sameContent(const QString &a, const QString &b)
 {
-    if (QFileInfo(a).size() != QFileInfo(b).size())
+    QFile first(a);
+    QFile second(b);
+    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) || first.size() != second.size())
         return false;
-    quint32 crcA = 0, crcB = 0;
-    qint64 sizeA = 0, sizeB = 0;
-    return Zip::fileCrc(a, &crcA, &sizeA) && Zip::fileCrc(b, &crcB, &sizeB) && crcA == crcB && sizeA == sizeB;
+    QByteArray one(1 << 16, Qt::Uninitialized);
+    QByteArray other(one.size(), Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = first.read(one.data(), one.size());
+        if (n < 0 || second.read(other.data(), other.size()) != n)
+            return false;
+        if (n == 0)
+            return true;
+        if (std::memcmp(one.constData(), other.constData(), size_t(n)) != 0)
+            return false;
+    }
 }
 
 // Lets SQLite finish or roll back the last transaction of a database that

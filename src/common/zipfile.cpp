@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <zlib.h>
 
 namespace Zip {
 
@@ -34,17 +33,6 @@ Result fromOpenError(const ZipLibrary &z, int code, const QString &path)
     Result r = fromZipError(z, &error, path);
     z.zip_error_fini(&error);
     return r;
-}
-
-quint32 crcUpdate(quint32 crc, const char *data, qint64 size)
-{
-    while (size > 0) {
-        const uInt chunk = uInt(std::min<qint64>(size, 1 << 30));
-        crc = quint32(::crc32(crc, reinterpret_cast<const Bytef *>(data), chunk));
-        data += chunk;
-        size -= chunk;
-    }
-    return crc;
 }
 
 // libzip for one call; a library that cannot be loaded fails the call.
@@ -94,28 +82,6 @@ QString bareName(const QString &stored)
             return QString();
     }
     return name;
-}
-
-bool fileCrc(const QString &path, quint32 *crc, qint64 *size)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QByteArray buffer(1 << 16, Qt::Uninitialized);
-    quint32 c = 0;
-    qint64 total = 0;
-    for (;;) {
-        const qint64 n = file.read(buffer.data(), buffer.size());
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        c = crcUpdate(c, buffer.constData(), n);
-        total += n;
-    }
-    *crc = c;
-    *size = total;
-    return true;
 }
 
 Result archiveFile(const QString &sourcePath, const QString &archivePath, const QString &entryName,

@@ -58,7 +58,4 @@ Result extractFirst(const QString &archivePath, const QString &destinationPath, 
 // names with control characters give "".
 QString bareName(const QString &stored);
 
-// CRC-32 as zip stores it; false when the file cannot be read.
-bool fileCrc(const QString &path, quint32 *crc, qint64 *size);
-
 } // namespace Zip

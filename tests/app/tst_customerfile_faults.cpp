@@ -24,6 +24,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <zlib.h>
 #endif
 
 // The customer's data must survive whatever stops a close or an open: the
@@ -39,6 +40,49 @@ struct Killed
 };
 
 enum class Fault { Kill, Fail };
+
+quint32 crc32Of(const QByteArray &data)
+{
+    return quint32(::crc32(0, reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size())));
+}
+
+// Gives data the CRC-32 target by solving for its four bytes at `at`: the
+// checksum is linear, so any four consecutive bytes can be chosen to reach
+// any value.
+void forceCrc(QByteArray &data, qsizetype at, quint32 target)
+{
+    quint32 table[256];
+    quint32 indexOfTop[256];
+    for (quint32 i = 0; i < 256; ++i) {
+        quint32 c = i;
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        table[i] = c;
+        indexOfTop[c >> 24] = i; // the table's top bytes are all different
+    }
+    auto byteAt = [&](qsizetype i) { return quint32(quint8(data.at(i))); };
+    // The register before the four bytes, from the front ...
+    quint32 before = 0xFFFFFFFFu;
+    for (qsizetype i = 0; i < at; ++i)
+        before = (before >> 8) ^ table[(before ^ byteAt(i)) & 0xFF];
+    // ... and the one they must leave, from the back.
+    quint32 after = ~target;
+    for (qsizetype i = data.size() - 1; i >= at + 4; --i) {
+        const quint32 index = indexOfTop[after >> 24];
+        after = ((after ^ table[index]) << 8) | (index ^ byteAt(i));
+    }
+    quint32 indices[4];
+    quint32 c = after;
+    for (int k = 3; k >= 0; --k) {
+        indices[k] = indexOfTop[c >> 24];
+        c = (c ^ table[indices[k]]) << 8;
+    }
+    c = before;
+    for (int k = 0; k < 4; ++k) {
+        data[at + k] = char((c ^ indices[k]) & 0xFF);
+        c = (c >> 8) ^ table[indices[k]];
+    }
+}
 
 class StepInjector
 {
@@ -538,6 +582,7 @@ private slots:
         QTest::newRow("archive elsewhere") << "elsewhere" << true;
         QTest::newRow("working database elsewhere") << "working" << true;
         QTest::newRow("archive holding the same data") << "folder" << false;
+        QTest::newRow("same size and checksum, other bytes") << "collision" << true;
     }
     void openingKeepsADifferentWorkingDatabase()
     {
@@ -548,6 +593,22 @@ private slots:
         QVERIFY(Zip::extractFirst(s.archive(), s.working()).ok()); // the crash left it beside the archive
         if (differs)
             CustomerFixture::mark(s.working(), "day's work");
+        if (source == "collision") {
+            // The day's work made to share the archived data's size and
+            // CRC-32 (four bytes the database does not read are solved for).
+            QByteArray archived;
+            QVERIFY(Zip::extractFirst(s.archive(), s.folder() + "archived.bin").ok());
+            archived = bytes(s.folder() + "archived.bin");
+            QFile::remove(s.folder() + "archived.bin");
+            QByteArray day = bytes(s.working());
+            QCOMPARE(day.size(), archived.size());
+            forceCrc(day, 72, crc32Of(archived)); // header bytes reserved for expansion
+            QCOMPARE(crc32Of(day), crc32Of(archived));
+            QVERIFY(day != archived);
+            QFile f(s.working());
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(f.write(day), day.size());
+        }
         const QByteArray dayBytes = bytes(s.working());
         QTemporaryDir other;
         QString chosen = s.archive();

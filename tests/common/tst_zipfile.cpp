@@ -261,18 +261,13 @@ private slots:
         }
     }
 
-    void firstEntryWinsAndItsCrcMatchesTheFile()
+    void firstEntryWins()
     {
         writeArchive(path("two.min"), {{"first.mmi", "one"}, {"second.mmi", "two"}});
         QString entry;
         QVERIFY(Zip::extractFirst(path("two.min"), path("two.out"), &entry).ok());
         QCOMPARE(entry, QString("first.mmi"));
         QCOMPARE(read(path("two.out")), QByteArray("one"));
-        quint32 crc = 0;
-        qint64 size = 0;
-        QVERIFY(Zip::fileCrc(path("two.out"), &crc, &size));
-        QCOMPARE(crc, quint32(0x7A6C86F1)); // CRC-32 of "one"
-        QCOMPARE(size, qint64(3));
     }
 };
 
