@@ -195,14 +195,10 @@ LocalFile::LocalFile()
 {
 }
 
-void MAJ_Evo()
+void MAJ_Evo(LocalFile *given)
 {
-    LocalFile local;
-    MAJ_Evo(local);
-}
-
-void MAJ_Evo(LocalFile &localFile)
-{
+    LocalFile own;
+    LocalFile &localFile = given ? *given : own;
     ErrorTrap::guard(mainWindow("MAJ_Evo"), [&] {
         DbConnection shipped(shippedPath(), DbConnection::Mode::ReadOnly);
         DbConnection &local = localFile.connection();
@@ -219,19 +215,15 @@ void MAJ_Evo(LocalFile &localFile)
     });
 }
 
-bool ShowNews()
+bool ShowNews(LocalFile *given)
 {
-    LocalFile local;
-    return ShowNews(local);
-}
-
-bool ShowNews(LocalFile &localFile)
-{
+    LocalFile own;
+    LocalFile &localFile = given ? *given : own;
     bool show = false;
     ErrorTrap::guard(mainWindow("ShowNews"), [&] {
         const QString local = localPath();
         if (QFileInfo::exists(local)) {
-            MAJ_Evo(localFile);
+            MAJ_Evo(&localFile);
             DbConnection &connection = localFile.connection();
             if (countUnseenPublic(connection, Kind::New) != 0)
                 show = true;
@@ -250,28 +242,19 @@ bool ShowNews(LocalFile &localFile)
     return show;
 }
 
-int firstTab()
+int firstTab(LocalFile *given)
 {
-    LocalFile local;
-    return firstTab(local);
-}
-
-int firstTab(LocalFile &local)
-{
-    DbConnection &connection = local.connection();
+    LocalFile own;
+    DbConnection &connection = (given ? *given : own).connection();
     if (countUnseenPublic(connection, Kind::New) != 0)
         return 0;
     return countUnseenPublic(connection, Kind::Bug) != 0 ? 1 : 0;
 }
 
-QList<Note> notes(Mode mode, Kind kind, qint16 langue, const QString &search)
+QList<Note> notes(Mode mode, Kind kind, qint16 langue, const QString &search, LocalFile *given)
 {
-    LocalFile local;
-    return notes(local, mode, kind, langue, search);
-}
-
-QList<Note> notes(LocalFile &local, Mode mode, Kind kind, qint16 langue, const QString &search)
-{
+    LocalFile own;
+    LocalFile &local = given ? *given : own;
     const QString column = Database::quoteName(languageColumn(langue));
     QString sql = QStringLiteral("SELECT [Release], [DateRelease], ") + column
                   + QStringLiteral(", [Visible], [Numero] FROM ") + Database::quoteName(tableName(kind))

@@ -35,7 +35,8 @@ QString languageColumn(qint16 langue);
 QString containsPattern(const QString &text);
 
 // The local file as one start-up step or one opening of the window uses it:
-// one connection for all its routines.
+// one connection for all its routines. Each routine below that takes one
+// makes its own when given none.
 class LocalFile : public LazyDbConnection
 {
 public:
@@ -44,12 +45,10 @@ public:
 
 // Start-up: makes or merges the local file and tells whether the window is
 // to be shown. Traps its own errors (module MDIPrincipale).
-bool ShowNews();
-bool ShowNews(LocalFile &local);
+bool ShowNews(LocalFile *local = nullptr);
 // Brings the local file up to date from the shipped one, each list all or
 // nothing. Traps its own errors.
-void MAJ_Evo();
-void MAJ_Evo(LocalFile &local);
+void MAJ_Evo(LocalFile *local = nullptr);
 
 // The table as the program creates it in a local file that lacks it.
 void createTable(DbConnection &connection, Kind kind);
@@ -59,8 +58,7 @@ qint64 countUnseenPublic(DbConnection &connection, Kind kind);
 
 // The tab the window opens on: 0 features when any public feature is
 // unseen, else 1 when a public correction is, else 0. Raises on failure.
-int firstTab();
-int firstTab(LocalFile &local);
+int firstTab(LocalFile *local = nullptr);
 
 struct Note
 {
@@ -75,8 +73,7 @@ struct Note
 // language: unseen ones (Initial), all (Tout), or those whose text contains
 // search (Recherche). Reads everything before returning, so that a failure
 // leaves the caller's display untouched. Raises on failure.
-QList<Note> notes(Mode mode, Kind kind, qint16 langue, const QString &search = QString());
-QList<Note> notes(LocalFile &local, Mode mode, Kind kind, qint16 langue, const QString &search = QString());
+QList<Note> notes(Mode mode, Kind kind, qint16 langue, const QString &search = QString(), LocalFile *local = nullptr);
 
 // Flips the seen mark of a note and returns whether it is now unseen
 // (Visible 1). A missing note raises AppError and changes nothing.

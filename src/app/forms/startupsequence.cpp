@@ -492,7 +492,7 @@ bool StartupSequence::showReleaseNotes()
     // when unseen ones remain, and deletes itself when closed. Both use one
     // connection to the local file.
     ReleaseNotes::LocalFile local;
-    if (ReleaseNotes::ShowNews(local))
+    if (ReleaseNotes::ShowNews(&local))
         (new FrmEvolutionBis(&m_window, &local))->show();
     return true;
 }

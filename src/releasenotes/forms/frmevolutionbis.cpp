@@ -239,9 +239,7 @@ void FrmEvolutionBis::RempliGrille(const QString &mode, const QString &kind)
             search.chop(1);
         // Everything is read before the grid is touched: a failing query
         // leaves the rows it shows.
-        ReleaseNotes::LocalFile own;
-        const QList<ReleaseNotes::Note> notes =
-            ReleaseNotes::notes(localFile(own), m, k, Variables::Langue, search);
+        const QList<ReleaseNotes::Note> notes = ReleaseNotes::notes(m, k, Variables::Langue, search, m_opening);
 
         QTableWidget *g = grid(k);
         g->setUpdatesEnabled(false);
@@ -265,8 +263,7 @@ void FrmEvolutionBis::RempliGrille(const QString &mode, const QString &kind)
 void FrmEvolutionBis::OngletAtOpen()
 {
     ErrorTrap::guard(here("OngletAtOpen"), [this] {
-        ReleaseNotes::LocalFile own;
-        SSTab1->setCurrentIndex(ReleaseNotes::firstTab(localFile(own)));
+        SSTab1->setCurrentIndex(ReleaseNotes::firstTab(m_opening));
     });
 }
 

@@ -82,8 +82,6 @@ private:
     // The local file while the window opens; nullptr afterwards, when each
     // routine makes its own connection.
     ReleaseNotes::LocalFile *m_opening = nullptr;
-    // The opening's local file while the window opens, else own.
-    ReleaseNotes::LocalFile &localFile(ReleaseNotes::LocalFile &own) const { return m_opening ? *m_opening : own; }
     QPixmap m_imgCase;
     QPixmap m_imgCaseCochee;
 };
