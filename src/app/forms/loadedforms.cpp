@@ -1,4 +1,5 @@
 #include "app/forms/loadedforms.h"
+#include "common/forms/widgetui.h"
 
 #include "common/closerequest.h"
 #include "common/conversions.h"
@@ -18,7 +19,7 @@ QList<QWidget *> loaded()
         if (auto *widget = qobject_cast<QWidget *>(object); widget && !widget->objectName().isEmpty())
             forms << widget;
     }
-    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+    if (WidgetUi::widgetsAvailable()) {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             const Qt::WindowType type = widget->windowType();
             if (forms.contains(widget) || widget->parentWidget() || widget->objectName().isEmpty()

@@ -1,4 +1,5 @@
 #include "common/forms/frmattente.h"
+#include "common/forms/widgetui.h"
 
 #include "common/conversions.h"
 #include "common/forms/traduitform.h"
@@ -34,11 +35,6 @@ QProgressBar *progressBar(QWidget *parent)
     return bar;
 }
 
-bool widgetsAvailable()
-{
-    return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
-}
-
 // One loaded instance per window kind.
 template<typename Form>
 QPointer<Form> &instance()
@@ -50,7 +46,7 @@ QPointer<Form> &instance()
 template<typename Form>
 Form *load()
 {
-    if (!widgetsAvailable())
+    if (!WidgetUi::widgetsAvailable())
         return nullptr;
     QPointer<Form> &form = instance<Form>();
     if (form) {

@@ -1,4 +1,5 @@
 #include "common/forms/frmmessage.h"
+#include "common/forms/widgetui.h"
 
 #include "common/conversions.h"
 #include "common/forms/windowplacement.h"
@@ -14,11 +15,6 @@ QPointer<FrmMessage> &loaded()
 {
     static QPointer<FrmMessage> form;
     return form;
-}
-
-bool widgetsAvailable()
-{
-    return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
 }
 
 } // namespace
@@ -52,7 +48,7 @@ FrmMessage *FrmMessage::form()
 
 FrmMessage *FrmMessage::show()
 {
-    if (!widgetsAvailable())
+    if (!WidgetUi::widgetsAvailable())
         return nullptr;
     QPointer<FrmMessage> &form = loaded();
     if (!form) {

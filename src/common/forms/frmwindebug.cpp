@@ -1,4 +1,5 @@
 #include "common/forms/frmwindebug.h"
+#include "common/forms/widgetui.h"
 
 #include "common/conversions.h"
 #include "common/uihooks.h"
@@ -78,7 +79,7 @@ void FrmWinDebug::installSink(QMdiArea *host)
 {
     QPointer<QMdiArea> area(host);
     UiHooks::setDebugSink([area, withHost = host != nullptr](const QString &text) {
-        if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        if (!WidgetUi::widgetsAvailable())
             return;
         FrmWinDebug *form = loaded();
         if (!form) {

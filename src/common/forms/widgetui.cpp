@@ -48,4 +48,9 @@ void install()
     });
 }
 
+bool widgetsAvailable()
+{
+    return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+}
+
 } // namespace WidgetUi

@@ -9,4 +9,8 @@ namespace WidgetUi {
 
 void install();
 
+// Whether windows can be made: the program runs a QApplication (a test or
+// tool on a QCoreApplication has no screen).
+bool widgetsAvailable();
+
 } // namespace WidgetUi

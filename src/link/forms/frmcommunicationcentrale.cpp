@@ -1,4 +1,5 @@
 #include "link/forms/frmcommunicationcentrale.h"
+#include "common/forms/widgetui.h"
 #include "link/linkmessages.h"
 #include "common/commonmessages.h"
 
@@ -213,7 +214,7 @@ FrmCommunicationCentrale *FrmCommunicationCentrale::instance()
 
 FrmCommunicationCentrale *FrmCommunicationCentrale::load()
 {
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+    if (!WidgetUi::widgetsAvailable())
         return nullptr;
     QPointer<FrmCommunicationCentrale> &fenetre = loadedWindow();
     if (!fenetre) {
