@@ -55,6 +55,15 @@ QStringList entries(QComboBox *box)
     return list;
 }
 
+// What each test starts from: a scratch program folder, scripted answers
+// and a customer file of program steps.
+struct Scene
+{
+    TestEnvironment env;
+    ScriptedPrompter prompter;
+    StepFixture fixture{env};
+};
+
 } // namespace
 
 // The group editor windows: ticks by mouse and keyboard, moving between
@@ -77,11 +86,9 @@ private slots:
     void ticksByMouseOrKeyboardAreWrittenOnOk()
     {
         QFETCH(bool, keyboard);
-        TestEnvironment env;
-        ScriptedPrompter prompter;
-        StepFixture fixture(env);
+        Scene s;
         loadSharedNames();
-        clearWriteFlags(fixture);
+        clearWriteFlags(s.fixture);
         QPointer<RelayGroupWindow> form = RelayGroupWindow::openWindow(RelayGroupKind::SwitchOff);
         QVERIFY(showActive(form));
         QTest::mouseClick(form->CmdQEL[2], Qt::LeftButton);
@@ -94,8 +101,8 @@ private slots:
         QVERIFY(form->ImgQel[2]->isVisible());
         QTest::mouseClick(form->CmdOk, Qt::LeftButton);
         QTRY_VERIFY(!form);
-        QCOMPARE(relayRow(fixture, 1), QString("20|1"));
-        QVERIFY(prompter.messages.isEmpty());
+        QCOMPARE(relayRow(s.fixture, 1), QString("20|1"));
+        QVERIFY(s.prompter.messages.isEmpty());
     }
 
     // Pressing a name box (any mouse button) or clicking a group image
@@ -113,12 +120,10 @@ private slots:
     {
         QFETCH(bool, byImage);
         QFETCH(Qt::MouseButton, button);
-        TestEnvironment env;
-        ScriptedPrompter prompter;
-        StepFixture fixture(env);
+        Scene s;
         loadSharedNames();
-        clearWriteFlags(fixture);
-        fixture.exec("UPDATE GroupeConfig SET SortieActivee = ? WHERE [N°] = 9", {relayString({1})});
+        clearWriteFlags(s.fixture);
+        s.fixture.exec("UPDATE GroupeConfig SET SortieActivee = ? WHERE [N°] = 9", {relayString({1})});
         QPointer<RelayGroupWindow> form = RelayGroupWindow::openWindow(RelayGroupKind::RemoteSwitch);
         QVERIFY(showActive(form));
         QCOMPARE(form->TxtNomGroupe.size(), 3);
@@ -129,7 +134,7 @@ private slots:
             QTest::mouseClick(form->ImgGroupe[1], button);
         else
             QTest::mouseClick(form->TxtNomGroupe[1], button);
-        QCOMPARE(relayRow(fixture, 8), QString("8|1"));
+        QCOMPARE(relayRow(s.fixture, 8), QString("8|1"));
         QCOMPARE(form->editor().group(), 1);
         QCOMPARE(form->LstSortie->item(0)->checkState(), Qt::Checked);
         QCOMPARE(form->LstSortie->item(7)->checkState(), Qt::Unchecked);
@@ -138,8 +143,8 @@ private slots:
         clickTick(form->LstSortie, 1);
         QTest::mouseClick(form->CmdAnnuler, Qt::LeftButton);
         QTRY_VERIFY(!form);
-        QCOMPARE(relayRow(fixture, 9), QString("1|0"));
-        QVERIFY(prompter.messages.isEmpty());
+        QCOMPARE(relayRow(s.fixture, 9), QString("1|0"));
+        QVERIFY(s.prompter.messages.isEmpty());
     }
 
     // Typed names: every name row of the kind gets the to-write flag on Ok,
@@ -156,11 +161,9 @@ private slots:
     {
         QFETCH(bool, ok);
         QFETCH(QString, names);
-        TestEnvironment env;
-        ScriptedPrompter prompter;
-        StepFixture fixture(env);
+        Scene s;
         loadSharedNames();
-        clearWriteFlags(fixture);
+        clearWriteFlags(s.fixture);
         QPointer<RelayGroupWindow> form = RelayGroupWindow::openWindow(RelayGroupKind::SwitchOff);
         QVERIFY(showActive(form));
         QLineEdit *box = form->TxtNomGroupe[1];
@@ -173,9 +176,9 @@ private slots:
         QTest::keyClick(box, Qt::Key_Delete);
         QTest::mouseClick(ok ? form->CmdOk : form->CmdAnnuler, Qt::LeftButton);
         QTRY_VERIFY(!form);
-        QCOMPARE(switchOffNames(fixture), names);
+        QCOMPARE(switchOffNames(s.fixture), names);
         QCOMPARE(Variables::NomGroupeCondition.value(2), ok ? QString("Ex'; --") : QString("Extinction 2"));
-        QCOMPARE(relayRow(fixture, 1), QString("-|0"));
+        QCOMPARE(relayRow(s.fixture, 1), QString("-|0"));
     }
 
     // With the command editor open: its button opens the group editor on the
@@ -183,10 +186,8 @@ private slots:
     // item data and the position it had.
     void theCommandEditorsListIsRebuiltOnOk()
     {
-        TestEnvironment env;
-        ScriptedPrompter prompter;
-        StepFixture fixture(env);
-        fixture.use(QString("1 T1 TelerupteurMultiRelais g3"));
+        Scene s;
+        s.fixture.use(QString("1 T1 TelerupteurMultiRelais g3"));
         loadSharedNames();
         QPointer<FrmTorvikEditionCommande> command = openCommandEditor("001");
         QCOMPARE(command->CmbGroupeTelerupteur->currentIndex(), 3);
@@ -204,7 +205,7 @@ private slots:
         QCOMPARE(entries(command->CmbGroupeTelerupteur),
                  QStringList({before[0], "Télérupteur 1=1", "Télérupteur 2=2", "Garage=3"}));
         QCOMPARE(command->CmbGroupeTelerupteur->currentIndex(), 3);
-        QCOMPARE(remoteSwitchNames(fixture), QString("Télérupteur 1:1|Télérupteur 2:1|Garage:1"));
+        QCOMPARE(remoteSwitchNames(s.fixture), QString("Télérupteur 1:1|Télérupteur 2:1|Garage:1"));
         command->unload();
         QTRY_VERIFY(!command);
     }
@@ -213,18 +214,16 @@ private slots:
     // Ok reports it and the window stays open with its writes done.
     void aListTooLongForTheNamesIsReported()
     {
-        TestEnvironment env;
-        ScriptedPrompter prompter;
-        StepFixture fixture(env);
-        fixture.use(QString("1 T1 EteindGroupe"));
+        Scene s;
+        s.fixture.use(QString("1 T1 EteindGroupe"));
         loadSharedNames();
         QPointer<FrmTorvikEditionCommande> command = openCommandEditor("001");
         command->editor().rebuildGroupList(EditorList::GroupeExtinction, {"a", "b", "c", "d", "e"});
         QPointer<RelayGroupWindow> form = RelayGroupWindow::openWindow(RelayGroupKind::SwitchOff);
         QTest::mouseClick(form->CmdOk, Qt::LeftButton);
-        QCOMPARE(prompter.messages.size(), 1);
-        QVERIFY(prompter.messageTexts().first().contains("Routine Name : (CmdOk_Click)"));
-        QVERIFY(prompter.messageTexts().first().contains("Module Name : (FrmConfigGroupeExtinction)"));
+        QCOMPARE(s.prompter.messages.size(), 1);
+        QVERIFY(s.prompter.messageTexts().first().contains("Routine Name : (CmdOk_Click)"));
+        QVERIFY(s.prompter.messageTexts().first().contains("Module Name : (FrmConfigGroupeExtinction)"));
         QVERIFY(form);
         form->close();
         command->unload();
@@ -247,10 +246,8 @@ private slots:
     {
         QFETCH(QString, order);
         QFETCH(QString, left);
-        TestEnvironment env;
-        ScriptedPrompter prompter;
-        StepFixture fixture(env);
-        fixture.use(QString("1 T1 EteindGroupe"));
+        Scene s;
+        s.fixture.use(QString("1 T1 EteindGroupe"));
         loadSharedNames();
         QPointer<FrmTorvikEditionCommande> command;
         for (const QString &window : order.split(' ')) {
@@ -267,7 +264,7 @@ private slots:
             if (RelayGroupWindow *open = RelayGroupWindow::instance(kind))
                 open->close();
         }
-        QVERIFY(prompter.messages.isEmpty());
+        QVERIFY(s.prompter.messages.isEmpty());
     }
 };
 
