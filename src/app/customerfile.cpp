@@ -6,6 +6,7 @@
 #include "common/apperror.h"
 #include "common/database.h"
 #include "common/errortrap.h"
+#include "common/fileremoval.h"
 #include "app/groupnames.h"
 #include "common/programfolder.h"
 #include "common/prompter.h"
@@ -90,7 +91,7 @@ void removeWorking(const QString &working)
 {
     Database::releaseFile(working);
     SafeFile::clearReadOnly(working);
-    if (!QFile::remove(working) && QFileInfo::exists(working))
+    if (!FileRemoval::remove(working) && QFileInfo::exists(working))
         fail(QStringLiteral("Could not delete %1").arg(QDir::toNativeSeparators(working)));
 }
 
@@ -391,7 +392,7 @@ void openChosen(CustomerFileHost &host, const QString &chosen)
             // Its content is now the checked working database; the next
             // close writes a new archive.
             step("open.deleteArchive");
-            QFile::remove(chosen);
+            FileRemoval::remove(chosen);
         }
     }
 

@@ -2,6 +2,7 @@
 #include "app/customerfile.h"
 #include "customerfixture.h"
 #include "common/database.h"
+#include "common/fileremoval.h"
 #include "common/programfolder.h"
 #include "common/safefile.h"
 #include "scriptedprompter.h"
@@ -162,6 +163,12 @@ private slots:
         CustomerFile::setStepHook([&steps](const char *step) { steps.mark(step); });
         const int rounds = 61;
         for (int round = 0; round < rounds; ++round) {
+            // Each timed part starts on a quiet disk: what an earlier part
+            // removed has been freed, and the floor writes new files as
+            // the close and the open do.
+            QFile::remove(floorArchive);
+            QFile::remove(floorWorking);
+            FileRemoval::waitUntilFreed();
             QElapsedTimer t;
             steps.begin("close: from the click");
             t.start();
@@ -179,6 +186,7 @@ private slots:
             steps.end();
             QCOMPARE(Variables::CheminFichierClient, working);
             QCOMPARE(CustomerFixture::markOf(working), QString("bench"));
+            FileRemoval::waitUntilFreed();
 
             // The floor: the same bytes read, deflated, written and flushed,
             // then read, inflated, written and flushed.
