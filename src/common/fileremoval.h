@@ -2,9 +2,10 @@
 
 #include <QString>
 
-// Removing a file costs little; freeing its blocks can cost a few tenths of
-// a millisecond on a journalled disk that discards freed blocks, and a
-// customer file's close and open each remove a file while the user waits.
+// Removing a file's name costs little; freeing its blocks can cost a few
+// tenths of a millisecond (a disk mounted to discard freed blocks is one
+// such), and a customer file's close and open each remove a file while the
+// user waits.
 // remove() takes the name away at once and leaves the freeing to a thread
 // of its own: the file is gone for everyone the moment the call returns,
 // and a process that dies meanwhile leaves nothing behind (the system frees
