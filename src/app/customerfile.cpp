@@ -7,6 +7,7 @@
 #include "common/database.h"
 #include "common/errortrap.h"
 #include "common/fileremoval.h"
+#include "common/filestamp.h"
 #include "app/groupnames.h"
 #include "common/programfolder.h"
 #include "common/prompter.h"
@@ -17,7 +18,6 @@
 #include "common/variables.h"
 #include "common/zipfile.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -145,16 +145,12 @@ qint16 templateVersion(const QString &path)
     struct Read
     {
         QString path;
-        qint64 size = -1;
-        QDateTime modified;
-        QDateTime changed;
+        FileStamp stamp;
         qint16 version = 0;
     };
     static Read last;
-    const QFileInfo info(path);
-    Read now{path, info.size(), info.lastModified(), info.metadataChangeTime(), 0};
-    if (!info.isFile() || now.path != last.path || now.size != last.size || now.modified != last.modified
-        || now.changed != last.changed) {
+    Read now{path, FileStamp::of(path), 0};
+    if (!now.stamp.isFile() || now.path != last.path || now.stamp != last.stamp) {
         now.version = Database::readVersionReference(path);
         last = now;
     }

@@ -2,6 +2,7 @@
 
 #include "common/apperror.h"
 #include "common/database.h"
+#include "common/filestamp.h"
 #include "common/numbers.h"
 #include "common/programfolder.h"
 #include "common/variables.h"
@@ -11,7 +12,6 @@
 #include <QHash>
 #include <QSqlQuery>
 
-#include <filesystem>
 
 namespace Translation {
 
@@ -20,7 +20,7 @@ namespace {
 struct Cache
 {
     QString path;
-    std::filesystem::file_time_type modified;
+    FileStamp stamp;
     qint16 langue = 0;
     QHash<int, QString> texts; // number -> text in that language
     // Inside a batch of lookups, whether the file was checked already.
@@ -31,16 +31,6 @@ int &batchDepth()
 {
     static int depth = 0;
     return depth;
-}
-
-// The file's time as the file system keeps it: QFileInfo's local-time
-// conversion would cost more than the look-up it guards. A file that
-// cannot be read has the earliest time.
-std::filesystem::file_time_type modificationTime(const QString &path)
-{
-    std::error_code error;
-    const auto time = std::filesystem::last_write_time(std::filesystem::path(path.toStdU16String()), error);
-    return error ? std::filesystem::file_time_type::min() : time;
 }
 
 Cache &cache()
@@ -66,13 +56,13 @@ const QHash<int, QString> &table()
     if (c.langue == langue && c.checkedInBatch && batchDepth() > 0)
         return c.texts;
     const QString path = ProgramFolder::shippedFile(QStringLiteral("Sebrin.001"));
-    const auto modified = modificationTime(path);
+    const FileStamp stamp = FileStamp::of(path);
     c.checkedInBatch = true;
-    if (c.path == path && c.modified == modified && c.langue == langue && !c.texts.isEmpty())
+    if (c.path == path && c.stamp == stamp && c.langue == langue && !c.texts.isEmpty())
         return c.texts;
     c.texts.clear();
     c.path = path;
-    c.modified = modified;
+    c.stamp = stamp;
     c.langue = langue;
     if (langue < 1 || langue > 4)
         return c.texts;

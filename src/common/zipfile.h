@@ -40,8 +40,8 @@ Result archiveFile(const QString &sourcePath, const QString &archivePath, const 
                    const Progress &progress = {});
 
 // Checks that the archive holds exactly one entry, named entryName, with the
-// size and CRC of sourcePath, and that its compressed data reads back to that
-// CRC.
+// size of sourcePath, whose compressed data reads back to sourcePath's bytes
+// and to the CRC the entry stores.
 Result verify(const QString &archivePath, const QString &sourcePath, const QString &entryName);
 
 // Extracts the archive's first entry to destinationPath (replaced). The data

@@ -55,8 +55,9 @@ public:
 
     // The local port, 0 when not open.
     virtual quint16 localPort() const = 0;
-    // The remote address as text, empty when not open.
+    // The remote address as text, empty when not open, and its port, 0 then.
     virtual QString remoteAddress() const = 0;
+    virtual quint16 remotePort() const = 0;
 
     // The socket layer's number and text of the last error.
     virtual int errorCode() const = 0;

@@ -198,6 +198,11 @@ QString FrmUDP::remoteAddress() const
     return m_socket ? m_socket->remoteAddress() : QString();
 }
 
+quint16 FrmUDP::remotePort() const
+{
+    return m_socket ? m_socket->remotePort() : 0;
+}
+
 // ---------------------------------------------------------------------------
 // Attempts
 
@@ -280,7 +285,6 @@ void FrmUDP::readIPConfig()
 
 void FrmUDP::setRemote()
 {
-    m_remotePort = 0;
     const qint32 port = m_lblPort.isEmpty() ? -1 : Numbers::toInt32(m_lblPort);
     if (port < 0 || port > 65535)
         throw AppError(InvalidPropertyValue, QStringLiteral("Invalid property value"));
@@ -300,7 +304,6 @@ void FrmUDP::setRemote()
     case DatagramSocket::OpenResult::Opened:
         break;
     }
-    m_remotePort = quint16(port);
 }
 
 // ---------------------------------------------------------------------------

@@ -82,7 +82,7 @@ public:
     // The peer that datagrams are sent to and accepted from: its address as
     // text (empty when the socket is not open) and its port.
     QString remoteAddress() const;
-    quint16 remotePort() const { return m_remotePort; }
+    quint16 remotePort() const;
 
 signals:
     // A datagram from the interface has been handled.
@@ -120,7 +120,6 @@ private:
     qint16 m_compteurSilence = 0;
     qint16 m_modeSecurite = 0;
     QByteArray m_tamponUDP;
-    quint16 m_remotePort = 0;
     bool m_unloaded = false;
     bool m_sending = false;
 };

@@ -3,6 +3,7 @@
 #include "link/helvanscreenhook.h"
 #include "link/envoitrame.h"
 #include "link/receiveparser.h"
+#include "link/modulelibrary.h"
 #include "link/soundmodule.h"
 #include "link/busaddress.h"
 
@@ -52,10 +53,10 @@ std::function<void(const QString &)> soundPlayer;
 void defaultPlay(const QString &path)
 {
     static const SoundModule::PlayFunction play = [] {
-        const SoundModule::PlayFunction loaded = SoundModule::load(SoundModule::folders());
+        const SoundModule::PlayFunction loaded = SoundModule::load(ModuleLibrary::folders());
         if (!loaded)
             qWarning().noquote() << "No sound: the module quarnel_sound is missing from"
-                                 << SoundModule::folders().join(QStringLiteral(", "));
+                                 << ModuleLibrary::folders().join(QStringLiteral(", "));
         return loaded;
     }();
     if (play)

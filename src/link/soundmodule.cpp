@@ -4,11 +4,6 @@
 
 namespace SoundModule {
 
-QStringList folders()
-{
-    return ModuleLibrary::folders();
-}
-
 PlayFunction load(const QStringList &folders)
 {
     return reinterpret_cast<PlayFunction>(

@@ -11,12 +11,9 @@ namespace SoundModule {
 
 using PlayFunction = void (*)(const QString &path);
 
-// The folders searched, in order: the program's own folder (a build, a
-// portable install), then the install's module folder.
-QStringList folders();
-
-// The player of the module in one of the folders, or nullptr when none holds
-// a module that loads and exports the player.
+// The player of the module in one of the folders (the program searches
+// ModuleLibrary::folders()), or nullptr when none holds a module that loads
+// and exports the player.
 PlayFunction load(const QStringList &folders);
 
 } // namespace SoundModule

@@ -88,6 +88,7 @@ public:
 
     quint16 localPort() const override { return m_socket.localPort(); }
     QString remoteAddress() const override { return m_remote.isNull() ? QString() : m_remote.toString(); }
+    quint16 remotePort() const override { return m_remotePort; }
     int errorCode() const override { return int(m_socket.error()); }
     QString errorText() const override { return m_socket.errorString(); }
 

@@ -1,6 +1,7 @@
 // The sound player module: found in the first folder of the search that
 // holds it, and missing modules give no player rather than an error.
 
+#include "link/modulelibrary.h"
 #include "link/soundmodule.h"
 #include "testenvironment.h"
 
@@ -32,7 +33,7 @@ private slots:
 
     void folders_startWithTheProgramsFolder()
     {
-        const QStringList folders = SoundModule::folders();
+        const QStringList folders = ModuleLibrary::folders();
         QVERIFY(folders.size() >= 2);
         QCOMPARE(folders.first(), QCoreApplication::applicationDirPath());
     }
