@@ -1,17 +1,26 @@
 #include "common/zipfile.h"
 
+#include "common/paralleldeflate.h"
 #include "common/safefile.h"
 #include "common/ziplibrary.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace Zip {
 
 namespace {
+
+constexpr int ArchiveLevel = 1;
 
 Result failure(qint32 status, const QString &text)
 {
@@ -59,11 +68,97 @@ struct ArchiveCloser
     }
 };
 
-void progressThunk(zip_t *, double done, void *state)
+// The entry's data already compressed: libzip stores it as it is and takes
+// the size, CRC and method from here, as when it copies an entry from one
+// archive to another.
+struct PackedEntry
 {
-    const auto *progress = static_cast<const Progress *>(state);
-    if (progress && *progress)
-        (*progress)(qBound(0, int(done * 100.0), 100));
+    const ZipLibrary &z;
+    const ParallelDeflate::Compressed &packed;
+    time_t modified = 0;
+    zip_uint32_t mode = 0; // the file's type and permissions, 0 when unknown
+    qsizetype position = 0;
+    zip_error_t error;
+
+    PackedEntry(const ZipLibrary &library, const ParallelDeflate::Compressed &data)
+        : z(library)
+        , packed(data)
+    {
+        z.zip_error_init(&error);
+    }
+    ~PackedEntry() { z.zip_error_fini(&error); }
+    PackedEntry(const PackedEntry &) = delete;
+    PackedEntry &operator=(const PackedEntry &) = delete;
+
+    static zip_int64_t callback(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        auto &self = *static_cast<PackedEntry *>(state);
+        switch (command) {
+        case ZIP_SOURCE_OPEN:
+            self.position = 0;
+            return 0;
+        case ZIP_SOURCE_READ: {
+            const zip_uint64_t left = zip_uint64_t(self.packed.data.size() - self.position);
+            const qsizetype n = qsizetype(std::min(length, left));
+            std::memcpy(data, self.packed.data.constData() + self.position, size_t(n));
+            self.position += n;
+            return n;
+        }
+        case ZIP_SOURCE_CLOSE:
+        case ZIP_SOURCE_FREE:
+            return 0;
+        case ZIP_SOURCE_STAT: {
+            auto *st = static_cast<zip_stat_t *>(data);
+            self.z.zip_stat_init(st);
+            st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_MTIME;
+            st->size = zip_uint64_t(self.packed.size);
+            st->comp_size = zip_uint64_t(self.packed.data.size());
+            st->comp_method = ZIP_CM_DEFLATE;
+            st->crc = self.packed.crc;
+            st->mtime = self.modified;
+            return sizeof(*st);
+        }
+        case ZIP_SOURCE_GET_FILE_ATTRIBUTES: {
+            // What libzip records for a file it compresses itself: made on
+            // Unix with the file's mode, deflated at a fast level.
+            auto *attributes = static_cast<zip_file_attributes_t *>(data);
+            attributes->valid = ZIP_FILE_ATTRIBUTES_GENERAL_PURPOSE_BIT_FLAGS;
+            attributes->general_purpose_bit_flags = FastDeflateFlag;
+            attributes->general_purpose_bit_mask = DeflateLevelFlags;
+            if (self.mode != 0) {
+                attributes->valid |= ZIP_FILE_ATTRIBUTES_HOST_SYSTEM | ZIP_FILE_ATTRIBUTES_EXTERNAL_FILE_ATTRIBUTES;
+                attributes->host_system = ZIP_OPSYS_UNIX;
+                attributes->external_file_attributes = (self.mode & 0xFFFF) << 16;
+            }
+            return sizeof(*attributes);
+        }
+        case ZIP_SOURCE_ERROR:
+            return self.z.zip_error_to_data(&self.error, data, length);
+        case ZIP_SOURCE_SUPPORTS:
+            return ZIP_SOURCE_SUPPORTS_READABLE | ZIP_SOURCE_MAKE_COMMAND_BITMASK(ZIP_SOURCE_GET_FILE_ATTRIBUTES);
+        default:
+            self.z.zip_error_set(&self.error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+        }
+    }
+
+    // Bits 1 and 2 of an entry's flags tell the deflate level it was
+    // written at; 2 (bit 2 alone) is "fast".
+    static constexpr zip_uint16_t DeflateLevelFlags = 0x6;
+    static constexpr zip_uint16_t FastDeflateFlag = 0x4;
+};
+
+void readFileFacts(const QString &path, PackedEntry &entry)
+{
+#ifdef Q_OS_UNIX
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+        entry.modified = st.st_mtime;
+        entry.mode = zip_uint32_t(st.st_mode);
+        return;
+    }
+#endif
+    entry.modified = time_t(QFileInfo(path).lastModified().toSecsSinceEpoch());
 }
 
 } // namespace
@@ -93,26 +188,30 @@ Result archiveFile(const QString &sourcePath, const QString &archivePath, const 
     const ZipLibrary &z = *library.z;
     if (!QFileInfo(sourcePath).isFile())
         return failure(ZIP_ER_NOENT, QStringLiteral("No file %1").arg(sourcePath));
+    // Fast deflate: a database compresses well at any level, and the close
+    // runs while the user waits. The pieces are compressed on every core;
+    // libzip then writes the archive around the finished stream.
+    QString why;
+    const std::optional<ParallelDeflate::Compressed> packed =
+        ParallelDeflate::compressFile(sourcePath, ArchiveLevel, progress, &why);
+    if (!packed)
+        return failure(ReadFailed, why);
+    PackedEntry data(z, *packed);
+    readFileFacts(sourcePath, data);
+
     int code = 0;
     ArchiveCloser guard{z};
     guard.archive = z.zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!guard.archive)
         return fromOpenError(z, code, archivePath);
-    zip_source_t *source = z.zip_source_file(guard.archive, QFile::encodeName(sourcePath).constData(), 0, -1);
+    zip_source_t *source = z.zip_source_function(guard.archive, &PackedEntry::callback, &data);
     if (!source)
         return fromZipError(z, z.zip_get_error(guard.archive), sourcePath);
     const QByteArray name = entryName.toUtf8();
-    const zip_int64_t index = z.zip_file_add(guard.archive, name.constData(), source, ZIP_FL_ENC_UTF_8);
-    if (index < 0) {
+    if (z.zip_file_add(guard.archive, name.constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
         z.zip_source_free(source);
         return fromZipError(z, z.zip_get_error(guard.archive), entryName);
     }
-    // Fast deflate: a database compresses well at any level, and the close
-    // runs while the user waits.
-    z.zip_set_file_compression(guard.archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
-    if (progress)
-        z.zip_register_progress_callback_with_state(guard.archive, 0.01, progressThunk, nullptr,
-                                                  const_cast<Progress *>(&progress));
     if (z.zip_close(guard.archive) != 0) {
         const Result r = fromZipError(z, z.zip_get_error(guard.archive), archivePath);
         return r; // the guard discards the archive and libzip its scratch file

@@ -16,8 +16,11 @@
     X(zip_discard)                                                                                                     \
     X(zip_error_code_zip)                                                                                              \
     X(zip_error_fini)                                                                                                  \
+    X(zip_error_init)                                                                                                  \
     X(zip_error_init_with_code)                                                                                        \
+    X(zip_error_set)                                                                                                   \
     X(zip_error_strerror)                                                                                              \
+    X(zip_error_to_data)                                                                                               \
     X(zip_fclose)                                                                                                      \
     X(zip_file_add)                                                                                                    \
     X(zip_file_get_error)                                                                                              \
@@ -26,10 +29,8 @@
     X(zip_get_error)                                                                                                   \
     X(zip_get_num_entries)                                                                                             \
     X(zip_open)                                                                                                        \
-    X(zip_register_progress_callback_with_state)                                                                       \
-    X(zip_set_file_compression)                                                                                        \
-    X(zip_source_file)                                                                                                 \
     X(zip_source_free)                                                                                                 \
+    X(zip_source_function)                                                                                             \
     X(zip_stat_index)                                                                                                  \
     X(zip_stat_init)
 

@@ -3,6 +3,7 @@
 #include "customerfixture.h"
 #include "common/database.h"
 #include "common/fileremoval.h"
+#include "common/paralleldeflate.h"
 #include "common/programfolder.h"
 #include "common/safefile.h"
 #include "scriptedprompter.h"
@@ -27,7 +28,8 @@
 // uses, with the same file and folder flushes (the close pushes the new
 // archive and the customer folder to the disk, the open the extracted
 // database and the folder). Prints the numbers and the ratio; asserts only
-// that the data comes back.
+// that the data comes back. The close compresses on every core, the floor on
+// one; the same measure with the close held to one core is printed beside.
 class BenchCustomerFile : public QObject
 {
     Q_OBJECT
@@ -158,69 +160,96 @@ private slots:
         const QString floorArchive = ProgramFolder::customerFolder() + "floor.deflate";
         const QString floorWorking = ProgramFolder::customerFolder() + "floor.inflate";
 
-        QList<double> closeMs, openMs, deflateMs, inflateMs, ratios;
+        struct Rounds
+        {
+            QList<double> closeMs, openMs, deflateMs, inflateMs, ratios;
+        };
         StepClock steps;
-        CustomerFile::setStepHook([&steps](const char *step) { steps.mark(step); });
         const int rounds = 61;
-        for (int round = 0; round < rounds; ++round) {
-            // Each timed part starts on a quiet disk: what an earlier part
-            // removed has been freed, and the floor writes new files as
-            // the close and the open do.
-            QFile::remove(floorArchive);
-            QFile::remove(floorWorking);
-            FileRemoval::waitUntilFreed();
-            QElapsedTimer t;
-            steps.begin("close: from the click");
-            t.start();
-            ProcessDeSortie(host);
-            const double close = ms(t);
-            steps.end();
-            QVERIFY(!QFile::exists(working));
-            Variables::CheminFichierClient.clear();
+        auto measure = [&](StepClock *clock) {
+            Rounds r;
+            CustomerFile::setStepHook([clock](const char *step) {
+                if (clock)
+                    clock->mark(step);
+            });
+            for (int round = 0; round < rounds; ++round) {
+                // Each timed part starts on a quiet disk: what an earlier part
+                // removed has been freed, and the floor writes new files as
+                // the close and the open do.
+                QFile::remove(floorArchive);
+                QFile::remove(floorWorking);
+                FileRemoval::waitUntilFreed();
+                QElapsedTimer t;
+                if (clock)
+                    clock->begin("close: from the click");
+                t.start();
+                ProcessDeSortie(host);
+                const double close = ms(t);
+                if (clock)
+                    clock->end();
+                if (QFile::exists(working))
+                    return Rounds{};
+                Variables::CheminFichierClient.clear();
 
-            prompter.answerFile(archive);
-            steps.begin("open: from the click");
-            t.restart();
-            MnuOuvrirFichier_Click(host);
-            const double open = ms(t);
-            steps.end();
-            QCOMPARE(Variables::CheminFichierClient, working);
-            QCOMPARE(CustomerFixture::markOf(working), QString("bench"));
-            FileRemoval::waitUntilFreed();
+                prompter.answerFile(archive);
+                if (clock)
+                    clock->begin("open: from the click");
+                t.restart();
+                MnuOuvrirFichier_Click(host);
+                const double open = ms(t);
+                if (clock)
+                    clock->end();
+                if (Variables::CheminFichierClient != working || CustomerFixture::markOf(working) != QString("bench"))
+                    return Rounds{};
+                FileRemoval::waitUntilFreed();
 
-            // The floor: the same bytes read, deflated, written and flushed,
-            // then read, inflated, written and flushed.
-            t.restart();
-            const QByteArray packed = deflateRaw(readAll(working));
-            writeFlushed(floorArchive, packed);
-            const double deflated = ms(t);
-            t.restart();
-            const QByteArray unpacked = inflateRaw(readAll(floorArchive), qsizetype(workingSize));
-            writeFlushed(floorWorking, unpacked);
-            const double inflated = ms(t);
-            QCOMPARE(qint64(unpacked.size()), workingSize);
+                // The floor: the same bytes read, deflated, written and flushed,
+                // then read, inflated, written and flushed.
+                t.restart();
+                const QByteArray packed = deflateRaw(readAll(working));
+                writeFlushed(floorArchive, packed);
+                const double deflated = ms(t);
+                t.restart();
+                const QByteArray unpacked = inflateRaw(readAll(floorArchive), qsizetype(workingSize));
+                writeFlushed(floorWorking, unpacked);
+                const double inflated = ms(t);
+                if (qint64(unpacked.size()) != workingSize)
+                    return Rounds{};
 
-            closeMs << close;
-            openMs << open;
-            deflateMs << deflated;
-            inflateMs << inflated;
-            ratios << (close + open) / (deflated + inflated);
-        }
+                r.closeMs << close;
+                r.openMs << open;
+                r.deflateMs << deflated;
+                r.inflateMs << inflated;
+                r.ratios << (close + open) / (deflated + inflated);
+            }
+            return r;
+        };
+        // As the program runs: the close compresses on every core.
+        const Rounds all = measure(&steps);
+        QCOMPARE(all.ratios.size(), rounds);
+        // For comparison: the close compressing on the calling thread alone,
+        // as the floor does.
+        ParallelDeflate::limitHelpers(0);
+        const Rounds oneCore = measure(nullptr);
+        ParallelDeflate::limitHelpers(-1);
+        QCOMPARE(oneCore.ratios.size(), rounds);
         CustomerFile::setStepHook({});
         ProcessDeSortie(host);
         const qint64 archiveSize = QFileInfo(archive).size();
         std::printf("customer file: working database %lld bytes, archive %lld bytes, %d rounds (median ms)\n",
                     qlonglong(workingSize), qlonglong(archiveSize), rounds);
         std::printf("  close (archive, verify, flush, replace, delete): %8.2f ms   floor deflate + flushes: %8.2f ms\n",
-                    median(closeMs), median(deflateMs));
+                    median(all.closeMs), median(all.deflateMs));
         std::printf("  open  (extract, check, rename, group names):     %8.2f ms   floor inflate + flushes: %8.2f ms\n",
-                    median(openMs), median(inflateMs));
+                    median(all.openMs), median(all.inflateMs));
         std::printf("  steps (to the next step; the last to the end of the routine):\n");
         steps.print();
         std::printf("  close + open against the floor: %.2f (median of the rounds' ratios; goal 1.5 or less)\n",
-                    median(ratios));
-        reportRatio("customer file close + open (target <= 1.5)", median(closeMs) + median(openMs),
-                    median(deflateMs) + median(inflateMs), "ms", "deflate and inflate of the same bytes with the same flushes");
+                    median(all.ratios));
+        std::printf("  the same with the close compressing on one core, as the floor does: %.2f (close %.2f ms, open %.2f ms)\n",
+                    median(oneCore.ratios), median(oneCore.closeMs), median(oneCore.openMs));
+        reportRatio("customer file close + open (target <= 1.5)", median(all.closeMs) + median(all.openMs),
+                    median(all.deflateMs) + median(all.inflateMs), "ms", "deflate and inflate of the same bytes with the same flushes");
         QVERIFY(prompter.messages.isEmpty());
     }
 };

@@ -100,6 +100,38 @@ private slots:
             QCOMPARE(extracted.last(), 100);
     }
 
+    // The entry says what the file was, as libzip writes it for a file it
+    // compresses itself: deflated, its modification time, made on Unix with
+    // the file's permissions.
+    void archiveEntryDescribesTheFile()
+    {
+        write(path("e.mmi"), content("text", 200000));
+        QFile source(path("e.mmi"));
+        QVERIFY(source.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+        const QDateTime modified(QDate(2024, 3, 9), QTime(14, 30, 22));
+        QVERIFY(source.open(QIODevice::ReadWrite));
+        QVERIFY(source.setFileTime(modified, QFileDevice::FileModificationTime));
+        source.close();
+        QVERIFY(Zip::archiveFile(path("e.mmi"), path("e.min"), "e.mmi").ok());
+
+        int err = 0;
+        zip_t *za = zip_open(QFile::encodeName(path("e.min")).constData(), ZIP_RDONLY, &err);
+        QVERIFY(za);
+        zip_stat_t st;
+        zip_stat_init(&st);
+        const bool stated = zip_stat_index(za, 0, 0, &st) == 0;
+        zip_uint8_t system = 0;
+        zip_uint32_t attributes = 0;
+        const bool described = zip_file_get_external_attributes(za, 0, 0, &system, &attributes) == 0;
+        zip_discard(za);
+        QVERIFY(stated && described);
+        QCOMPARE(st.comp_method, zip_uint16_t(ZIP_CM_DEFLATE));
+        QVERIFY(st.comp_size < st.size / 4);
+        QCOMPARE(QDateTime::fromSecsSinceEpoch(st.mtime), modified);
+        QCOMPARE(system, zip_uint8_t(ZIP_OPSYS_UNIX));
+        QCOMPARE(attributes >> 16, zip_uint32_t(0100640));
+    }
+
     void archiveReplacesAnExistingFile()
     {
         write(path("a.mmi"), "new content");
