@@ -2,7 +2,10 @@
 #include "app/forms/mdiprincipale.h"
 #include "app/forms/quarnelapplication.h"
 #include "common/forms/widgetprompter.h"
+#include "common/database.h"
 #include "common/programfolder.h"
+#include "common/settings.h"
+#include "common/translation.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -27,6 +30,16 @@ int main(int argc, char *argv[])
     // last window happens to close.
     QApplication::setQuitOnLastWindowClosed(false);
     ProgramFolder::applyCommandLine(QApplication::arguments());
+    // The interface texts of the language chosen at an earlier start are
+    // read while the main window is built; the start-up's own reading of
+    // the setting decides, and its first text waits for them.
+    bool languageRead = false;
+    const int language = Settings::read(Settings::Sebrin, QStringLiteral("General"), QStringLiteral("Language"))
+                             .trimmed()
+                             .toInt(&languageRead);
+    const Translation::Preload texts{languageRead ? qint16(qBound(0, language, 5)) : qint16(0)};
+    // So is the template's data version, which the start-up checks.
+    const Database::VersionReferencePreload templateVersion{ProgramFolder::shippedFile(QStringLiteral("Reference.min"))};
     DeferredExtensionIconStyle::install();
     // The questions of every area are asked with Qt's dialogs.
     WidgetPrompter prompter;

@@ -99,6 +99,21 @@ bool TestPresenceTable(const QString &path, const QString &table);
 // missing, Null, or not a whole number from 0 to 32767 (text, a blob or a
 // value out of range is damage, never an old version).
 qint16 readVersionReference(const QString &path);
+
+// Reads a file's data version on a thread of its own while the caller goes
+// on (the start-up reads the template's while it builds its main window):
+// the next readVersionReference(path) takes it when the file has not
+// changed since, and reads as always otherwise (also when this read
+// failed, so that a failure is reported where it always is). Waits for the
+// read when it goes out of scope.
+class VersionReferencePreload
+{
+public:
+    explicit VersionReferencePreload(const QString &path);
+    ~VersionReferencePreload();
+    VersionReferencePreload(const VersionReferencePreload &) = delete;
+    VersionReferencePreload &operator=(const VersionReferencePreload &) = delete;
+};
 qint16 readVersionReference(DbConnection &connection);
 
 // The side files SQLite keeps beside a database while it writes to it:
