@@ -43,7 +43,10 @@ std::atomic<int> helperLimit{-1};
 // One compression: the pieces, who takes which, and what came out.
 struct Job
 {
-    QFile file;
+    QString path;
+    // Closed and destroyed by the caller, on its thread, once every piece
+    // is done: a helper that starts late never touches it.
+    std::unique_ptr<QFile> file;
     qint64 size = 0;
     int level = 1;
     int pieces = 0;
@@ -94,7 +97,7 @@ struct Deflater
 bool readAt(Job &job, char *to, qint64 offset, qint64 length)
 {
 #ifdef Q_OS_UNIX
-    const int fd = job.file.handle();
+    const int fd = job.file->handle();
     while (length > 0) {
         const ssize_t n = ::pread(fd, to, size_t(length), off_t(offset));
         if (n < 0 && errno == EINTR)
@@ -109,7 +112,7 @@ bool readAt(Job &job, char *to, qint64 offset, qint64 length)
 #else
     static QMutex lock;
     QMutexLocker locked(&lock);
-    return job.file.seek(offset) && job.file.read(to, length) == length;
+    return job.file->seek(offset) && job.file->read(to, length) == length;
 #endif
 }
 
@@ -125,14 +128,14 @@ void compressPiece(Job &job, int index)
     if (input.size() < window + length)
         input.resize(WindowSize + PieceSize);
     if (!readAt(job, input.data(), start - window, window + length)) {
-        job.fail(QStringLiteral("Could not read %1 whole").arg(job.file.fileName()));
+        job.fail(QStringLiteral("Could not read %1 whole").arg(job.path));
         return;
     }
     z_stream &z = deflater.stream;
     if (!deflater.prepare(job.level)
         || (window > 0
             && deflateSetDictionary(&z, reinterpret_cast<const Bytef *>(input.constData()), uInt(window)) != Z_OK)) {
-        job.fail(QStringLiteral("Could not start compressing %1").arg(job.file.fileName()));
+        job.fail(QStringLiteral("Could not start compressing %1").arg(job.path));
         return;
     }
     const auto *data = reinterpret_cast<const Bytef *>(input.constData() + window);
@@ -149,7 +152,7 @@ void compressPiece(Job &job, int index)
         const int rc = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
         produced = out.size() - qsizetype(z.avail_out);
         if (rc == Z_STREAM_ERROR) {
-            job.fail(QStringLiteral("Could not compress %1").arg(job.file.fileName()));
+            job.fail(QStringLiteral("Could not compress %1").arg(job.path));
             return;
         }
         // Done when the stream is closed (last piece) or the flush has
@@ -161,8 +164,9 @@ void compressPiece(Job &job, int index)
     out.resize(produced);
 }
 
-// Takes pieces until none is left. A piece taken is always counted done, also after a failure elsewhere, so
-// that the caller's wait ends and nobody reads the file after it.
+// Takes pieces until none is left. A piece taken is always counted done,
+// also after a failure elsewhere, so that the caller's wait ends and nobody
+// reads the file after it.
 void work(Job &job, const std::function<void()> &afterPiece = {})
 {
     for (;;) {
@@ -184,13 +188,14 @@ std::optional<Compressed> compressFile(const QString &path, int level, const std
                                        QString *error)
 {
     auto job = std::make_shared<Job>();
-    job->file.setFileName(path);
-    if (!job->file.open(QIODevice::ReadOnly)) {
+    job->path = path;
+    job->file = std::make_unique<QFile>(path);
+    if (!job->file->open(QIODevice::ReadOnly)) {
         if (error)
-            *error = QStringLiteral("Could not read %1: %2").arg(path, job->file.errorString());
+            *error = QStringLiteral("Could not read %1: %2").arg(path, job->file->errorString());
         return std::nullopt;
     }
-    job->size = job->file.size();
+    job->size = job->file->size();
     job->level = level;
     job->pieces = int(std::max<qint64>(1, (job->size + PieceSize - 1) / PieceSize));
     job->output.resize(size_t(job->pieces));
@@ -214,7 +219,7 @@ std::optional<Compressed> compressFile(const QString &path, int level, const std
     work(*job, report);
     for (int done = job->done.load(); done < job->pieces; done = job->done.load())
         job->done.wait(done);
-    job->file.close(); // every piece is done: nobody reads it any more
+    job->file.reset(); // every piece is done: nobody reads it any more
     report();
 
     if (job->failed) {
