@@ -7,10 +7,15 @@
 #include <exception>
 #include <functional>
 #include <future>
+#include <memory>
 #include <optional>
-#include <system_error>
 
-// A value read from a file on a thread of its own, for a caller that will
+// Runs work on the one thread that serves every BackgroundRead, in the
+// order given: reads started together share a thread (and its memory)
+// rather than each starting one. False when no thread can be had.
+bool runInBackground(std::function<void()> work);
+
+// A value read from a file on the background thread, for a caller that will
 // need it a little later and has other work meanwhile (the start-up builds
 // its main window while its databases are read). The caller takes the
 // value when it needs it, waiting for the end of the read if need be; a
@@ -31,14 +36,14 @@ public:
     {
         if (m_pending.valid())
             return;
-        try {
-            m_pending = std::async(std::launch::async, [path, read = std::move(read)] {
-                Read r{path, FileStamp::of(path), std::nullopt};
-                r.value = read(path);
-                return r;
-            });
-        } catch (const std::system_error &) {
-        }
+        auto task = std::make_shared<std::packaged_task<Read()>>([path, read = std::move(read)] {
+            Read r{path, FileStamp::of(path), std::nullopt};
+            r.value = read(path);
+            return r;
+        });
+        std::future<Read> pending = task->get_future();
+        if (runInBackground([task] { (*task)(); }))
+            m_pending = std::move(pending);
     }
 
     // The value read when it is that of path as the file is now.

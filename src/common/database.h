@@ -100,7 +100,7 @@ bool TestPresenceTable(const QString &path, const QString &table);
 // value out of range is damage, never an old version).
 qint16 readVersionReference(const QString &path);
 
-// Reads a file's data version on a thread of its own while the caller goes
+// Reads a file's data version on a background thread while the caller goes
 // on (the start-up reads the template's while it builds its main window):
 // the next readVersionReference(path) takes it when the file has not
 // changed since, and reads as always otherwise (also when this read

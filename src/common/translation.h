@@ -51,7 +51,7 @@ QString TexteTraduction(const QString &number);
 // Forgets cached texts (the database file changed).
 void clearCache();
 
-// Reads the texts of a language on a thread of its own while the caller
+// Reads the texts of a language on a background thread while the caller
 // goes on: the start-up builds its main window meanwhile. The first lookup
 // in that language takes them, waiting for the end of the read if need be;
 // texts of another file or language, of a file changed since, or a read
