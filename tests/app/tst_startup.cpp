@@ -231,12 +231,19 @@ private slots:
         QDir().mkpath(Settings::storeFolder());
         QFile lock(StartupSequence::instanceLockPath());
         QVERIFY(lock.open(QIODevice::WriteOnly));
-        lock.write(QByteArray::number(deadPid) + "\nquarnel\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        lock.write(QByteArray::number(deadPid) + "\nquarnel of an older version with a longer name\n"
+                   + QSysInfo::machineHostName().toUtf8() + "\n");
         lock.close();
         ScriptedPrompter prompter;
         MDIPrincipale w;
         QVERIFY(w.MDIForm_Load());
         QVERIFY(prompter.messages.isEmpty());
+        // It holds this process's number and nothing of the older text.
+        QVERIFY(lock.open(QIODevice::ReadOnly));
+        QCOMPARE(lock.readAll(), QByteArray::number(QCoreApplication::applicationPid()) + "\n"
+                                     + QCoreApplication::applicationName().toUtf8() + "\n"
+                                     + QSysInfo::machineHostName().toUtf8() + "\n");
+        lock.close();
         // Taken over, it refuses the next instance (of any version).
         QLockFile next(StartupSequence::instanceLockPath());
         QVERIFY(!next.tryLock(0));

@@ -32,6 +32,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -66,8 +67,13 @@ public:
         const QByteArray owner = QByteArray::number(QCoreApplication::applicationPid()) + '\n'
                                  + QCoreApplication::applicationName().toUtf8() + '\n'
                                  + QSysInfo::machineHostName().toUtf8() + '\n';
-        if (::ftruncate(m_fd, 0) == 0 && ::write(m_fd, owner.constData(), size_t(owner.size())) < 0) {
-            // The lock holds all the same: the text only informs.
+        // Written over the old text, then cut to its length: emptying the
+        // file first would free its block and take a new one at each start.
+        if (::pwrite(m_fd, owner.constData(), size_t(owner.size()), 0) == owner.size()) {
+            struct stat st;
+            if (::fstat(m_fd, &st) == 0 && st.st_size != owner.size() && ::ftruncate(m_fd, owner.size()) != 0) {
+                // The lock holds all the same: the text only informs.
+            }
         }
         return Outcome::Taken;
     }
