@@ -37,7 +37,7 @@ int main(int argc, char *argv[])
     const int language = Settings::read(Settings::Sebrin, QStringLiteral("General"), QStringLiteral("Language"))
                              .trimmed()
                              .toInt(&languageRead);
-    const Translation::Preload texts{languageRead ? qint16(qBound(0, language, 5)) : qint16(0)};
+    const Translation::Preload texts{languageRead ? language : 0};
     // So is the template's data version, which the start-up checks.
     const Database::VersionReferencePreload templateVersion{ProgramFolder::shippedFile(QStringLiteral("Reference.min"))};
     DeferredExtensionIconStyle::install();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/backgroundthread.h"
 #include "common/filestamp.h"
 
 #include <QString>
@@ -10,14 +11,9 @@
 #include <memory>
 #include <optional>
 
-// Runs work on the one thread that serves every BackgroundRead, in the
-// order given: reads started together share a thread (and its memory)
-// rather than each starting one. False when no thread can be had.
-bool runInBackground(std::function<void()> work);
-
-// A value read from a file on the background thread, for a caller that will
-// need it a little later and has other work meanwhile (the start-up builds
-// its main window while its databases are read). The caller takes the
+// A value read from a file on the background thread (BackgroundThread), for
+// a caller that will need it a little later and has other work meanwhile
+// (the start-up builds its main window while its databases are read). The caller takes the
 // value when it needs it, waiting for the end of the read if need be; a
 // value of another file, of a file changed since, or a read that failed is
 // not given, and the caller reads as it always does. A value is taken once.
@@ -42,7 +38,7 @@ public:
             return r;
         });
         std::future<Read> pending = task->get_future();
-        if (runInBackground([task] { (*task)(); }))
+        if (BackgroundThread::run([task] { (*task)(); }))
             m_pending = std::move(pending);
     }
 
@@ -71,8 +67,8 @@ public:
     // Drops the value, waiting for the read if need be.
     void drop()
     {
-        if (m_pending.valid())
-            take(QString());
+        wait();
+        m_pending = {};
     }
 
 private:

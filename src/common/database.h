@@ -99,6 +99,7 @@ bool TestPresenceTable(const QString &path, const QString &table);
 // missing, Null, or not a whole number from 0 to 32767 (text, a blob or a
 // value out of range is damage, never an old version).
 qint16 readVersionReference(const QString &path);
+qint16 readVersionReference(DbConnection &connection);
 
 // Reads a file's data version on a background thread while the caller goes
 // on (the start-up reads the template's while it builds its main window):
@@ -114,7 +115,6 @@ public:
     VersionReferencePreload(const VersionReferencePreload &) = delete;
     VersionReferencePreload &operator=(const VersionReferencePreload &) = delete;
 };
-qint16 readVersionReference(DbConnection &connection);
 
 // The side files SQLite keeps beside a database while it writes to it:
 // path + "-journal", "-wal", "-shm".

@@ -6,8 +6,8 @@
 // tenths of a millisecond (a disk mounted to discard freed blocks is one
 // such), and a customer file's close and open each remove a file while the
 // user waits.
-// remove() takes the name away at once and leaves the freeing to a thread
-// of its own: the file is gone for everyone the moment the call returns,
+// remove() takes the name away at once and leaves the freeing to the
+// background thread (BackgroundThread): the file is gone for everyone the moment the call returns,
 // and a process that dies meanwhile leaves nothing behind (the system frees
 // what a dead process held).
 namespace FileRemoval {

@@ -26,15 +26,18 @@ constexpr qint64 WindowSize = 32 * 1024; // what deflate can refer back to
 // Helpers beside the calling thread, which compresses pieces too. Their
 // threads stay ready (blocked, using no processor) between closes: starting
 // threads anew would cost more than the work they share.
+struct HelperPool : QThreadPool
+{
+    HelperPool()
+    {
+        setExpiryTimeout(-1);
+        setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+    }
+};
+
 QThreadPool &helpers()
 {
-    static QThreadPool pool;
-    static const bool configured = [] {
-        pool.setExpiryTimeout(-1);
-        pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
-        return true;
-    }();
-    Q_UNUSED(configured);
+    static HelperPool pool;
     return pool;
 }
 

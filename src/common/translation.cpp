@@ -48,7 +48,7 @@ const char *languageColumn(qint16 langue)
     return columns[langue - 1];
 }
 
-bool isLanguage(qint16 langue)
+bool isLanguage(int langue)
 {
     return langue >= 1 && langue <= 4;
 }
@@ -185,12 +185,12 @@ void clearCache()
     preloaded().drop();
 }
 
-Preload::Preload(qint16 langue)
+Preload::Preload(int langue)
 {
     if (!isLanguage(langue))
         return;
     preloaded().start(ProgramFolder::shippedFile(QStringLiteral("Sebrin.001")),
-                      [langue](const QString &path) -> std::optional<LanguageTexts> {
+                      [langue = qint16(langue)](const QString &path) -> std::optional<LanguageTexts> {
                           return LanguageTexts{langue, readTexts(path, langue)};
                       });
 }

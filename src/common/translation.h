@@ -60,7 +60,7 @@ void clearCache();
 class Preload
 {
 public:
-    explicit Preload(qint16 langue);
+    explicit Preload(int langue);
     ~Preload();
     Preload(const Preload &) = delete;
     Preload &operator=(const Preload &) = delete;

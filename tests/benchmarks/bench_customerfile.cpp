@@ -166,12 +166,9 @@ private slots:
         };
         StepClock steps;
         const int rounds = 61;
-        auto measure = [&](StepClock *clock) {
+        auto measure = [&](StepClock &clock) {
             Rounds r;
-            CustomerFile::setStepHook([clock](const char *step) {
-                if (clock)
-                    clock->mark(step);
-            });
+            CustomerFile::setStepHook([&clock](const char *step) { clock.mark(step); });
             for (int round = 0; round < rounds; ++round) {
                 // Each timed part starts on a quiet disk: what an earlier part
                 // removed has been freed, and the floor writes new files as
@@ -180,25 +177,21 @@ private slots:
                 QFile::remove(floorWorking);
                 FileRemoval::waitUntilFreed();
                 QElapsedTimer t;
-                if (clock)
-                    clock->begin("close: from the click");
+                clock.begin("close: from the click");
                 t.start();
                 ProcessDeSortie(host);
                 const double close = ms(t);
-                if (clock)
-                    clock->end();
+                clock.end();
                 if (QFile::exists(working))
                     return Rounds{};
                 Variables::CheminFichierClient.clear();
 
                 prompter.answerFile(archive);
-                if (clock)
-                    clock->begin("open: from the click");
+                clock.begin("open: from the click");
                 t.restart();
                 MnuOuvrirFichier_Click(host);
                 const double open = ms(t);
-                if (clock)
-                    clock->end();
+                clock.end();
                 if (Variables::CheminFichierClient != working || CustomerFixture::markOf(working) != QString("bench"))
                     return Rounds{};
                 FileRemoval::waitUntilFreed();
@@ -225,12 +218,13 @@ private slots:
             return r;
         };
         // As the program runs: the close compresses on every core.
-        const Rounds all = measure(&steps);
+        const Rounds all = measure(steps);
         QCOMPARE(all.ratios.size(), rounds);
         // For comparison: the close compressing on the calling thread alone,
         // as the floor does.
         ParallelDeflate::limitHelpers(0);
-        const Rounds oneCore = measure(nullptr);
+        StepClock oneCoreSteps; // not printed
+        const Rounds oneCore = measure(oneCoreSteps);
         ParallelDeflate::limitHelpers(-1);
         QCOMPARE(oneCore.ratios.size(), rounds);
         CustomerFile::setStepHook({});
