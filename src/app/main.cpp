@@ -1,6 +1,7 @@
 #include "app/forms/deferredextensioniconstyle.h"
 #include "app/forms/mdiprincipale.h"
 #include "app/forms/quarnelapplication.h"
+#include "app/startupheap.h"
 #include "common/forms/widgetprompter.h"
 #include "common/database.h"
 #include "common/programfolder.h"
@@ -24,6 +25,9 @@ bool quitAfterStart(const QStringList &arguments)
 
 int main(int argc, char *argv[])
 {
+    // What the start-up allocates, the main window's image included, comes
+    // to about 4 MiB.
+    StartupHeap::prepare(std::size_t(4) << 20);
     QuarnelApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quarnel"));
     // The program ends when the main window's unload says so, not when the

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+
+// The memory the start-up allocates (its objects, the texts, the image the
+// main window is painted into) is mapped in one call before the start-up
+// begins, where it would otherwise be mapped a page at a time as each page
+// is first written: one fault per page, a cost that dominates the start-up
+// on machines where faults are dear.
+namespace StartupHeap {
+
+// Grows the heap by at least `bytes`, makes those pages resident at once,
+// and keeps blocks of up to 8 MiB on the heap and up to 16 MiB of free heap
+// for reuse (what the C library settles on by itself once a block of that
+// size has been freed), so that neither the start-up's larger blocks nor its
+// frees give the pages back. Returns the number of bytes made resident: 0
+// where the heap cannot be grown this way (another allocator, a system
+// without the call), which changes nothing else.
+std::size_t prepare(std::size_t bytes);
+
+} // namespace StartupHeap
