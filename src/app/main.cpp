@@ -3,10 +3,7 @@
 #include "app/forms/quarnelapplication.h"
 #include "app/startupheap.h"
 #include "common/forms/widgetprompter.h"
-#include "common/database.h"
 #include "common/programfolder.h"
-#include "common/settings.h"
-#include "common/translation.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -34,16 +31,6 @@ int main(int argc, char *argv[])
     // last window happens to close.
     QApplication::setQuitOnLastWindowClosed(false);
     ProgramFolder::applyCommandLine(QApplication::arguments());
-    // The interface texts of the language chosen at an earlier start are
-    // read while the main window is built; the start-up's own reading of
-    // the setting decides, and its first text waits for them.
-    bool languageRead = false;
-    const int language = Settings::read(Settings::Sebrin, QStringLiteral("General"), QStringLiteral("Language"))
-                             .trimmed()
-                             .toInt(&languageRead);
-    const Translation::Preload texts{languageRead ? language : 0};
-    // So is the template's data version, which the start-up checks.
-    const Database::VersionReferencePreload templateVersion{ProgramFolder::shippedFile(QStringLiteral("Reference.min"))};
     DeferredExtensionIconStyle::install();
     // The questions of every area are asked with Qt's dialogs.
     WidgetPrompter prompter;

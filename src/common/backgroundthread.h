@@ -2,11 +2,10 @@
 
 #include <functional>
 
-// One thread for work whose end the caller need not wait for at once:
-// freeing the blocks of a removed file, reading a database the start-up
-// needs a little later. Made on first use, it runs the work in the order
-// given and waits without using the processor when there is none. It ends
-// with the process, which frees whatever is still queued.
+// One thread for work whose end the caller need not wait for at once, such
+// as freeing the blocks of a removed file. Made on first use, it runs the
+// work in the order given and waits without using the processor when there
+// is none. It ends with the process, which frees whatever is still queued.
 namespace BackgroundThread {
 
 // Queues the work; false when no thread can be had (the caller then does

@@ -1,7 +1,6 @@
 #include "common/database.h"
 
 #include "common/apperror.h"
-#include "common/backgroundread.h"
 #include "common/errortrap.h"
 
 #include <QAtomicInteger>
@@ -211,43 +210,10 @@ bool TestPresenceTable(const QString &path, const QString &table)
     return found;
 }
 
-namespace {
-
-qint16 readVersionReferenceOfFile(const QString &path)
+qint16 readVersionReference(const QString &path)
 {
     DbConnection connection(path, DbConnection::Mode::ReadOnly);
     return readVersionReference(connection);
-}
-
-BackgroundRead<qint16> &preloadedVersion()
-{
-    static BackgroundRead<qint16> read;
-    return read;
-}
-
-} // namespace
-
-qint16 readVersionReference(const QString &path)
-{
-    if (const std::optional<qint16> version = preloadedVersion().take(path))
-        return *version;
-    return readVersionReferenceOfFile(path);
-}
-
-VersionReferencePreload::VersionReferencePreload(const QString &path)
-{
-    preloadedVersion().start(path, [](const QString &file) -> std::optional<qint16> {
-        try {
-            return readVersionReferenceOfFile(file);
-        } catch (const AppError &) {
-            return std::nullopt;
-        }
-    });
-}
-
-VersionReferencePreload::~VersionReferencePreload()
-{
-    preloadedVersion().wait();
 }
 
 qint16 readVersionReference(DbConnection &connection)

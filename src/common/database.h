@@ -101,21 +101,6 @@ bool TestPresenceTable(const QString &path, const QString &table);
 qint16 readVersionReference(const QString &path);
 qint16 readVersionReference(DbConnection &connection);
 
-// Reads a file's data version on a background thread while the caller goes
-// on (the start-up reads the template's while it builds its main window):
-// the next readVersionReference(path) takes it when the file has not
-// changed since, and reads as always otherwise (also when this read
-// failed, so that a failure is reported where it always is). Waits for the
-// read when it goes out of scope.
-class VersionReferencePreload
-{
-public:
-    explicit VersionReferencePreload(const QString &path);
-    ~VersionReferencePreload();
-    VersionReferencePreload(const VersionReferencePreload &) = delete;
-    VersionReferencePreload &operator=(const VersionReferencePreload &) = delete;
-};
-
 // The side files SQLite keeps beside a database while it writes to it:
 // path + "-journal", "-wal", "-shm".
 QStringList sideFiles(const QString &path);

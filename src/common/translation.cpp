@@ -1,7 +1,6 @@
 #include "common/translation.h"
 
 #include "common/apperror.h"
-#include "common/backgroundread.h"
 #include "common/database.h"
 #include "common/filestamp.h"
 #include "common/numbers.h"
@@ -13,7 +12,6 @@
 #include <QHash>
 #include <QSqlQuery>
 
-#include <optional>
 
 namespace Translation {
 
@@ -48,43 +46,6 @@ const char *languageColumn(qint16 langue)
     return columns[langue - 1];
 }
 
-bool isLanguage(int langue)
-{
-    return langue >= 1 && langue <= 4;
-}
-
-// Every text of one language, read at once; no texts when the file cannot
-// be read. Touches nothing shared, so that it can run on any thread.
-QHash<int, QString> readTexts(const QString &path, qint16 langue)
-{
-    QHash<int, QString> texts;
-    if (!isLanguage(langue))
-        return texts;
-    try {
-        DbConnection connection(path, DbConnection::Mode::ReadOnly);
-        QSqlQuery query = connection.exec(QStringLiteral("SELECT [index], %1 FROM [traduction]")
-                                              .arg(QLatin1String(languageColumn(langue))));
-        while (query.next())
-            texts.insert(query.value(0).toInt(), query.value(1).toString());
-    } catch (const AppError &) {
-        texts.clear();
-    }
-    return texts;
-}
-
-// The texts of one language a Preload reads, until a lookup takes them.
-struct LanguageTexts
-{
-    qint16 langue = 0;
-    QHash<int, QString> texts;
-};
-
-BackgroundRead<LanguageTexts> &preloaded()
-{
-    static BackgroundRead<LanguageTexts> read;
-    return read;
-}
-
 // The texts of the current language are read at once and kept until the
 // file changes or the language does (a switch reads the other column then).
 // Inside a batch of lookups the file is checked once.
@@ -99,14 +60,21 @@ const QHash<int, QString> &table()
     c.checkedInBatch = true;
     if (c.path == path && c.stamp == stamp && c.langue == langue && !c.texts.isEmpty())
         return c.texts;
+    c.texts.clear();
     c.path = path;
     c.stamp = stamp;
     c.langue = langue;
-    const std::optional<LanguageTexts> ready = preloaded().take(path);
-    if (ready && ready->langue == langue && !ready->texts.isEmpty())
-        c.texts = ready->texts;
-    else
-        c.texts = readTexts(path, langue);
+    if (langue < 1 || langue > 4)
+        return c.texts;
+    try {
+        DbConnection connection(path, DbConnection::Mode::ReadOnly);
+        QSqlQuery query = connection.exec(QStringLiteral("SELECT [index], %1 FROM [traduction]")
+                                              .arg(QLatin1String(languageColumn(langue))));
+        while (query.next())
+            c.texts.insert(query.value(0).toInt(), query.value(1).toString());
+    } catch (const AppError &) {
+        c.texts.clear();
+    }
     return c.texts;
 }
 
@@ -182,22 +150,6 @@ QString TexteTraduction(const QString &number)
 void clearCache()
 {
     cache() = Cache{};
-    preloaded().drop();
-}
-
-Preload::Preload(int langue)
-{
-    if (!isLanguage(langue))
-        return;
-    preloaded().start(ProgramFolder::shippedFile(QStringLiteral("Sebrin.001")),
-                      [langue = qint16(langue)](const QString &path) -> std::optional<LanguageTexts> {
-                          return LanguageTexts{langue, readTexts(path, langue)};
-                      });
-}
-
-Preload::~Preload()
-{
-    preloaded().wait();
 }
 
 LookupBatch::LookupBatch()

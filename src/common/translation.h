@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QString>
-#include <QtGlobal>
 
 class QAction;
 class QObject;
@@ -50,21 +49,6 @@ QString TexteTraduction(const QString &number);
 
 // Forgets cached texts (the database file changed).
 void clearCache();
-
-// Reads the texts of a language on a background thread while the caller
-// goes on: the start-up builds its main window meanwhile. The first lookup
-// in that language takes them, waiting for the end of the read if need be;
-// texts of another file or language, of a file changed since, or a read
-// that failed are dropped, and the lookup reads as it always does. Waits for
-// the read when it goes out of scope. Nothing for a language outside 1 to 4.
-class Preload
-{
-public:
-    explicit Preload(int langue);
-    ~Preload();
-    Preload(const Preload &) = delete;
-    Preload &operator=(const Preload &) = delete;
-};
 
 // While one lives, the translation database is taken as unchanged after
 // its first lookup: a form that fetches a hundred texts checks the file

@@ -78,43 +78,6 @@ private slots:
         QCOMPARE(TexteTraduction(QStringLiteral("14")), expected);
     }
 
-    // The texts read beside the building of the main window are given only
-    // when they fit: the start-up may settle on another language than the
-    // one set at the last start, and the file may have changed since.
-    void preloadedTextsAreTakenOnlyWhenTheyFit_data()
-    {
-        QTest::addColumn<int>("preloaded");
-        QTest::addColumn<int>("langue");
-        QTest::addColumn<bool>("changedSince");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("the same language") << 1 << 1 << false << "F14";
-        QTest::newRow("another language chosen") << 1 << 2 << false << "E14";
-        QTest::newRow("file changed since") << 1 << 1 << true << "changed";
-        QTest::newRow("no language set before") << 0 << 3 << false << "D14";
-    }
-    void preloadedTextsAreTakenOnlyWhenTheyFit()
-    {
-        QFETCH(int, preloaded);
-        QFETCH(int, langue);
-        QFETCH(bool, changedSince);
-        QFETCH(QString, expected);
-        TestEnvironment env;
-        setMessage(env, 14);
-        {
-            const Preload preload{qint16(preloaded)}; // waits for its read as it ends
-        }
-        if (changedSince) {
-            DbConnection(env.path("Sebrin.001"))
-                .exec("UPDATE [traduction] SET [Francais] = 'changed' WHERE [index] = 14");
-            // A file time that differs, whatever the file system's clock did.
-            QFile f(env.path("Sebrin.001"));
-            QVERIFY(f.open(QIODevice::ReadWrite));
-            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
-        }
-        Variables::Langue = qint16(langue);
-        QCOMPARE(TexteTraduction(14), expected);
-    }
-
     void missingNumbersAndDatabaseGiveEmptyTexts()
     {
         TestEnvironment env;

@@ -112,42 +112,6 @@ private slots:
         }
     }
 
-    // The version read beside the building of the main window is the
-    // file's as it is when asked; a value the read refused is refused again
-    // by the caller's own read, with its error.
-    void preloadedVersionIsTheFilesAsItIsNow_data()
-    {
-        QTest::addColumn<QVariant>("storedLater");
-        QTest::addColumn<QVariant>("storedBefore");
-        QTest::addColumn<int>("expected"); // -1: refused
-        QTest::newRow("unchanged") << QVariant() << QVariant(300) << 300;
-        QTest::newRow("changed since") << QVariant(301) << QVariant(300) << 301;
-        QTest::newRow("not a version") << QVariant() << QVariant("abc") << -1;
-    }
-    void preloadedVersionIsTheFilesAsItIsNow()
-    {
-        QFETCH(QVariant, storedLater);
-        QFETCH(QVariant, storedBefore);
-        QFETCH(int, expected);
-        TestEnvironment env(TestEnvironment::Shipped::None);
-        const QString path = makeDb(env, "template.min");
-        DbConnection(path).exec("UPDATE [Password] SET [VersionReference] = ?", {storedBefore});
-        {
-            const Database::VersionReferencePreload preload{path}; // waits for its read as it ends
-        }
-        if (storedLater.isValid()) {
-            DbConnection(path).exec("UPDATE [Password] SET [VersionReference] = ?", {storedLater});
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::ReadWrite));
-            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
-        }
-        if (expected >= 0) {
-            QCOMPARE(Database::readVersionReference(path), qint16(expected));
-            return;
-        }
-        QVERIFY_THROWS_EXCEPTION(AppError, Database::readVersionReference(path));
-    }
-
     void timeLimitStopsARunawayStatement()
     {
         TestEnvironment env(TestEnvironment::Shipped::None);
