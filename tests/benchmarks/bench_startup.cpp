@@ -3,6 +3,12 @@
 // exit) under the offscreen platform: the program with --quit-after-start
 // and the settings of a previous run (no question asked), the bare program
 // showing a maximised main window and quitting once it has been painted.
+//
+// The two run in pairs, one after the other on the same processor, each
+// pair on the next processor the benchmark may use: processors of one
+// machine can differ in speed by a quarter (virtual machines sharing their
+// cores), and a pair split between a fast and a slow one would measure the
+// processors instead of the programs.
 
 #include "benchreport.h"
 #include "common/settings.h"
@@ -13,6 +19,9 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <optional>
+
+#include <sched.h>
 
 namespace {
 
@@ -21,6 +30,47 @@ double median(QList<double> samples)
     std::sort(samples.begin(), samples.end());
     return samples[samples.size() / 2];
 }
+
+// The processors this process may run on.
+QList<int> allowedProcessors()
+{
+    QList<int> processors;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (CPU_ISSET(cpu, &set))
+                processors << cpu;
+        }
+    }
+    return processors;
+}
+
+// Keeps this thread, and the processes it starts, on one processor while it
+// lives; then the processors allowed before.
+class OnOneProcessor
+{
+public:
+    explicit OnOneProcessor(int cpu)
+    {
+        m_pinned = sched_getaffinity(0, sizeof m_before, &m_before) == 0;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        m_pinned = m_pinned && sched_setaffinity(0, sizeof one, &one) == 0;
+    }
+    ~OnOneProcessor()
+    {
+        if (m_pinned)
+            sched_setaffinity(0, sizeof m_before, &m_before);
+    }
+    OnOneProcessor(const OnOneProcessor &) = delete;
+    OnOneProcessor &operator=(const OnOneProcessor &) = delete;
+
+private:
+    cpu_set_t m_before;
+    bool m_pinned = false;
+};
 
 } // namespace
 
@@ -67,9 +117,14 @@ private slots:
         QVERIFY(run(quarnel, quarnelArguments, env) > 0);
         QVERIFY(run(bare, {}, env) > 0);
 
-        constexpr int Runs = 15;
+        // Two pairs a processor, from 15 to 32 pairs.
+        const QList<int> processors = allowedProcessors();
+        const int Runs = std::clamp(int(2 * processors.size()), 15, 32);
         QList<double> programTimes, bareTimes;
         for (int i = 0; i < Runs; ++i) {
+            std::optional<OnOneProcessor> pinned;
+            if (!processors.isEmpty())
+                pinned.emplace(processors.at(i % processors.size()));
             // Interleaved, so that a busy machine weighs on both alike.
             const double p = run(quarnel, quarnelArguments, env);
             const double b = run(bare, {}, env);
