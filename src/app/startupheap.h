@@ -14,8 +14,8 @@ namespace StartupHeap {
 // for reuse (what the C library settles on by itself once a block of that
 // size has been freed), so that neither the start-up's larger blocks nor its
 // frees give the pages back. Returns the number of bytes made resident: 0
-// where the heap cannot be grown this way (another allocator, a system
-// without the call), which changes nothing else.
+// for a request over 8 MiB, and where the heap cannot be grown this way
+// (another allocator, a system without the call).
 std::size_t prepare(std::size_t bytes);
 
 } // namespace StartupHeap
