@@ -29,15 +29,13 @@ class TestAudioParametersEndToEnd : public QObject
 
     std::unique_ptr<SerialAudioBus> b;
     std::unique_ptr<AudioParameterFrames> frames;
-    SimQelAudio *audio = nullptr;
-    ScriptedPrompter *prompter = nullptr;
     QString file;
 
     void transfer(AudioTransfer::Direction direction, int module)
     {
         RecordingProgress progress;
         QVERIFY(AudioTransfer(TransportSender::instance(), progress).run(direction, {{module, true}}));
-        QVERIFY(prompter->messages.isEmpty());
+        QVERIFY(b->prompter.messages.isEmpty());
     }
 
 private slots:
@@ -45,13 +43,11 @@ private slots:
     {
         b = std::make_unique<SerialAudioBus>();
         QVERIFY(b->start());
-        audio = b->audio.get();
-        prompter = &b->prompter;
         file = b->file;
         addModule(file, 1, QStringLiteral("Stereo"), 1);
         addModule(file, 2, QStringLiteral("Mono"), 1);
-        audio->addModule(1);
-        audio->addModule(2);
+        b->audio->addModule(1);
+        b->audio->addModule(2);
         frames = std::make_unique<AudioParameterFrames>();
         frames->show();
         QVERIFY(QTest::qWaitForWindowExposed(frames.get()));
@@ -133,9 +129,9 @@ private slots:
             break;
         }
         }
-        QVERIFY(prompter->messages.isEmpty());
+        QVERIFY(b->prompter.messages.isEmpty());
         transfer(AudioTransfer::Direction::Write, module);
-        const SimQelAudio::AudioSlot s = audio->module(module).commands[0];
+        const SimQelAudio::AudioSlot s = b->audio->module(module).commands[0];
         QCOMPARE((QList<int>{s.function, s.data1, s.data2, s.output}), record);
         QCOMPARE(s.data3, s.data2);
         QCOMPARE(s.identifier, QByteArray(8, '\xFF'));
@@ -156,7 +152,7 @@ private slots:
     {
         QFETCH(int, module);
         QFETCH(QList<int>, record);
-        audio->change(module, [&](SimQelAudio::Module &m) {
+        b->audio->change(module, [&](SimQelAudio::Module &m) {
             SimQelAudio::AudioSlot &s = m.commands[0];
             s.identifier = QByteArray::fromHex("0123456789ABCDEF");
             s.function = quint8(record[0]);

@@ -19,9 +19,6 @@ class TestAudioTransferEndToEnd : public QObject
     Q_OBJECT
 
     std::unique_ptr<SerialAudioBus> b;
-    SimQelAudio *audio = nullptr;
-    ScriptedPrompter *prompter = nullptr;
-    SerialSimFixture *sim = nullptr;
     QString file;
 
     bool transfer(AudioTransfer::Direction direction, const QList<AudioTransfer::Module> &modules,
@@ -34,7 +31,7 @@ class TestAudioTransferEndToEnd : public QObject
     QList<SimFrame> framesTo(int address) const
     {
         QList<SimFrame> frames;
-        for (const SimFrame &f : sim->bus.framesFromPc())
+        for (const SimFrame &f : b->sim.bus.framesFromPc())
             if (f.destination == address)
                 frames.append(f);
         return frames;
@@ -45,9 +42,6 @@ private slots:
     {
         b = std::make_unique<SerialAudioBus>();
         QVERIFY(b->start());
-        audio = b->audio.get();
-        prompter = &b->prompter;
-        sim = &b->sim;
         file = b->file;
     }
     void cleanup() { b.reset(); }
@@ -57,9 +51,9 @@ private slots:
     {
         addModule(file, 3);
         fillCommands(file, 3, 5);
-        audio->addModule(3);
+        b->audio->addModule(3);
         QVERIFY(transfer(AudioTransfer::Direction::Write, {{3, true}}));
-        const SimQelAudio::Module m = audio->module(3);
+        const SimQelAudio::Module m = b->audio->module(3);
         QCOMPARE(m.writes, 100);
         for (int n = 1; n <= 100; ++n)
             QCOMPARE(m.commands[size_t(n - 1)], expectedSlot(row(file, 3, n)));
@@ -74,14 +68,14 @@ private slots:
         QList<Row> before;
         for (int n = 1; n <= 100; ++n)
             before << row(file, 3, n);
-        audio->addModule(3, filledModule(9));
-        sim->bus.clearRecords();
+        b->audio->addModule(3, filledModule(9));
+        b->sim.bus.clearRecords();
         QVERIFY(transfer(AudioTransfer::Direction::Read, {{3, true}}));
         for (int n = 1; n <= 100; ++n)
             QCOMPARE(row(file, 3, n), expectedRow(filledModule(9).commands[size_t(n - 1)], before.at(n - 1)));
         QCOMPARE(framesTo(82).size(), 100);
         QCOMPARE(framesTo(82).last().payload, QByteArray("\x01\x01\x63", 3));
-        QVERIFY(prompter->messages.isEmpty());
+        QVERIFY(b->prompter.messages.isEmpty());
     }
 
     // The frames on the wire for a new command and a read of the last slot.
@@ -91,12 +85,12 @@ private slots:
         addModule(file, 16, QStringLiteral("Stereo"), 100);
         DbConnection(file).exec(QStringLiteral("DELETE FROM [QelAu_CommandeAudio] WHERE [AdresseQel] = 16 AND "
                                                "[NumCommande] < 100"));
-        audio->addModule(1);
-        audio->addModule(16);
+        b->audio->addModule(1);
+        b->audio->addModule(16);
         QVERIFY(transfer(AudioTransfer::Direction::Write, {{1, true}, {16, false}}));
         QVERIFY(transfer(AudioTransfer::Direction::Read, {{1, false}, {16, true}}));
         QList<QByteArray> wire;
-        for (const SimFrame &f : sim->bus.framesFromPc())
+        for (const SimFrame &f : b->sim.bus.framesFromPc())
             wire << f.encode();
         QCOMPARE(wire, (QList<QByteArray>{QByteArray::fromHex("23500012010000FFFFFFFFFFFFFFFF00000000000001"),
                                           QByteArray::fromHex("235F0004010163"
@@ -127,18 +121,18 @@ private slots:
         addModule(file, 2, QStringLiteral("Stereo"), 3);
         fillCommands(file, 1, 1);
         fillCommands(file, 2, 2);
-        audio->addModule(1, filledModule(3));
-        audio->addModule(2, filledModule(4));
+        b->audio->addModule(1, filledModule(3));
+        b->audio->addModule(2, filledModule(4));
         if (shortAnswer >= 0)
-            audio->shortenReads(1, shortAnswer);
+            b->audio->shortenReads(1, shortAnswer);
         else
-            audio->silenceFromSlot(1, failingSlot);
+            b->audio->silenceFromSlot(1, failingSlot);
         const Row untouched = row(file, 1, 2);
 
         RecordingProgress progress;
         QVERIFY(transfer(AudioTransfer::Direction(direction), {{1, true}, {2, true}}, &progress));
-        QCOMPARE(prompter->messageTexts(), QStringList{TexteTraduction(232)});
-        QCOMPARE(prompter->messages.first().title, TexteTraduction(23));
+        QCOMPARE(b->prompter.messageTexts(), QStringList{TexteTraduction(232)});
+        QCOMPARE(b->prompter.messages.first().title, TexteTraduction(23));
         // The failing module's turn ends at its first failure.
         QCOMPARE(framesTo(80).size(), failingSlot + 1);
         QCOMPARE(framesTo(81).size(), 3);
@@ -148,8 +142,8 @@ private slots:
                 QCOMPARE(row(file, 1, 1).function, int(filledModule(3).commands[0].function));
             QCOMPARE(row(file, 2, 3), expectedRow(filledModule(4).commands[2], row(file, 2, 3)));
         } else {
-            QCOMPARE(audio->module(1).writes, failingSlot);
-            QCOMPARE(audio->module(2).writes, 3);
+            QCOMPARE(b->audio->module(1).writes, failingSlot);
+            QCOMPARE(b->audio->module(2).writes, 3);
         }
         // The progress closes at the failure and shows again for the next module.
         QCOMPARE(progress.events.count(QStringLiteral("show")), 2);
@@ -162,7 +156,7 @@ private slots:
     void progressFollowsEvenPercentages()
     {
         addModule(file, 1, QStringLiteral("Stereo"), 50);
-        audio->addModule(1);
+        b->audio->addModule(1);
         RecordingProgress progress;
         QVERIFY(transfer(AudioTransfer::Direction::Write, {{1, true}}, &progress));
         QList<int> expected;

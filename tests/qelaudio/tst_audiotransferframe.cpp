@@ -21,9 +21,6 @@ class TestAudioTransferFrame : public QObject
     Q_OBJECT
 
     std::unique_ptr<SimAudioBus> b;
-    SimQelAudio *audio = nullptr;
-    SimSender *sender = nullptr;
-    ScriptedPrompter *prompter = nullptr;
     RecordingProgress progress;
     QString file;
 
@@ -31,15 +28,12 @@ private slots:
     void init()
     {
         b = std::make_unique<SimAudioBus>();
-        audio = &b->audio;
-        sender = &b->sender;
-        prompter = &b->prompter;
         file = b->file;
         QVERIFY(!file.isEmpty());
         addModule(file, 2);
         addModule(file, 5);
-        audio->addModule(2);
-        audio->addModule(5);
+        b->audio.addModule(2);
+        b->audio.addModule(5);
         // The program's link over the IP carrier: no serial port is loaded.
         Variables::TypeCom = LinkKind::Ip;
     }
@@ -47,7 +41,7 @@ private slots:
 
     void listHoldsEveryModuleTicked()
     {
-        AudioTransferFrame frame(nullptr, *sender, &progress);
+        AudioTransferFrame frame(nullptr, b->sender, &progress);
         frame.refreshModules();
         QCOMPARE(frame.LstListeQelTransfert->count(), 2);
         QCOMPARE(frame.LstListeQelTransfert->item(1)->text(), QStringLiteral("Module 5 (5)"));
@@ -66,13 +60,13 @@ private slots:
     void transferOverIpNeedsNoSerialPort()
     {
         QFETCH(bool, write);
-        AudioTransferFrame frame(nullptr, *sender, &progress);
+        AudioTransferFrame frame(nullptr, b->sender, &progress);
         frame.refreshModules();
         frame.LstListeQelTransfert->item(0)->setCheckState(Qt::Unchecked);
         (write ? frame.CmdEcrireCommandeAudio : frame.CmdLireCommandeAudio)->click();
-        QVERIFY2(prompter->messages.isEmpty(), qPrintable(prompter->messageTexts().join(QLatin1Char('\n'))));
-        QCOMPARE(sender->payloadsTo(81).size(), 0);
-        QCOMPARE(sender->payloadsTo(84).size(), 100);
+        QVERIFY2(b->prompter.messages.isEmpty(), qPrintable(b->prompter.messageTexts().join(QLatin1Char('\n'))));
+        QCOMPARE(b->sender.payloadsTo(81).size(), 0);
+        QCOMPARE(b->sender.payloadsTo(84).size(), 100);
         QCOMPARE(frame.LstListeQelTransfert->currentRow(), 1); // each entry became current
     }
 
@@ -80,12 +74,12 @@ private slots:
     // starts nothing.
     void buttonsAreDisabledWhileATransferRuns()
     {
-        AudioTransferFrame frame(nullptr, *sender, &progress);
+        AudioTransferFrame frame(nullptr, b->sender, &progress);
         frame.refreshModules();
         QSignalSpy running(&frame, &AudioTransferFrame::transferRunning);
         QList<bool> enabled;
-        sender->pendantEnvoi = [&] {
-            if (sender->sent.size() != 3)
+        b->sender.pendantEnvoi = [&] {
+            if (b->sender.sent.size() != 3)
                 return;
             enabled << frame.CmdEcrireCommandeAudio->isEnabled() << frame.CmdLireCommandeAudio->isEnabled();
             frame.CmdLireCommandeAudio->click();
@@ -93,8 +87,8 @@ private slots:
         };
         frame.CmdEcrireCommandeAudio->click();
         QCOMPARE(enabled, (QList<bool>{false, false}));
-        QCOMPARE(sender->sent.size(), 200);
-        for (const SimSender::Sent &s : sender->sent)
+        QCOMPARE(b->sender.sent.size(), 200);
+        for (const SimSender::Sent &s : b->sender.sent)
             QCOMPARE(s.payload.at(1), '\0'); // writes only
         QCOMPARE(running.size(), 2);
         QCOMPARE(running.at(0).at(0).toBool(), true);
@@ -107,19 +101,19 @@ private slots:
     // stores nothing more, and the window goes once the exchange is over.
     void closeDuringATransferStopsIt()
     {
-        audio->addModule(2, filledModule(6));
+        b->audio.addModule(2, filledModule(6));
         auto *window = new QWidget;
         window->setAttribute(Qt::WA_DeleteOnClose);
-        auto *frame = new AudioTransferFrame(window, *sender, &progress);
+        auto *frame = new AudioTransferFrame(window, b->sender, &progress);
         frame->refreshModules();
         window->show();
         QPointer<QWidget> guard(window);
-        sender->pendantEnvoi = [&] {
-            if (sender->sent.size() == 10)
+        b->sender.pendantEnvoi = [&] {
+            if (b->sender.sent.size() == 10)
                 window->close();
         };
         frame->CmdLireCommandeAudio->click();
-        QCOMPARE(sender->sent.size(), 10);
+        QCOMPARE(b->sender.sent.size(), 10);
         QCOMPARE(row(file, 2, 9).function, int(filledModule(6).commands[8].function));
         QCOMPARE(row(file, 2, 10).data3, 0); // the answer that came after the close is not stored
         QVERIFY(!progress.shown);

@@ -17,9 +17,6 @@ class TestFrmQelAudioTestHA : public QObject
     Q_OBJECT
 
     std::unique_ptr<SimAudioBus> b;
-    SimQelAudio *audio = nullptr;
-    SimSender *sender = nullptr;
-    ScriptedPrompter *prompter = nullptr;
     QPointer<FrmQelAudioTestHA> form;
 
     QStringList stateBoxes() const
@@ -35,12 +32,9 @@ private slots:
     void init()
     {
         b = std::make_unique<SimAudioBus>();
-        audio = &b->audio;
-        sender = &b->sender;
-        prompter = &b->prompter;
-        audio->addModule(1);
-        audio->addModule(2); // never reached from this window
-        form = new FrmQelAudioTestHA(nullptr, *sender);
+        b->audio.addModule(1);
+        b->audio.addModule(2); // never reached from this window
+        form = new FrmQelAudioTestHA(nullptr, b->sender);
     }
     void cleanup()
     {
@@ -55,27 +49,27 @@ private slots:
         form->TxtSource->setText(QStringLiteral("3"));
         form->TxtVolume->setText(QStringLiteral("40"));
         form->Command2->click();
-        QCOMPARE(sender->payloadsTo(80), QList<QByteArray>{QByteArray::fromHex("03010203287F")});
-        QCOMPARE(sender->sent.first().answerLength, 33);
-        QCOMPARE(sender->sent.first().tries, 1);
-        QCOMPARE(audio->module(1).speakers[1], (SimQelAudio::Speaker{40, 127, 3, 0}));
+        QCOMPARE(b->sender.payloadsTo(80), QList<QByteArray>{QByteArray::fromHex("03010203287F")});
+        QCOMPARE(b->sender.sent.first().answerLength, 33);
+        QCOMPARE(b->sender.sent.first().tries, 1);
+        QCOMPARE(b->audio.module(1).speakers[1], (SimQelAudio::Speaker{40, 127, 3, 0}));
         QCOMPARE(stateBoxes(), (QStringList{"3", "0", "0", "0", "0", "3", "40", "127", "0", "0", "0", "0", "0",
                                             "0", "0", "0", "0"}));
 
         form->Command3->click();
-        QCOMPARE(sender->payloadsTo(80).last(), QByteArray::fromHex("030200010000"));
+        QCOMPARE(b->sender.payloadsTo(80).last(), QByteArray::fromHex("030200010000"));
         for (int i = 0; i < 4; ++i)
             QCOMPARE(form->TxtAffMute[size_t(i)]->text(), QStringLiteral("1"));
 
-        audio->change(1, [](SimQelAudio::Module &m) { m.speakers[3] = {9, 8, 7, 0}; });
+        b->audio.change(1, [](SimQelAudio::Module &m) { m.speakers[3] = {9, 8, 7, 0}; });
         form->Command4->click();
-        QCOMPARE(sender->payloadsTo(80).last(), QByteArray::fromHex("04"));
+        QCOMPARE(b->sender.payloadsTo(80).last(), QByteArray::fromHex("04"));
         QCOMPARE(form->TxtNumCmd->text(), QStringLiteral("4"));
         QCOMPARE((QStringList{form->TxtAffSource[3]->text(), form->TxtAffVolume[3]->text(),
                               form->TxtAffBalance[3]->text(), form->TxtAffMute[3]->text()}),
                  (QStringList{"7", "9", "8", "0"}));
-        QCOMPARE(sender->payloadsTo(81).size(), 0);
-        QVERIFY(prompter->messages.isEmpty());
+        QCOMPARE(b->sender.payloadsTo(81).size(), 0);
+        QVERIFY(b->prompter.messages.isEmpty());
     }
 
     void versionShowsItsTwoHalves_data()
@@ -90,10 +84,10 @@ private slots:
     void versionShowsItsTwoHalves()
     {
         QFETCH(int, byte);
-        audio->change(1, [&](SimQelAudio::Module &m) { m.version = quint8(byte); });
+        b->audio.change(1, [&](SimQelAudio::Module &m) { m.version = quint8(byte); });
         form->TxtAffVolume[0]->setText(QStringLiteral("kept"));
         form->Command5->click();
-        QCOMPARE(sender->payloadsTo(80), QList<QByteArray>{QByteArray("\x05")});
+        QCOMPARE(b->sender.payloadsTo(80), QList<QByteArray>{QByteArray("\x05")});
         QTEST(form->TxtVersion->text(), "shown");
         QCOMPARE(form->TxtNumCmd->text(), QStringLiteral("5"));
         QCOMPARE(form->TxtAffVolume[0]->text(), QStringLiteral("kept"));
@@ -104,13 +98,13 @@ private slots:
         form->Command4->click();
         const QStringList before = stateBoxes();
         form->TxtVersion->setText(QStringLiteral("v1r2"));
-        audio->removeModule(1);
-        for (QPushButton *b : {form->Command3, form->Command4, form->Command5}) {
-            b->click();
-            QCOMPARE(prompter->messages.last().text, TexteTraduction(232));
-            QCOMPARE(prompter->messages.last().title, TexteTraduction(23));
+        b->audio.removeModule(1);
+        for (QPushButton *button : {form->Command3, form->Command4, form->Command5}) {
+            button->click();
+            QCOMPARE(b->prompter.messages.last().text, TexteTraduction(232));
+            QCOMPARE(b->prompter.messages.last().title, TexteTraduction(23));
         }
-        QCOMPARE(prompter->messages.size(), 3);
+        QCOMPARE(b->prompter.messages.size(), 3);
         QCOMPARE(stateBoxes(), before);
         QCOMPARE(form->TxtVersion->text(), QStringLiteral("v1r2"));
     }
@@ -122,9 +116,9 @@ private slots:
         form->Slider1->triggerAction(QAbstractSlider::SliderSingleStepAdd);
         form->Slider1->triggerAction(QAbstractSlider::SliderPageStepAdd);
         QCOMPARE(form->TxtVolume->text(), QStringLiteral("6"));
-        QCOMPARE(sender->payloadsTo(80),
+        QCOMPARE(b->sender.payloadsTo(80),
                  (QList<QByteArray>{QByteArray::fromHex("03010102017F"), QByteArray::fromHex("03010102067F")}));
-        QCOMPARE(audio->module(1).speakers[0].volume, quint8(6));
+        QCOMPARE(b->audio.module(1).speakers[0].volume, quint8(6));
     }
 
     // Closed, or clicked again, while its exchange waits: the window
@@ -132,16 +126,16 @@ private slots:
     void closeOrSecondClickDuringAnExchange()
     {
         form->show();
-        sender->pendantEnvoi = [&] {
+        b->sender.pendantEnvoi = [&] {
             form->Command5->click(); // refused: one exchange at a time
             form->close();
         };
         form->Command4->click();
-        QCOMPARE(sender->sent.size(), 1);
+        QCOMPARE(b->sender.sent.size(), 1);
         QVERIFY(form); // held until the exchange ended
         QCOMPARE(form->TxtNumCmd->text(), QString());
         QTRY_VERIFY(!form);
-        QVERIFY(prompter->messages.isEmpty());
+        QVERIFY(b->prompter.messages.isEmpty());
     }
 
     void fieldThatIsNotAByteSendsNothing_data()
@@ -158,8 +152,8 @@ private slots:
         form->TxtSource->setText(QStringLiteral("1"));
         form->TxtVolume->setText(volume);
         form->Command2->click();
-        QCOMPARE(sender->sent.size(), 0);
-        QCOMPARE(prompter->messages.size(), 1);
+        QCOMPARE(b->sender.sent.size(), 0);
+        QCOMPARE(b->prompter.messages.size(), 1);
     }
 };
 
