@@ -8,7 +8,7 @@
 #include "qelaudio/audiomessages.h"
 #include "qelaudio/qelaudiomessages.h"
 #include "qelaudio/audiotransfer.h"
-#include "torvik/transfer/forms/writeprogresswindow.h"
+#include "common/forms/writeprogresswindow.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>

@@ -83,13 +83,27 @@ void compareDumps(const QString &actual, const QString &expected)
     }
 }
 
-class ProgressRecorder : public BuildProgress
+class ProgressRecorder : public WriteProgress
 {
 public:
     QStringList events;
-    void begin(const QString &caption) override { events << "begin " + caption; }
-    void update(int percent) override { events << QString::number(percent); }
-    void end() override { events << "end"; }
+    bool isShown() const override { return m_shown; }
+    void show() override
+    {
+        m_shown = true;
+        events << "show";
+    }
+    void setStep(const QString &text) override { events << "step " + text; }
+    void setCaption(const QString &caption) override { events << "caption " + caption; }
+    void setPercent(int percent) override { events << QString::number(percent); }
+    void close() override
+    {
+        m_shown = false;
+        events << "close";
+    }
+
+private:
+    bool m_shown = false;
 };
 
 } // namespace
@@ -105,7 +119,7 @@ class TestStructureBuilder : public QObject
         QString dump;
     };
 
-    static void build(Built &built, const StepFixture &fixture, bool keyNode, BuildProgress *progress = nullptr)
+    static void build(Built &built, const StepFixture &fixture, bool keyNode, WriteProgress *progress = nullptr)
     {
         Variables::NomGroupeCondition = {"", "Ext1", "Ext2", "Ext3", "Ext4", "Cond1", "Cond2", "Cond3", "Cond4"};
         Variables::NomGroupeTelerupteur = {"", "TR1", "TR2", "TR3"};
@@ -335,7 +349,8 @@ private slots:
         Built built;
         build(built, fixture, false, &progress);
         // No push-button step: that pass shows no progress at all.
-        QCOMPARE(progress.events, QStringList({"begin #112", "0", "50", "end", "begin #112", "0", "end"}));
+        QCOMPARE(progress.events, QStringList({"show", "caption #112", "0", "50", "close", "show", "caption #112", "0",
+                                               "close"}));
     }
 
     void readingErrorEndsOnlyItsPass()
@@ -359,7 +374,7 @@ private slots:
         QVERIFY(!built.tree.find("N016-000-002-000-001-000-000-006"));
         QVERIFY(!built.tree.find("N016-000-003-000-001-000-000-007")); // the rest of the pass is lost
         QVERIFY(built.tree.find("N016-002-003-000-001-000-000-008")); // the next pass still runs
-        QCOMPARE(progress.events.count("end"), progress.events.filter("begin").size());
+        QCOMPARE(progress.events.count("close"), progress.events.count("show"));
     }
 
     void virtualRelayPassReportsItsErrors()
@@ -376,7 +391,7 @@ private slots:
         QVERIFY(report.contains("Routine Name : ConstruitStructureRelaisFromBase"));
         QVERIFY(report.contains("Application error message : "));
         QVERIFY(report.contains("Error (6)"));
-        QCOMPARE(progress.events, QStringList({"begin #112", "end"}));
+        QCOMPARE(progress.events, QStringList({"show", "caption #112", "close"}));
     }
 
     void rowErrorSkipsOnlyThatRow()

@@ -3,7 +3,7 @@
 #include "common/forms/windowplacement.h"
 
 #include "common/conversions.h"
-#include "common/forms/frmattente.h"
+#include "common/forms/writeprogresswindow.h"
 #include "torvik/structure/nodekey.h"
 #include "torvik/structure/structureimages.h"
 #include "torvik/structure/structuretrap.h"
@@ -51,30 +51,28 @@ void place(QWidget *w, int left, int top, int width, int height)
     w->setGeometry(twips(left), twips(top), twips(width), twips(height));
 }
 
-// The construction shows its progress in the shared write-progress window.
-// It is drawn at most every PaintIntervalMs: painting the bar costs more
-// than building dozens of nodes, and the eye does not need it more often.
-class WriteProgressWindow : public BuildProgress
+// The construction shows its progress in the shared write-progress window,
+// drawn at most every PaintIntervalMs: painting the bar costs more than
+// building dozens of nodes, and the eye does not need it more often.
+class ThrottledProgressWindow : public WriteProgressWindow
 {
 public:
     static constexpr int PaintIntervalMs = 50;
 
-    void begin(const QString &caption) override
+    void show() override
     {
-        AttenteEcrit::show();
-        AttenteEcrit::setCaption(caption);
+        WriteProgressWindow::show();
         m_sincePaint.invalidate();
     }
-    void update(int percent) override
+    void setPercent(int percent) override
     {
         if (m_sincePaint.isValid() && m_sincePaint.elapsed() < PaintIntervalMs)
             return;
         m_sincePaint.start();
-        AttenteEcrit::setValue(percent);
+        WriteProgressWindow::setPercent(percent);
         // Paint events only: a click now would reach a half-built window.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
-    void end() override { AttenteEcrit::close(); }
 
 private:
     QElapsedTimer m_sincePaint;
@@ -95,7 +93,7 @@ FrmTorvikStructure::FrmTorvikStructure(QWidget *parent)
     , m_tree(std::make_unique<StructureTree>(TrvStructure))
     , m_builder(std::make_unique<StructureBuilder>(*m_tree, m_path))
     , m_steps(std::make_unique<ProgramSteps>(m_path))
-    , m_progress(std::make_unique<WriteProgressWindow>())
+    , m_progress(std::make_unique<ThrottledProgressWindow>())
 {
     setObjectName(QStringLiteral("FrmTorvikStructure"));
     Conversions::markAsForm(this);

@@ -54,9 +54,6 @@ public:
     // Closes the window as the program (never refused).
     void unloadByProgram();
 
-    // Progress display of the construction (default: the write-progress window).
-    void setBuildProgress(BuildProgress *progress) { m_builder->setProgress(progress); }
-
     StructureTree &tree() { return *m_tree; }
     StructureBuilder &builder() { return *m_builder; }
     ProgramSteps &programSteps() { return *m_steps; }
@@ -98,7 +95,7 @@ private:
     std::unique_ptr<StructureTree> m_tree;
     std::unique_ptr<StructureBuilder> m_builder;
     std::unique_ptr<ProgramSteps> m_steps;
-    std::unique_ptr<BuildProgress> m_progress;
+    std::unique_ptr<WriteProgress> m_progress;
     std::unique_ptr<StructureEditingPlugin> m_editing;
     bool m_unloaded = false;
 

@@ -281,7 +281,7 @@ void StructureBuilder::runPass(const Pass &pass)
     bool progressShown = false;
     const auto closeProgress = [&] {
         if (progressShown && m_progress)
-            m_progress->end();
+            m_progress->close();
         progressShown = false;
     };
     try {
@@ -301,7 +301,8 @@ void StructureBuilder::runPass(const Pass &pass)
                     {pass.zoneType});
                 const StepRow::Reader reader(rows);
                 if (m_progress) {
-                    m_progress->begin(message(112));
+                    m_progress->show();
+                    m_progress->setCaption(message(112));
                     progressShown = true;
                 }
                 ResetCommandePrecedente();
@@ -315,7 +316,7 @@ void StructureBuilder::runPass(const Pass &pass)
                     // more than the build itself.
                     const int percent = int(i * 100 / count);
                     if (percent % 2 == 0 && percent != shown && m_progress) {
-                        m_progress->update(percent);
+                        m_progress->setPercent(percent);
                         shown = percent;
                     }
                 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/writeprogress.h"
 #include "torvik/structure/typecommandeencours.h"
 #include "torvik/structure/forms/structuretree.h"
 
@@ -12,18 +13,7 @@
 #include <map>
 #include <memory>
 
-// Shows how far the construction of the tree is; the structure window
-// hands in its write-progress window, tests a recorder.
 class DbConnection;
-
-class BuildProgress
-{
-public:
-    virtual ~BuildProgress() = default;
-    virtual void begin(const QString &caption) = 0;
-    virtual void update(int percent) = 0; // even percentages only
-    virtual void end() = 0;
-};
 
 // Builds the installation tree of the structure window from the program
 // steps of a customer file: the fixed skeleton of terminals, push-buttons
@@ -44,7 +34,9 @@ public:
 
     // Message texts by number (default: the translation database).
     void setMessageText(MessageText text) { m_text = std::move(text); }
-    void setProgress(BuildProgress *progress) { m_progress = progress; }
+    // Shows how far each pass is, in even percentages: the structure window
+    // hands in its write-progress window, tests a recorder.
+    void setProgress(WriteProgress *progress) { m_progress = progress; }
     // Show each node's key after its text (default: the KeyNode setting).
     void setKeyNode(bool on) { m_keyNode = on; }
     bool keyNode() const { return m_keyNode; }
@@ -119,7 +111,7 @@ private:
     StructureTree &m_tree;
     QString m_path;
     MessageText m_text;
-    BuildProgress *m_progress = nullptr;
+    WriteProgress *m_progress = nullptr;
     bool m_keyNode = false;
 
     // Filled once per build (see build()); outside a build every call reads afresh.

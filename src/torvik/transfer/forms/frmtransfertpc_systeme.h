@@ -1,6 +1,6 @@
 #pragma once
 
-#include "torvik/transfer/forms/writeprogresswindow.h"
+#include "common/forms/writeprogresswindow.h"
 
 #include <QDialog>
 #include <functional>

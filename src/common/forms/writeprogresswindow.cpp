@@ -1,4 +1,4 @@
-#include "torvik/transfer/forms/writeprogresswindow.h"
+#include "common/forms/writeprogresswindow.h"
 
 #include "common/forms/frmattente.h"
 
