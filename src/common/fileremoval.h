@@ -7,9 +7,9 @@
 // such), and a customer file's close and open each remove a file while the
 // user waits.
 // remove() takes the name away at once and leaves the freeing to the
-// background thread (BackgroundThread): the file is gone for everyone the moment the call returns,
-// and a process that dies meanwhile leaves nothing behind (the system frees
-// what a dead process held).
+// background thread (BackgroundThread): the file is gone for everyone the
+// moment the call returns, and a process that dies meanwhile leaves nothing
+// behind (the system frees what a dead process held).
 namespace FileRemoval {
 
 // Removes the name (a file, or a link without touching what it points to).

@@ -20,8 +20,6 @@ namespace Zip {
 
 namespace {
 
-constexpr int ArchiveLevel = 1;
-
 Result failure(qint32 status, const QString &text)
 {
     return Result{status, text};
@@ -188,12 +186,11 @@ Result archiveFile(const QString &sourcePath, const QString &archivePath, const 
     const ZipLibrary &z = *library.z;
     if (!QFileInfo(sourcePath).isFile())
         return failure(ZIP_ER_NOENT, QStringLiteral("No file %1").arg(sourcePath));
-    // Fast deflate: a database compresses well at any level, and the close
-    // runs while the user waits. The pieces are compressed on every core;
-    // libzip then writes the archive around the finished stream.
+    // The pieces are compressed on every core; libzip then writes the
+    // archive around the finished stream.
     QString why;
     const std::optional<ParallelDeflate::Compressed> packed =
-        ParallelDeflate::compressFile(sourcePath, ArchiveLevel, progress, &why);
+        ParallelDeflate::compressFile(sourcePath, DeflateLevel, progress, &why);
     if (!packed)
         return failure(ReadFailed, why);
     PackedEntry data(z, *packed);

@@ -31,6 +31,10 @@ struct Result
     bool ok() const { return status == Ok; }
 };
 
+// The deflate level of the archive's entry: fast, since a database
+// compresses well at any level and the close runs while the user waits.
+constexpr int DeflateLevel = 1;
+
 // Percentages 0..100 while a call works.
 using Progress = std::function<void(int percent)>;
 

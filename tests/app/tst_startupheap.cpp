@@ -1,20 +1,13 @@
 #include "app/startupheap.h"
+#include "pagefaults.h"
 
 #include <QtTest>
 
 #include <cstdlib>
-#include <sys/resource.h>
 
 namespace {
 
 constexpr std::size_t MiB = std::size_t(1) << 20;
-
-long pageFaults()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt;
-}
 
 // Writes one byte in each page of a new block of `bytes` and tells how many
 // page faults that took.
@@ -23,11 +16,11 @@ long faultsToWriteNewBlock(std::size_t bytes)
     auto *block = static_cast<char *>(std::malloc(bytes));
     if (!block)
         return -1;
-    const long before = pageFaults();
+    const long before = minorPageFaults();
     volatile char *bytesOfBlock = block;
     for (std::size_t i = 0; i < bytes; i += 4096)
         bytesOfBlock[i] = 1;
-    const long taken = pageFaults() - before;
+    const long taken = minorPageFaults() - before;
     std::free(block);
     return taken;
 }

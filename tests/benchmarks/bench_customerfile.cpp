@@ -9,6 +9,8 @@
 #include "scriptedprompter.h"
 #include "testenvironment.h"
 #include "common/variables.h"
+#include "pagefaults.h"
+#include "common/zipfile.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,7 +21,6 @@
 #include <map>
 #include <string>
 #include <vector>
-#include <sys/resource.h>
 #include <zlib.h>
 
 // Closing (archive) and opening (extract) a customer file of a full
@@ -34,21 +35,6 @@ class BenchCustomerFile : public QObject
 {
     Q_OBJECT
 
-    static constexpr int ArchiveLevel = 1; // what Zip::archiveFile asks of deflate
-
-    static double median(QList<double> v)
-    {
-        std::sort(v.begin(), v.end());
-        return v.at(v.size() / 2);
-    }
-    // Pages the process touched for the first time: each costs a trip
-    // through the kernel, which on some machines is worth measuring.
-    static long minorFaults()
-    {
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        return usage.ru_minflt;
-    }
     static double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
 
     // Times the file steps the close and the open announce: each span runs
@@ -66,7 +52,7 @@ class BenchCustomerFile : public QObject
         void begin(const char *what)
         {
             current = what;
-            faultsAtStart = minorFaults();
+            faultsAtStart = minorPageFaults();
             timer.start();
         }
         void mark(const char *step)
@@ -76,7 +62,7 @@ class BenchCustomerFile : public QObject
             if (!spans.count(current))
                 order.push_back(current);
             spans[current] << elapsed;
-            const long now = minorFaults();
+            const long now = minorPageFaults();
             faults[current] << double(now - faultsAtStart);
             faultsAtStart = now;
             current = step;
@@ -111,7 +97,7 @@ class BenchCustomerFile : public QObject
     static QByteArray deflateRaw(const QByteArray &in)
     {
         z_stream z{};
-        deflateInit2(&z, ArchiveLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+        deflateInit2(&z, Zip::DeflateLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
         QByteArray out(int(deflateBound(&z, uLong(in.size()))), Qt::Uninitialized);
         z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
         z.avail_in = uInt(in.size());

@@ -25,12 +25,6 @@
 
 namespace {
 
-double median(QList<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
-}
-
 // The processors this process may run on.
 QList<int> allowedProcessors()
 {

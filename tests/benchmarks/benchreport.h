@@ -1,6 +1,16 @@
 #pragma once
 
+#include <QList>
+
+#include <algorithm>
 #include <cstdio>
+
+// The middle sample (the upper one of the two middle ones of an even count).
+inline double median(QList<double> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    return samples.at(samples.size() / 2);
+}
 
 // One figure of a benchmark against its reference measured in the same run,
 // printed on one line that scripts/bench.sh collects:
