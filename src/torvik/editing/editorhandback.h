@@ -1,12 +1,16 @@
 #pragma once
 
+#include "torvik/structure/typecommandeencours.h"
+
 #include <QString>
 
 // What the command, input-type and output editors hand back to the
-// structure tree, and what the tree hands them when it opens them. Every
-// handback carries the key of the node the editor was opened for, so that
-// the result lands on that node and never on whatever is selected when the
-// editor confirms; a result for a node that no longer exists is dropped.
+// structure tree, and what the tree hands them when it opens them. Each
+// opening of an editor is an editing session that the structure editing
+// numbers: every handback carries its session and the key of the node the
+// editor was opened for, so that the result lands on that node and never
+// on whatever is selected when the editor confirms; a result for a session
+// whose node or steps are no longer its own is dropped.
 
 // The command editor's result: "mode;a;g" as the editor builds it
 // ("Création", "ModificationCommande" or "ModificationParamètre"; a the
@@ -16,6 +20,8 @@ struct RetourFonction
 {
     QString nodeKey; // the input node (creation) or the command node (change)
     QString value;
+    TypeCommandeEnCours command; // the confirmed command
+    int session = 0;
 };
 
 // The input-type dialog's result: the terminal's new wiring type 0..4. The
@@ -24,6 +30,7 @@ struct RetourTypeZone
 {
     QString nodeKey; // the terminal's type node
     int type = 0;
+    int session = 0;
 };
 
 // The output editor's result: 64 characters "0"/"1", one per relay of the
@@ -32,6 +39,7 @@ struct RetourSortie
 {
     QString nodeKey; // the command node
     QString selection;
+    int session = 0;
 };
 
 // What the structure tree passes to the editors it opens.
@@ -40,6 +48,8 @@ struct CommandEditorRequest
     QString nodeKey;
     QString Fonction;   // "Création" or "Modification"
     QString PasAssocie; // step list, three digits per step (main steps only)
+    int session = 0;
+    TypeCommandeEnCours command; // the node's input (and a button's identifier)
 };
 
 struct InputTypeEditorRequest
@@ -49,6 +59,7 @@ struct InputTypeEditorRequest
     QString PasAssocie;
     int Zone = 0;
     int DebouceTime = 0;
+    int session = 0;
 };
 
 struct OutputEditorRequest
@@ -56,6 +67,7 @@ struct OutputEditorRequest
     QString nodeKey;
     QString InputSortieActivee; // 64 characters
     bool singleRelay = false;   // Telerupteur1Relais: at most one relay
+    int session = 0;
 };
 
 class EditorHandbackReceiver;
@@ -74,6 +86,8 @@ public:
     // The structure window is closing: close every editor it opened,
     // handing nothing back.
     virtual void closeEditors() = 0;
+    // Whether the editor opened for this session is still open.
+    virtual bool isOpen(int session) const = 0;
 };
 
 // The structure tree's side of the handbacks.
@@ -84,6 +98,9 @@ public:
     virtual void applyRetourFonction(const RetourFonction &handback) = 0;
     virtual void applyRetourTypeZone(const RetourTypeZone &handback) = 0;
     virtual void applyRetourSortie(const RetourSortie &handback) = 0;
+    // Whether the session's node and steps are still the ones its editor
+    // was opened for (an editor asks before it writes step rows itself).
+    virtual bool ownsSession(int session) = 0;
 };
 
 namespace EditorLaunchers {

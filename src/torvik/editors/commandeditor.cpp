@@ -114,9 +114,12 @@ void CommandEditor::open(const CommandEditorInput &input)
     m_opening = input.Fonction;
     P_CleNoeud = input.P_CleNoeud;
     PasAssocie = input.PasAssocie;
+    m_session = input.session;
+    m_command = input.command;
+    m_owners.clear();
     if (input.Fonction == CommandEditorMode::Creation) {
         ModeFonction = modeWord(CommandEditorMode::Creation);
-        CommandeEnCours.Remarques = QStringLiteral("Rien");
+        m_command.Remarques = QStringLiteral("Rien");
     } else {
         m_opening = CommandEditorMode::Modification;
         ModeFonction = modeWord(CommandEditorMode::Modification);
@@ -161,12 +164,14 @@ void CommandEditor::InitialiseAffichage()
         ConditionTrouvee = false;
         for (EditorList which : AllLists)
             chooseEntry(which, 0);
-        TypeCommandeEnCours &record = CommandeEnCours;
+        TypeCommandeEnCours &record = m_command;
         const QList<qint16> steps = parseStepList(PasAssocie);
-        if (!steps.isEmpty())
+        if (!steps.isEmpty()) {
             CommandSteps::readFirstStep(db, steps.first(), record);
-        else
-            ResetCommandeEnCours();
+            m_owners = StepOwnership::read(db, steps);
+        } else {
+            ResetCommandeEnCours(record);
+        }
 
         const CommandEncoding::Shown shown = CommandEncoding::decode(
             record, [&](EditorList which, int k) { return list(which).positionOf(k) > 0; });
@@ -402,21 +407,40 @@ bool CommandEditor::confirm(EditorHandback *handback)
     return ErrorTrap::guard(trap(QStringLiteral("CmdOk_Click")), [&] { store(choice(), handback); });
 }
 
+bool CommandEditor::stepsStillOwned(EditorHandback *handback)
+{
+    if (handback && !handback->stillOwns(m_session))
+        return false;
+    const QList<qint16> steps = parseStepList(PasAssocie);
+    if (steps.isEmpty())
+        return true;
+    DbConnection db(m_path, DbConnection::Mode::ReadOnly);
+    return StepOwnership::read(db, steps) == m_owners;
+}
+
 void CommandEditor::store(const CommandChoice &chosen, EditorHandback *handback)
 {
+    if (m_opening == CommandEditorMode::Modification && !stepsStillOwned(handback)) {
+        // Its steps are another command's now (or nobody's): writing them,
+        // or handing the command back, would change what it is not.
+        Prompter::show(StepOwnership::messageNoLongerOwned(), QStringLiteral("Sebrin"), Prompter::Ok,
+                       Prompter::Icon::Warning);
+        TorvikState::NavigationLibre = true;
+        return;
+    }
     DureeAction = chosen.duree;
     const int c = CommandEncoding::conditionPart(chosen);
     const int g = chosen.groupeTelerupteur;
-    CommandEncoding::encode(chosen, CommandeEnCours);
+    CommandEncoding::encode(chosen, m_command);
 
-    const bool sameKind = CommandeEnCours.Remarques.compare(TypeCommandeChargee, Qt::CaseInsensitive) == 0;
+    const bool sameKind = m_command.Remarques.compare(TypeCommandeChargee, Qt::CaseInsensitive) == 0;
     QList<qint16> written;
     {
         DbConnection db(m_path);
         db.inTransaction([&] {
             if (sameKind) {
                 const bool conditionChanged = ConditionTrouvee ? c == 0 : c > 0;
-                written = CommandSteps::rewriteMainSteps(db, parseStepList(PasAssocie), CommandeEnCours,
+                written = CommandSteps::rewriteMainSteps(db, parseStepList(PasAssocie), m_command,
                                                          conditionChanged);
             }
             CommandSteps::writeConditionNames(db, NouveauNomGroupeCondition);
@@ -439,7 +463,7 @@ void CommandEditor::store(const CommandChoice &chosen, EditorHandback *handback)
         mode = sameKind ? CommandEditorMode::ModificationParametre : CommandEditorMode::ModificationCommande;
     ModeFonction = modeWord(mode);
     if (handback)
-        handback->RetourFonction(CommandEditorResult{mode, c, g, P_CleNoeud, CommandeEnCours});
+        handback->RetourFonction(CommandEditorResult{mode, c, g, P_CleNoeud, m_command, m_session});
 }
 
 void CommandEditor::cancel()

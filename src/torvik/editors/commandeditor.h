@@ -4,6 +4,7 @@
 #include "torvik/editors/commandkinds.h"
 #include "torvik/editors/commandsteps.h"
 #include "torvik/editors/editorhandback.h"
+#include "torvik/structure/stepownership.h"
 
 #include <QList>
 #include <QString>
@@ -37,8 +38,10 @@ struct EditorListState
 // confirming it. The window shows this state and forwards the user's
 // actions; tests drive it directly.
 //
-// It works on CommandeEnCours, which the structure window has set to the
-// node it opens on, and hands its result to an EditorHandback.
+// It works on its own copy of the command record that the opener describes
+// the node with, and hands its result to an EditorHandback. Before it
+// rewrites the steps of a command it checks that they are still that
+// command's: when they are not, it writes nothing and says so.
 class CommandEditor
 {
 public:
@@ -82,6 +85,10 @@ public:
     // done and closes; false when it stays open (a missing parameter or an
     // error, both told to the user).
     bool confirm(EditorHandback *handback);
+    // The command as the editor holds it (the opener's record, then the
+    // loaded and the confirmed command).
+    const TypeCommandeEnCours &command() const { return m_command; }
+
     // Cancel and the close box free the tree's selection.
     void cancel();
     void closedByCloseBox();
@@ -120,8 +127,12 @@ private:
     void requestFocus(EditorControl control);
     CommandChoice choice() const;
     void store(const CommandChoice &choice, EditorHandback *handback);
+    bool stepsStillOwned(EditorHandback *handback);
 
     QString m_path;
+    TypeCommandeEnCours m_command;
+    int m_session = 0;
+    QList<StepOwner> m_owners; // of the listed steps, when they were loaded
     CommandEditorMode m_opening = CommandEditorMode::Creation;
     std::array<EditorListState, ListCount> m_lists;
     std::optional<Kind> m_kind;

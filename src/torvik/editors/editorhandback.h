@@ -7,9 +7,11 @@
 #include <optional>
 
 // What the structure window gives the command, input-type and relay
-// editors when it opens them, and what they hand back. Every result carries
-// the key of the node the editor was opened for, so that the structure
-// window applies it to that node whatever is selected when it arrives.
+// editors when it opens them, and what they hand back. Every opening is an
+// editing session of its own: the result carries the session and the key
+// of the node the editor was opened for, so that the structure window
+// applies it to that node whatever is selected when it arrives, and never
+// when the node or its steps have become another command's meanwhile.
 
 // The command editor's modes.
 enum class CommandEditorMode {
@@ -21,18 +23,21 @@ enum class CommandEditorMode {
 // The mode word as the result text spells it.
 QString modeWord(CommandEditorMode mode);
 
-// Opening the command editor: Fonction, PasAssocie and the node key.
-// CommandeEnCours already describes the node (ZoneType, AdrEx, ZoneEx and,
-// for a push-button, Nom).
+// Opening the command editor: Fonction, PasAssocie, the node key and the
+// command record of that node (its input: Type, ZoneType, AdrEx, ZoneEx
+// and, for a push-button, Nom). The editor works on its own copy of the
+// record: nothing another window does to the shared record reaches it.
 struct CommandEditorInput
 {
     CommandEditorMode Fonction = CommandEditorMode::Creation; // Creation or Modification
     QString PasAssocie;                                        // three digits per step, "" for a new command
     QString P_CleNoeud;                                        // the node it opens on
+    int session = 0;                                           // the opening, as the opener counts them
+    TypeCommandeEnCours command;                               // the node's record
 };
 
-// RetourFonction: the mode, the condition part and the group part. The
-// confirmed command is in CommandeEnCours (and a copy here).
+// RetourFonction: the mode, the condition part and the group part, with
+// the confirmed command.
 struct CommandEditorResult
 {
     CommandEditorMode mode = CommandEditorMode::Creation;
@@ -40,6 +45,7 @@ struct CommandEditorResult
     int group = 0;     // g: remote-switch group 1..3, or 0
     QString P_CleNoeud;
     TypeCommandeEnCours command;
+    int session = 0;
 
     // "mode;c;g", as the structure window has always received it.
     QString text() const;
@@ -53,6 +59,7 @@ struct InputTypeInput
     qint16 Zone = 0;                // terminal 1..14
     qint16 DebouceTime = 0;         // its ZoneSurPCB Debounce
     QString P_CleNoeud;
+    int session = 0;
 };
 
 // RetourTypeZone: the chosen wiring type 0..4.
@@ -60,6 +67,7 @@ struct InputTypeResult
 {
     qint16 type = 0;
     QString P_CleNoeud;
+    int session = 0;
 };
 
 // Opening the relay selection of a command node.
@@ -70,6 +78,7 @@ struct RelaySelectionInput
     // A remote switch for one relay keeps one relay. Unset: the mode
     // follows CommandeEnCours.Remarques ("Telerupteur1Relais").
     std::optional<bool> singleRelay;
+    int session = 0;
 };
 
 // RetourSortie: the 64-character selection.
@@ -77,6 +86,7 @@ struct RelaySelectionResult
 {
     QString selection;
     QString P_CleNoeud;
+    int session = 0;
 };
 
 // Implemented by the structure window. Each call is made within the
@@ -86,6 +96,11 @@ class EditorHandback
 {
 public:
     virtual ~EditorHandback() = default;
+    // Asked by an editor that writes step rows itself, just before it
+    // writes: whether the node and the steps of its session are still the
+    // ones it was opened for. False: it writes nothing and hands nothing
+    // back.
+    virtual bool stillOwns(int session) = 0;
     virtual void RetourFonction(const CommandEditorResult &result) = 0;
     virtual void RetourTypeZone(const InputTypeResult &result) = 0;
     virtual void RetourSortie(const RelaySelectionResult &result) = 0;

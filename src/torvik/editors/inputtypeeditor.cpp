@@ -3,6 +3,7 @@
 #include "common/apperror.h"
 #include "common/database.h"
 #include "common/errortrap.h"
+#include "common/prompter.h"
 #include "torvik/editors/steplist.h"
 #include "torvik/structure/torvikstate.h"
 
@@ -24,6 +25,11 @@ InputTypeEditor::InputTypeEditor(QString databasePath)
 void InputTypeEditor::open(const InputTypeInput &input)
 {
     m_input = input;
+    m_owners.clear();
+    if (const QList<qint16> steps = parseStepList(input.PasAssocie); !steps.isEmpty()) {
+        DbConnection db(m_path, DbConnection::Mode::ReadOnly);
+        m_owners = StepOwnership::read(db, steps);
+    }
     m_initialType = input.TypeZone.value_or(0);
     if (input.TypeZone && *input.TypeZone >= 0 && *input.TypeZone < Wiring::TypeCount)
         clickType(*input.TypeZone);
@@ -63,10 +69,19 @@ bool InputTypeEditor::confirm(EditorHandback *handback)
     return ErrorTrap::guard({ErrorTrap::Style::Plain, QStringLiteral("FrmTorvikTypeZone"), QStringLiteral("CmdOk_Click")},
                             [&] {
         const qint16 type = chosenType();
-        if (handback)
-            handback->RetourTypeZone(InputTypeResult{type, m_input.P_CleNoeud});
-        CommandeEnCours.Type = type;
         const QList<qint16> steps = parseStepList(m_input.PasAssocie);
+        bool owned = !handback || handback->stillOwns(m_input.session);
+        if (owned && !steps.isEmpty()) {
+            DbConnection db(m_path, DbConnection::Mode::ReadOnly);
+            owned = StepOwnership::read(db, steps) == m_owners;
+        }
+        if (!owned) {
+            Prompter::show(StepOwnership::messageNoLongerOwned(), QStringLiteral("Sebrin"), Prompter::Ok,
+                           Prompter::Icon::Warning);
+            return;
+        }
+        if (handback)
+            handback->RetourTypeZone(InputTypeResult{type, m_input.P_CleNoeud, m_input.session});
         const qint16 debounce = chosenDebounce();
         const bool typeChanged = type != m_initialType && !steps.isEmpty();
         const bool debounceChanged = debounce != m_initialDebounce;

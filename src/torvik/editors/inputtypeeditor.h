@@ -1,6 +1,7 @@
 #pragma once
 
 #include "torvik/editors/editorhandback.h"
+#include "torvik/structure/stepownership.h"
 
 #include <QString>
 #include <array>
@@ -36,10 +37,12 @@ public:
     qint16 chosenType() const;
     qint16 chosenDebounce() const;
 
-    // OK: hands the type back, sets CommandeEnCours.Type, then writes Type
-    // and Twr on the listed steps when the type changed, and Debounce and
-    // Twr on the terminal's row when the debounce changed. True when done;
-    // false after an error (reported; the dialog stays open).
+    // OK: hands the type back, then writes Type and Twr on the listed steps
+    // when the type changed, and Debounce and Twr on the terminal's row when
+    // the debounce changed. When the terminal's steps are no longer the ones
+    // it was opened with (freed, or taken by another input meanwhile), it
+    // writes nothing, hands nothing back and says so. True when done; false
+    // after an error (reported; the dialog stays open).
     bool confirm(EditorHandback *handback);
 
     qint16 initialType() const { return m_initialType; }
@@ -48,6 +51,7 @@ public:
 private:
     QString m_path;
     InputTypeInput m_input;
+    QList<StepOwner> m_owners; // of the listed steps, at opening
     qint16 m_initialType = 0;
     qint16 m_initialDebounce = 0;
     std::array<bool, Wiring::TypeCount> m_typeFrames{true, true, true, true, true};

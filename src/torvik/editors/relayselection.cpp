@@ -9,6 +9,7 @@
 void RelaySelection::open(const QString &databasePath, const RelaySelectionInput &input)
 {
     m_key = input.P_CleNoeud;
+    m_session = input.session;
     m_single = input.singleRelay.value_or(CommandeEnCours.Remarques == CommandKind::Telerupteur1Relais);
     m_selection.clear();
     for (int at = 0; at < Length; ++at)

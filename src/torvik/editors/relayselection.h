@@ -43,12 +43,13 @@ public:
     void selectAll();   // tick the eight relays, then store
     void selectNone();  // untick them, then store
 
-    RelaySelectionResult result() const { return {m_selection, m_key}; }
+    RelaySelectionResult result() const { return {m_selection, m_key, m_session}; }
 
 private:
     QStringList m_names;
     QString m_selection;
     QString m_key;
+    int m_session = 0;
     bool m_single = false;
     int m_module = 0;
     std::array<bool, RelaysPerModule> m_ticks{};

@@ -337,38 +337,6 @@ QList<qint16> ProgramSteps::mainSteps(const QList<qint16> &steps)
     return mains;
 }
 
-void ProgramSteps::rewriteCommand(const QList<qint16> &steps, const TypeCommandeEnCours &record)
-{
-    const QList<qint16> mains = mainSteps(steps);
-    DbConnection db(m_path);
-    db.inTransaction([&] {
-        for (qint16 step : mains) {
-            // The input and the outputs a step switches belong to the step,
-            // not to the command's parameters.
-            TypeCommandeEnCours r = record;
-            QSqlQuery q = db.exec(QStringLiteral("SELECT Type, AdrEx, ZoneEx, ZoneType, JourSortieQel, JourSortieZoneQel, "
-                                                 "NuitSortieQel, NuitSortieZoneQel FROM [Boucles] WHERE Boucle = ?"),
-                                  {step});
-            if (!q.next())
-                throw noCurrentRecord();
-            const qint16 type = StepRow::toInt16(q.value(0));
-            r.AdrEx = StepRow::toInt16(q.value(1));
-            r.ZoneEx = StepRow::toInt16(q.value(2));
-            r.ZoneType = StepRow::toInt16(q.value(3));
-            const qint16 module = qMax(StepRow::toInt16(q.value(4)), StepRow::toInt16(q.value(6)));
-            const qint16 relay = qMax(StepRow::toInt16(q.value(5)), StepRow::toInt16(q.value(7)));
-            q.finish();
-            r.JourSortieQel = r.NuitSortieQel = module;
-            r.JourSortieZoneQel = r.NuitSortieZoneQel = relay;
-            const QString nom = r.Remarques == CommandKind::RetourClavier ? r.Nom : QString();
-            StepWrite w = stepFromRecord(r, 1, 0);
-            w.type = type;
-            w.numCommande = r.NumCommande;
-            writeStep(db, step, w, nom);
-        }
-    });
-}
-
 bool ProgramSteps::loadCommand(qint16 step, TypeCommandeEnCours &record)
 {
     DbConnection db(m_path, DbConnection::Mode::ReadOnly);

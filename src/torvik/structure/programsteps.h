@@ -58,9 +58,6 @@ public:
     // The main steps among these (a second step's link row has command
     // number 255), in the given order, each once.
     QList<qint16> mainSteps(const QList<qint16> &steps);
-    // Rewrites the command's parameters into its main steps (Twr 1); the
-    // second steps keep the values the allocation gave them.
-    void rewriteCommand(const QList<qint16> &steps, const TypeCommandeEnCours &record);
     // Loads the command of a main step into the record: input, kind,
     // parameters, condition flags and Remarques (the kind word of its
     // command number); Nom and the output columns stay. False when the

@@ -14,7 +14,11 @@ void reset()
 
 void ResetCommandeEnCours()
 {
-    TypeCommandeEnCours &c = CommandeEnCours;
+    ResetCommandeEnCours(CommandeEnCours);
+}
+
+void ResetCommandeEnCours(TypeCommandeEnCours &c)
+{
     for (int k = 1; k <= 8; ++k)
         c.ActivePart[k] = 0;
     c.Delai = 0;

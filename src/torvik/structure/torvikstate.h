@@ -31,6 +31,8 @@ void reset();
 
 using TorvikState::CommandeEnCours;
 
-// Clears the command part of CommandeEnCours for a new command; keeps the
+// Clears the command part of a command record for a new command; keeps the
 // input (Type, AdrEx, ZoneEx, ZoneType) and a push-button's identifier.
+// Without a record: CommandeEnCours.
+void ResetCommandeEnCours(TypeCommandeEnCours &record);
 void ResetCommandeEnCours();

@@ -1,5 +1,7 @@
 #include "editorstandin.h"
 
+#include "common/database.h"
+#include "torvik/editors/commandsteps.h"
 #include "torvik/structure/torvikstate.h"
 #include "torvik/structure/nodekey.h"
 #include "torvik/structure/programsteps.h"
@@ -35,6 +37,7 @@ void EditorStandIn::openCommandEditor(const CommandEditorRequest &request, Edito
 {
     command = request;
     receiver = r;
+    m_open.insert(request.session);
     opened << QStringLiteral("command");
 }
 
@@ -42,6 +45,7 @@ void EditorStandIn::openInputTypeEditor(const InputTypeEditorRequest &request, E
 {
     inputType = request;
     receiver = r;
+    m_open.insert(request.session);
     opened << QStringLiteral("type");
 }
 
@@ -49,6 +53,7 @@ void EditorStandIn::openOutputEditor(const OutputEditorRequest &request, EditorH
 {
     output = request;
     receiver = r;
+    m_open.insert(request.session);
     opened << QStringLiteral("output");
 }
 
@@ -56,19 +61,42 @@ void EditorStandIn::closeEditors()
 {
     ++closeAllCount;
     receiver = nullptr;
+    m_open.clear();
+}
+
+EditorHandbackReceiver *EditorStandIn::handTo(int session)
+{
+    EditorHandbackReceiver *to = receiver;
+    receiver = nullptr;
+    return m_open.contains(session) ? to : nullptr;
 }
 
 void EditorStandIn::confirmCommand(ProgramSteps &steps, const QString &kind, int a, int g, const QString &keypad)
 {
-    TypeCommandeEnCours &c = CommandeEnCours;
+    // The editor works on the record it was opened with.
+    TypeCommandeEnCours c = command.command;
     const QList<qint16> listed = NodeKey::stepsFromDigits(command.PasAssocie);
     QString kindAtOpening;
+    bool conditionAtOpening = false;
     if (!listed.isEmpty()) {
-        TypeCommandeEnCours loaded = c;
-        steps.loadCommand(listed.first(), loaded);
-        kindAtOpening = loaded.Remarques;
+        DbConnection db(steps.path(), DbConnection::Mode::ReadOnly);
+        CommandSteps::readFirstStep(db, listed.first(), c);
+        kindAtOpening = c.Remarques;
+        conditionAtOpening = c.hasCondition();
     }
-    ResetCommandeEnCours();
+    // A timer keeps its duration; a changed command keeps what the editor
+    // does not set (its Nom, but for a keypad text).
+    const qint32 duration = qMax(c.JourSortieDuree, c.NuitSortieDuree);
+    if (listed.isEmpty()) {
+        ResetCommandeEnCours(c);
+    } else {
+        for (int k = 1; k <= 8; ++k)
+            c.ActivePart[k] = 0;
+        c.Delai = 0;
+        c.JourSireneExt = c.JourFlash = c.JourSireneInt = 0;
+        c.NuitSireneExt = c.NuitFlash = c.NuitSireneInt = 0;
+        c.JourSortieDuree = c.NuitSortieDuree = 0;
+    }
     for (const KindNumbers &k : Kinds) {
         if (kind == QLatin1String(k.word)) {
             c.Fonction = qint16(k.fonction);
@@ -90,26 +118,31 @@ void EditorStandIn::confirmCommand(ProgramSteps &steps, const QString &kind, int
         (night ? c.NuitFlash : c.JourFlash) = 1;
     if (g == 3)
         (night ? c.NuitSireneInt : c.JourSireneInt) = 1;
+    if (kind == QLatin1String("Tempo"))
+        (night ? c.NuitSortieDuree : c.JourSortieDuree) = duration;
 
     QString mode = QStringLiteral("Création");
     if (command.Fonction == QLatin1String("Modification")) {
         if (!kindAtOpening.isEmpty() && kindAtOpening == kind) {
-            steps.rewriteCommand(listed, c);
+            DbConnection db(steps.path());
+            db.inTransaction(
+                [&] { CommandSteps::rewriteMainSteps(db, listed, c, conditionAtOpening != c.hasCondition()); });
             TorvikState::NavigationLibre = true;
             mode = QStringLiteral("ModificationParamètre");
         } else {
             mode = QStringLiteral("ModificationCommande");
         }
     }
-    EditorHandbackReceiver *to = receiver;
-    receiver = nullptr;
-    to->applyRetourFonction({command.nodeKey, mode + QStringLiteral(";%1;%2").arg(a).arg(g)});
+    if (EditorHandbackReceiver *to = handTo(command.session))
+        to->applyRetourFonction({command.nodeKey, mode + QStringLiteral(";%1;%2").arg(a).arg(g), c, command.session});
+    m_open.remove(command.session);
 }
 
 void EditorStandIn::cancelCommand()
 {
     TorvikState::NavigationLibre = true;
     receiver = nullptr;
+    m_open.remove(command.session);
 }
 
 void EditorStandIn::confirmType(ProgramSteps &steps, int type)
@@ -117,14 +150,14 @@ void EditorStandIn::confirmType(ProgramSteps &steps, int type)
     // The dialog writes the steps before it hands the type back.
     if (type != inputType.TypeZone)
         steps.writeType(NodeKey::stepsFromDigits(inputType.PasAssocie), type);
-    EditorHandbackReceiver *to = receiver;
-    receiver = nullptr;
-    to->applyRetourTypeZone({inputType.nodeKey, type});
+    if (EditorHandbackReceiver *to = handTo(inputType.session))
+        to->applyRetourTypeZone({inputType.nodeKey, type, inputType.session});
+    m_open.remove(inputType.session);
 }
 
 void EditorStandIn::confirmOutputs(const QString &selection)
 {
-    EditorHandbackReceiver *to = receiver;
-    receiver = nullptr;
-    to->applyRetourSortie({output.nodeKey, selection});
+    if (EditorHandbackReceiver *to = handTo(output.session))
+        to->applyRetourSortie({output.nodeKey, selection, output.session});
+    m_open.remove(output.session);
 }

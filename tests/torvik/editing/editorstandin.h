@@ -2,6 +2,7 @@
 
 #include "torvik/editing/editorhandback.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,7 @@ public:
     void openInputTypeEditor(const InputTypeEditorRequest &request, EditorHandbackReceiver *receiver) override;
     void openOutputEditor(const OutputEditorRequest &request, EditorHandbackReceiver *receiver) override;
     void closeEditors() override;
+    bool isOpen(int session) const override { return m_open.contains(session); }
 
     // The command editor's OK: kind word, condition or group a, remote-switch group g.
     void confirmCommand(ProgramSteps &steps, const QString &kind, int a, int g, const QString &keypad = {});
@@ -34,4 +36,8 @@ public:
     EditorHandbackReceiver *receiver = nullptr;
     QStringList opened; // "command", "type", "output" in order
     int closeAllCount = 0;
+
+private:
+    EditorHandbackReceiver *handTo(int session); // the receiver, once; the editor closes after
+    QSet<int> m_open;
 };

@@ -234,16 +234,17 @@ private slots:
         QVERIFY(f.sameAsRebuilt());
     }
 
-    void aResultForANodeThatIsGoneIsDropped()
+    void aNodeAnEditorHoldsIsNotDeleted()
     {
         EditingFixture f;
         f.load({"10 B4 ActiveCondition c6"});
         QVERIFY(f.choose("N004-002-004-000", E::MnuAjoutFonction));
-        f.prompter.answerMessage(Prompter::Yes);
-        f.editing().run(E::MnuSupprimerBouton); // the menu still works on the button
-        QVERIFY(!f.tree().find("N004-002-004-000"));
+        QVERIFY(!f.rightClick("N004-002-004-000").contains(E::MnuSupprimerBouton));
+        f.editing().run(E::MnuSupprimerBouton); // nor through the handler
+        QVERIFY(f.prompter.messages.isEmpty());
+        QVERIFY(f.tree().find("N004-002-004-000"));
         f.editors.confirmCommand(f.programSteps(), "ActiveCondition", 5, 0);
-        QCOMPARE(f.programSteps().stepsInUse(), qint16(0));
+        QCOMPARE(f.programSteps().stepsInUse(), qint16(2));
         QVERIFY(TorvikState::NavigationLibre);
         QVERIFY(f.sameAsRebuilt());
     }

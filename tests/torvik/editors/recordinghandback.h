@@ -8,6 +8,7 @@
 class RecordingHandback : public EditorHandback
 {
 public:
+    bool stillOwns(int) override { return ownsSteps; }
     void RetourFonction(const CommandEditorResult &result) override { commands.append(result); }
     void RetourTypeZone(const InputTypeResult &result) override { types.append(result); }
     void RetourSortie(const RelaySelectionResult &result) override { relays.append(result); }
@@ -17,6 +18,7 @@ public:
     QList<CommandEditorResult> commands;
     QList<InputTypeResult> types;
     QList<RelaySelectionResult> relays;
+    bool ownsSteps = true; // what the structure window answers before an editor writes
 };
 
 // Puts CommandeEnCours on an input, as the structure window does before it

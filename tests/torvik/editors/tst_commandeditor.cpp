@@ -52,6 +52,7 @@ struct Opened
         input.Fonction = creation ? CommandEditorMode::Creation : CommandEditorMode::Modification;
         input.PasAssocie = pasAssocie;
         input.P_CleNoeud = QStringLiteral("N000-000-901-001");
+        input.command = CommandeEnCours; // the opener describes the node
         editor.open(input);
     }
     void choose(EditorList which, int itemData)
@@ -213,11 +214,11 @@ private slots:
         Opened opened(QString(), true);
         CommandEditor &e = opened.editor;
         QCOMPARE(kindOf(e), int(kindNamed(kind)));
-        QCOMPARE(CommandeEnCours.Remarques, QString());
+        QCOMPARE(e.command().Remarques, QString());
         QCOMPARE(e.TypeCommandeChargee, QString());
-        QCOMPARE(CommandeEnCours.Nom, nom);
-        QCOMPARE(CommandeEnCours.Fonction, qint16(0));
-        QCOMPARE(CommandeEnCours.ActivePart[3], qint16(0));
+        QCOMPARE(e.command().Nom, nom);
+        QCOMPARE(e.command().Fonction, qint16(0));
+        QCOMPARE(e.command().ActivePart[3], qint16(0));
         QCOMPARE(e.durationText(), QString("0"));
         QCOMPARE(e.durationEnabled(), input.startsWith('B'));
         const bool button = input.startsWith('B');
@@ -248,7 +249,7 @@ private slots:
         StepFixture fixture(env);
         pointAt("T2");
         Opened opened{QString()};
-        QCOMPARE(CommandeEnCours.Remarques, QString("Rien"));
+        QCOMPARE(opened.editor.command().Remarques, QString("Rien"));
         QCOMPARE(kindOf(opened.editor), int(Kind::Telerupteur1Relais));
         RecordingHandback handback;
         QVERIFY(opened.editor.confirm(&handback));
@@ -392,7 +393,7 @@ private slots:
         QCOMPARE(handback.commands.size(), 1);
         QCOMPARE(handback.commands[0].text(), result);
         QCOMPARE(handback.commands[0].P_CleNoeud, QString("N000-000-901-001"));
-        compareRow(recordFields(CommandeEnCours), columns(fields));
+        compareRow(recordFields(e.command()), columns(fields));
         compareRow(recordFields(handback.commands[0].command), columns(fields));
         // A new command's steps are taken by the structure window.
         QCOMPARE(fixture.snapshot(), before);
@@ -685,14 +686,51 @@ private slots:
         opened.editor.focusList(EditorList::Condition);
         opened.choose(EditorList::Condition, 5);
         opened.editor.typeInList(EditorList::Condition, "Nuit");
-        fixture.exec("DELETE FROM [Boucles] WHERE Boucle = 6");
+        // The name has no row to go to: the store fails after the steps
+        // were rewritten in its transaction.
+        fixture.exec("DELETE FROM [Parts] WHERE [Parts] > 5");
         const QString before = fixture.snapshot();
         RecordingHandback handback;
         QVERIFY(!opened.editor.confirm(&handback));
         QCOMPARE(prompter.messages.size(), 1); // the error report
         QCOMPARE(fixture.snapshot(), before);
-        QCOMPARE(fixture.scalar("SELECT Nom FROM [Parts] WHERE [Parts] = 6").toString(), QString("Condition 1"));
         QCOMPARE(handback.calls(), 0);
+    }
+
+    void stepsThatAreNoLongerTheCommandsAreNotWritten_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("windowOwns");
+        // A step of the command freed, or freed and taken by a command of
+        // another input, while the editor was open; or the structure window
+        // no longer holds the node for the editor.
+        QTest::newRow("step freed") << "UPDATE [Boucles] SET Fonction = 0 WHERE Boucle = 6" << true;
+        QTest::newRow("step of another input") << "UPDATE [Boucles] SET ZoneEx = 4 WHERE Boucle = 6" << true;
+        QTest::newRow("step of another command") << "UPDATE [BoucleNumCmdTorvik] SET NumCommande = 7 WHERE NumBoucle = 6"
+                                                 << true;
+        QTest::newRow("node no longer held") << "" << false;
+    }
+    void stepsThatAreNoLongerTheCommandsAreNotWritten()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, windowOwns);
+        TestEnvironment env;
+        ScriptedPrompter prompter;
+        StepFixture fixture(env);
+        fixture.use({"5 T1 Tempo d30", "6 T1 Tempo d30"});
+        pointAt("T1");
+        Opened opened("005006");
+        opened.editor.typeDuration("45");
+        if (!change.isEmpty())
+            fixture.exec(change);
+        const QString before = fixture.snapshot();
+        RecordingHandback handback;
+        handback.ownsSteps = windowOwns;
+        QVERIFY(opened.editor.confirm(&handback)); // done: there is nothing left to edit
+        QCOMPARE(prompter.messageTexts(), QStringList{StepOwnership::messageNoLongerOwned()});
+        QCOMPARE(fixture.snapshot(), before);
+        QCOMPARE(handback.calls(), 0);
+        QVERIFY(TorvikState::NavigationLibre);
     }
 };
 

@@ -44,6 +44,7 @@ FrmTorvikEditionCommande *openEditor(const QString &pasAssocie, bool creation, E
     input.Fonction = creation ? CommandEditorMode::Creation : CommandEditorMode::Modification;
     input.PasAssocie = pasAssocie;
     input.P_CleNoeud = QStringLiteral("N000-000-904-007");
+    input.command = CommandeEnCours; // the opener describes the node
     return FrmTorvikEditionCommande::openWindow(nullptr, input, handback);
 }
 
@@ -233,9 +234,10 @@ private slots:
         QTest::mouseClick(form->CmdOk, Qt::LeftButton);
         QTRY_VERIFY(!form);
         QCOMPARE(handback.commands.value(0).text(), QString("Création;0;0"));
-        QCOMPARE(CommandeEnCours.NumCommande, qint16(4));
-        QCOMPARE(CommandeEnCours.JourSortieDuree, 25);
-        QCOMPARE(CommandeEnCours.Nom, QString("0123456789ABCDEF"));
+        const TypeCommandeEnCours confirmed = handback.commands.value(0).command;
+        QCOMPARE(confirmed.NumCommande, qint16(4));
+        QCOMPARE(confirmed.JourSortieDuree, 25);
+        QCOMPARE(confirmed.Nom, QString("0123456789ABCDEF"));
     }
 
     void renamingInAListThroughTheWindow()

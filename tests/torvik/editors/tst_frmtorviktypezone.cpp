@@ -65,6 +65,7 @@ private slots:
             before << fixture.row(step);
 
         RecordingHandback handback;
+        const qint16 typeBefore = CommandeEnCours.Type;
         InputTypeInput input{givenType(typeZone), pasAssocie, 3, qint16(debounce), QStringLiteral("N000-000-903")};
         QPointer<FrmTorvikTypeZone> form = FrmTorvikTypeZone::openWindow(nullptr, input, &handback);
         QCOMPARE(form->windowTitle(), TexteTraduction(72));
@@ -83,7 +84,8 @@ private slots:
         QCOMPARE(handback.types.size(), 1);
         QCOMPARE(handback.types[0].type, qint16(handedBack));
         QCOMPARE(handback.types[0].P_CleNoeud, QString("N000-000-903"));
-        QCOMPARE(CommandeEnCours.Type, qint16(handedBack));
+        // The shared record of the command being edited is not this dialog's.
+        QCOMPARE(CommandeEnCours.Type, typeBefore);
         const QStringList typed = typedSteps.split(' ', Qt::SkipEmptyParts);
         for (int step = 1; step <= 60; ++step) {
             QVariantMap expected = before[step - 1];

@@ -10,6 +10,7 @@
 #include "torvik/structure/nodeappearance.h"
 #include "torvik/structure/nodekey.h"
 #include "torvik/structure/programsteps.h"
+#include "torvik/structure/stepownership.h"
 #include "torvik/structure/steprow.h"
 #include "torvik/structure/forms/structurebuilder.h"
 #include "torvik/structure/structureimages.h"
@@ -114,20 +115,147 @@ void StructureEditing::renameSelection(const QString &oldKey, const QString &new
         CleNoeudSelectionne = newKey;
     if (TorvikState::CleNoeudEnCours == oldKey)
         TorvikState::CleNoeudEnCours = newKey;
+    for (EditingSession &session : m_sessions) {
+        if (session.nodeKey == oldKey)
+            session.nodeKey = newKey;
+    }
+}
+
+// --- Editing sessions ----------------------------------------------------------
+
+int StructureEditing::openSession(EditorKind kind, const QString &nodeKey, const QList<qint16> &steps,
+                                  const TypeCommandeEnCours &command)
+{
+    const int session = ++m_lastSession;
+    m_sessions.insert(session, EditingSession{kind, nodeKey, steps, false, command});
+    return session;
+}
+
+const QHash<int, EditingSession> &StructureEditing::sessions()
+{
+    const EditorLauncher *launcher = EditorLaunchers::current();
+    for (auto it = m_sessions.begin(); it != m_sessions.end();) {
+        if (!launcher || !launcher->isOpen(it.key()))
+            it = m_sessions.erase(it);
+        else
+            ++it;
+    }
+    return m_sessions;
+}
+
+bool StructureEditing::sessionOpen(EditorKind kind)
+{
+    for (const EditingSession &session : sessions()) {
+        if (session.kind == kind)
+            return true;
+    }
+    return false;
+}
+
+bool StructureEditing::heldByAnEditor(const QString &key)
+{
+    const Node node = m_tree.find(key);
+    if (!node)
+        return false;
+    for (const EditingSession &session : sessions()) {
+        const Node held = m_tree.find(session.nodeKey);
+        if (!held)
+            continue;
+        // The node itself, a node above it (deleting it would delete the
+        // held one) or below it (its steps are the editor's).
+        for (Node up = held; up; up = m_tree.parent(up)) {
+            if (up == node)
+                return true;
+        }
+        for (Node up = m_tree.parent(node); up; up = m_tree.parent(up)) {
+            if (up == held)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool StructureEditing::ownsSession(int session)
+{
+    const auto it = sessions().constFind(session);
+    if (it == m_sessions.cend() || it->orphaned || !m_tree.find(it->nodeKey))
+        return false;
+    switch (it->kind) {
+    case EditorKind::Command:
+        return it->steps.isEmpty() || NodeKey::stepsFromDigits(commandStepList(it->nodeKey)) == it->steps;
+    case EditorKind::InputType:
+        return NodeKey::stepsFromDigits(terminalStepList(it->nodeKey)) == it->steps;
+    case EditorKind::Outputs: return true;
+    }
+    return false;
+}
+
+const EditingSession *StructureEditing::sessionToApply(int session)
+{
+    if (ownsSession(session))
+        return &m_sessions[session];
+    Prompter::show(StepOwnership::messageNoLongerOwned(), Sebrin, Prompter::Ok, Prompter::Icon::Warning);
+    return nullptr;
+}
+
+void StructureEditing::forgetNodes(const QStringList &keys)
+{
+    for (EditingSession &session : m_sessions) {
+        if (keys.contains(session.nodeKey))
+            session.orphaned = true;
+    }
+}
+
+bool StructureEditing::offeredNow(ContextMenuEntry entry)
+{
+    using E = ContextMenuEntry;
+    switch (entry) {
+    case E::MnuAjouterBouton:
+    case E::MnuScanBouton:
+    case E::MnuVoirProgrammation: return true;
+    case E::MnuAjoutFonction:
+    case E::MnuModifFonction:
+        return !sessionOpen(EditorKind::Command) && !heldByAnEditor(CleNoeudSelectionne);
+    case E::MnuModifieTypeZone:
+        return !sessionOpen(EditorKind::InputType) && !heldByAnEditor(CleNoeudSelectionne);
+    case E::MnuAjoutSortie: return !sessionOpen(EditorKind::Outputs) && !heldByAnEditor(CleNoeudSelectionne);
+    case E::MnuIdentifierBouton:
+    case E::MnuSupprimerCommande:
+    case E::MnuSupprimerBorne:
+    case E::MnuSupprimerBouton: return !heldByAnEditor(CleNoeudSelectionne);
+    }
+    return false;
 }
 
 // --- Selection lock and closing ----------------------------------------------
 
+bool StructureEditing::acceptSelection(Node node)
+{
+    const QString key = m_tree.key(node);
+    if (!TorvikState::NavigationLibre && key != TorvikState::CleNoeudEnCours)
+        return false;
+    CleNoeudSelectionne = key;
+    m_tree.setSelected(node);
+    return true;
+}
+
 void StructureEditing::TrvStructure_NodeClick(Node node)
 {
     StructureTrap::guard("TrvStructure_NodeClick", Wording::Standard, [&] {
-        const QString key = m_tree.key(node);
-        if (TorvikState::NavigationLibre || key == TorvikState::CleNoeudEnCours) {
-            CleNoeudSelectionne = key;
-            m_tree.setSelected(node);
+        if (!acceptSelection(node))
+            refuse(EditingMessage::FinishEditFirst);
+    });
+}
+
+void StructureEditing::keyboardMove(Node node)
+{
+    StructureTrap::guard("TrvStructure_NodeClick", Wording::Standard, [&] {
+        if (acceptSelection(node))
             return;
-        }
-        refuse(EditingMessage::FinishEditFirst);
+        // No mouse release follows a key: the next one still opens its menu.
+        Prompter::show(TexteTraduction(EditingMessage::FinishEditFirst), Sebrin, Prompter::Ok,
+                       Prompter::Icon::Information);
+        selectLockedNode();
     });
 }
 
@@ -197,12 +325,15 @@ QList<ContextMenuEntry> StructureEditing::TrvStructure_MouseUp(Qt::MouseButton b
                 parentKey = m_tree.key(parent);
         }
         entries = ContextMenu::entriesFor(CleNoeudSelectionne, parentKey, CommandeEnCours);
+        entries.removeIf([this](ContextMenuEntry entry) { return !offeredNow(entry); });
     });
     return entries;
 }
 
 void StructureEditing::run(ContextMenuEntry entry)
 {
+    if (!offeredNow(entry))
+        return;
     switch (entry) {
     case ContextMenuEntry::MnuAjouterBouton: MnuAjouterBouton_Click(); break;
     case ContextMenuEntry::MnuModifieTypeZone: MnuModifieTypeZone_Click(); break;
@@ -251,14 +382,19 @@ void StructureEditing::MnuModifieTypeZone_Click()
             throw noCurrentRecord();
         request.Zone = StepRow::toInt16(q.value(0));
         request.DebouceTime = StepRow::toInt16(q.value(1));
-        if (EditorLauncher *launcher = EditorLaunchers::current())
+        if (EditorLauncher *launcher = EditorLaunchers::current()) {
+            request.session = openSession(EditorKind::InputType, request.nodeKey,
+                                          NodeKey::stepsFromDigits(request.PasAssocie), CommandeEnCours);
             launcher->openInputTypeEditor(request, this);
+        }
     });
 }
 
 void StructureEditing::applyRetourTypeZone(const RetourTypeZone &handback)
 {
     StructureTrap::guard("RetourTypeZone", Wording::ApplicatiOn, [&] {
+        if (!sessionToApply(handback.session))
+            return;
         Node node = m_tree.find(handback.nodeKey);
         if (!node || handback.type < 0 || handback.type > 4)
             return;
@@ -269,7 +405,6 @@ void StructureEditing::applyRetourTypeZone(const RetourTypeZone &handback)
             NodeAppearance::terminalType(handback.type, [this](int n) { return messageText(n); });
         m_tree.setPicture(node, look.picture);
         m_tree.setText(node, withKey(look.text, newKey));
-        CommandeEnCours.Type = qint16(handback.type);
     });
 }
 
@@ -289,7 +424,10 @@ void StructureEditing::MnuAjoutFonction_Click()
             }
         }
         lockOn(CleNoeudSelectionne);
-        launcher->openCommandEditor({CleNoeudSelectionne, QStringLiteral("Création"), QString()}, this);
+        const int session = openSession(EditorKind::Command, CleNoeudSelectionne, {}, CommandeEnCours);
+        launcher->openCommandEditor({CleNoeudSelectionne, QStringLiteral("Création"), QString(), session,
+                                     CommandeEnCours},
+                                    this);
     });
 }
 
@@ -317,15 +455,20 @@ void StructureEditing::MnuModifFonction_Click()
             return;
         const QString steps = commandStepList(CleNoeudSelectionne);
         lockOn(CleNoeudSelectionne);
-        launcher->openCommandEditor({CleNoeudSelectionne, QStringLiteral("Modification"), steps}, this);
+        const int session =
+            openSession(EditorKind::Command, CleNoeudSelectionne, NodeKey::stepsFromDigits(steps), CommandeEnCours);
+        launcher->openCommandEditor({CleNoeudSelectionne, QStringLiteral("Modification"), steps, session,
+                                     CommandeEnCours},
+                                    this);
     });
 }
 
 void StructureEditing::applyRetourFonction(const RetourFonction &handback)
 {
     StructureTrap::guard("RetourFonction (Let)", Wording::ApplicatiOn, [&] {
-        if (!m_tree.find(handback.nodeKey)) {
-            // The node went while the editor was open: nothing to apply to.
+        if (!sessionToApply(handback.session) || !m_tree.find(handback.nodeKey)) {
+            // The node or its steps went while the editor was open: nothing
+            // to apply to, and the edit it locked the tree for is over.
             if (TorvikState::CleNoeudEnCours == handback.nodeKey)
                 releaseLock();
             return;
@@ -339,11 +482,11 @@ void StructureEditing::applyRetourFonction(const RetourFonction &handback)
         const int a = Numbers::toInt16(value.mid(first + 1, second - first - 1));
         const int g = Numbers::toInt16(value.mid(second + 1));
         if (mode == QStringLiteral("Création"))
-            createCommand(handback.nodeKey, a, g);
+            createCommand(handback.nodeKey, a, g, handback.command);
         else if (mode == QStringLiteral("ModificationCommande"))
-            changeCommandKind(handback.nodeKey, a, g);
+            changeCommandKind(handback.nodeKey, a, g, handback.command);
         else if (mode == QStringLiteral("ModificationParamètre"))
-            changeCommandParameters(handback.nodeKey, a, g);
+            changeCommandParameters(handback.nodeKey, a, g, handback.command);
     });
 }
 
@@ -356,7 +499,7 @@ void StructureEditing::addConditionNode(Node command, int a, Relation relation, 
     m_tree.ensureVisible(node);
 }
 
-void StructureEditing::createCommand(const QString &inputKey, int a, int g)
+void StructureEditing::createCommand(const QString &inputKey, int a, int g, TypeCommandeEnCours record)
 {
     Node input = m_tree.node(inputKey);
     int ordinal = 1;
@@ -365,14 +508,14 @@ void StructureEditing::createCommand(const QString &inputKey, int a, int g)
         if (used >= ordinal)
             ordinal = used + 1;
     }
-    const QString kind = CommandeEnCours.Remarques;
-    QString key = NodeKey::command(CommandeEnCours.Fonction, inputKey, ordinal);
+    const QString kind = record.Remarques;
+    QString key = NodeKey::command(record.Fonction, inputKey, ordinal);
     const NodeAppearance::Look look =
-        NodeAppearance::command(kind, a, g, CommandeEnCours.Nom, [this](int n) { return messageText(n); });
+        NodeAppearance::command(kind, a, g, record.Nom, [this](int n) { return messageText(n); });
     if (NodeAppearance::hasOutputs(kind)) {
-        m_commandsWithoutSteps.insert(key, CommandeEnCours);
+        m_commandsWithoutSteps.insert(key, record);
     } else {
-        const ProgramSteps::Allocation taken = m_steps.allocate(CommandeEnCours);
+        const ProgramSteps::Allocation taken = m_steps.allocate(record);
         TorvikState::NavigationLibre = true;
         if (!taken.complete) {
             // Nothing was stored: no node stands for a command that is not there.
@@ -388,24 +531,24 @@ void StructureEditing::createCommand(const QString &inputKey, int a, int g)
         addConditionNode(node, a, Relation::Child, nullptr);
 }
 
-void StructureEditing::changeCommandKind(const QString &commandKey, int a, int g)
+void StructureEditing::changeCommandKind(const QString &commandKey, int a, int g, TypeCommandeEnCours record)
 {
     Node node = m_tree.node(commandKey);
     // The input tells the command's type, as for a new command.
     if (Node input = m_tree.parent(node)) {
         const int inputKind = NodeKey::kind(m_tree.key(input));
         if (inputKind >= 0 && inputKind <= 4)
-            CommandeEnCours.Type = qint16(inputKind);
+            record.Type = qint16(inputKind);
     }
     SupprimerNoeudEnfant(commandKey, true, true, nullptr);
     m_commandsWithoutSteps.remove(commandKey);
 
-    const QString kind = CommandeEnCours.Remarques;
-    QString newKey = QLatin1Char('N') + NodeKey::field(CommandeEnCours.Fonction) + commandKey.mid(4, 16);
+    const QString kind = record.Remarques;
+    QString newKey = QLatin1Char('N') + NodeKey::field(record.Fonction) + commandKey.mid(4, 16);
     if (NodeAppearance::hasOutputs(kind)) {
-        m_commandsWithoutSteps.insert(newKey, CommandeEnCours);
+        m_commandsWithoutSteps.insert(newKey, record);
     } else {
-        const ProgramSteps::Allocation taken = m_steps.allocate(CommandeEnCours);
+        const ProgramSteps::Allocation taken = m_steps.allocate(record);
         TorvikState::NavigationLibre = true;
         if (!taken.complete) {
             // The old command's steps are free and the new one got none:
@@ -414,6 +557,7 @@ void StructureEditing::changeCommandKind(const QString &commandKey, int a, int g
             SupprimerNoeudEnfant(commandKey, false, false, nullptr);
             if (Node parent = m_tree.parent(node))
                 parentKey = m_tree.key(parent);
+            forgetNodes({commandKey});
             m_tree.remove(node);
             renameSelection(commandKey, parentKey);
             TorvikState::CleNoeudEnCours.clear();
@@ -424,7 +568,7 @@ void StructureEditing::changeCommandKind(const QString &commandKey, int a, int g
     m_tree.setKey(node, newKey);
     renameSelection(commandKey, newKey);
     const NodeAppearance::Look look =
-        NodeAppearance::command(kind, a, g, CommandeEnCours.Nom, [this](int n) { return messageText(n); });
+        NodeAppearance::command(kind, a, g, record.Nom, [this](int n) { return messageText(n); });
     m_tree.setText(node, withKey(look.text, newKey));
     m_tree.setPicture(node, look.picture);
     TorvikState::CleNoeudEnCours = newKey;
@@ -432,20 +576,21 @@ void StructureEditing::changeCommandKind(const QString &commandKey, int a, int g
         addConditionNode(node, a, Relation::Child, nullptr);
 }
 
-void StructureEditing::changeCommandParameters(const QString &commandKey, int a, int g)
+void StructureEditing::changeCommandParameters(const QString &commandKey, int a, int g,
+                                               const TypeCommandeEnCours &record)
 {
     Node node = m_tree.node(commandKey);
-    const QString kind = CommandeEnCours.Remarques;
+    const QString kind = record.Remarques;
     if (kind == CommandKind::TelerupteurMultiRelais || kind == CommandKind::ActiveCondition
         || kind == CommandKind::EteindGroupe || kind == CommandKind::RetourClavier) {
         // A RetourClavier shows the keypad text its steps now hold.
         const NodeAppearance::Look look =
-            NodeAppearance::command(kind, a, g, CommandeEnCours.Nom, [this](int n) { return messageText(n); });
+            NodeAppearance::command(kind, a, g, record.Nom, [this](int n) { return messageText(n); });
         m_tree.setText(node, withKey(look.text, commandKey));
         m_tree.setPicture(node, look.picture);
     }
     if (m_commandsWithoutSteps.contains(commandKey))
-        m_commandsWithoutSteps.insert(commandKey, CommandeEnCours);
+        m_commandsWithoutSteps.insert(commandKey, record);
     if (kind == CommandKind::RetourClavier || kind == CommandKind::ActiveCondition)
         return;
     Node first = m_tree.firstChild(node);
@@ -482,8 +627,10 @@ void StructureEditing::SupprimerNoeudEnfant(const QString &startKey, bool aussiL
             }
         };
         gather(start);
+        QStringList removed;
         for (Node n : std::as_const(below)) {
             const QString key = m_tree.key(n);
+            removed << key;
             appendUnique(steps, NodeKey::steps(key));
             m_commandsWithoutSteps.remove(key);
             if (key == cleBoutonEnEvidence)
@@ -495,6 +642,9 @@ void StructureEditing::SupprimerNoeudEnfant(const QString &startKey, bool aussiL
             appendUnique(steps, NodeKey::steps(startKey));
         for (qint16 step : std::as_const(steps))
             m_steps.SupprimerPasDeProgramme(step);
+        if (aussiLeNoeud && !garderLeNoeud)
+            removed << startKey;
+        forgetNodes(removed);
         if (aussiLeNoeud && !garderLeNoeud) {
             if (parentKey)
                 *parentKey = m_tree.key(m_tree.parent(start));
@@ -590,19 +740,30 @@ QString selectionOf(const StructureTree &tree, Node command, qint16 *lastStep)
 
 } // namespace
 
+TypeCommandeEnCours StructureEditing::commandOf(const QString &commandKey, qint16 connectedStep,
+                                                TypeCommandeEnCours known)
+{
+    // The command's own values: from a connected output's step, or as the
+    // editor confirmed it; else what was known of it (its input).
+    TypeCommandeEnCours &record = known;
+    if (connectedStep != 0)
+        m_steps.loadCommand(connectedStep, record);
+    else if (m_commandsWithoutSteps.contains(commandKey))
+        record = m_commandsWithoutSteps.value(commandKey);
+    return record;
+}
+
 void StructureEditing::MnuAjoutSortie_Click()
 {
     StructureTrap::guard("MnuAjoutSortie_Click", Wording::ApplicatiOn, [&] {
         Node command = m_tree.node(CleNoeudSelectionne);
         qint16 step = 0;
         SortieActiveeEnCours = selectionOf(m_tree, command, &step);
-        if (step != 0)
-            m_steps.loadCommand(step, CommandeEnCours);
-        else if (m_commandsWithoutSteps.contains(CleNoeudSelectionne))
-            CommandeEnCours = m_commandsWithoutSteps.value(CleNoeudSelectionne);
+        const TypeCommandeEnCours record = commandOf(CleNoeudSelectionne, step, CommandeEnCours);
         if (EditorLauncher *launcher = EditorLaunchers::current()) {
+            const int session = openSession(EditorKind::Outputs, CleNoeudSelectionne, {}, record);
             launcher->openOutputEditor({CleNoeudSelectionne, SortieActiveeEnCours,
-                                        CommandeEnCours.Remarques == CommandKind::Telerupteur1Relais},
+                                        record.Remarques == CommandKind::Telerupteur1Relais, session},
                                        this);
         }
     });
@@ -680,19 +841,18 @@ void StructureEditing::ModifieSortie(const QString &moduleKey, const QString &sl
 void StructureEditing::applyRetourSortie(const RetourSortie &handback)
 {
     StructureTrap::guard("RetourSortie (Let)", Wording::ApplicatiOn, [&] {
+        const EditingSession *session = sessionToApply(handback.session);
+        if (!session)
+            return;
         Node command = m_tree.find(handback.nodeKey);
         const QString &wanted = handback.selection;
         if (!command || wanted.size() != 64)
             return;
         // What the command has now, from the tree (the editor may have
-        // been open while other edits went on).
+        // been open while other edits went on), and its own values.
         qint16 step = 0;
         const QString shown = selectionOf(m_tree, command, &step);
-        if (step != 0)
-            m_steps.loadCommand(step, CommandeEnCours);
-        else if (m_commandsWithoutSteps.contains(handback.nodeKey))
-            CommandeEnCours = m_commandsWithoutSteps.value(handback.nodeKey);
-        TypeCommandeEnCours &record = CommandeEnCours;
+        TypeCommandeEnCours record = commandOf(handback.nodeKey, step, session->command);
 
         Node first = m_tree.firstChild(command);
         const bool conditionPresente = first && NodeKey::kind(m_tree.key(first)) == NodeKey::KindCondition;

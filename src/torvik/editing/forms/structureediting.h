@@ -2,6 +2,7 @@
 
 #include "common/closerequest.h"
 #include "torvik/editing/contextmenuentry.h"
+#include "torvik/editing/editingsession.h"
 #include "torvik/editing/editorhandback.h"
 #include "torvik/structure/torvikstate.h"
 #include "torvik/structure/forms/structuretree.h"
@@ -19,8 +20,12 @@ class StructureBuilder;
 // and the editors' handbacks. Works on the tree, the program steps and
 // the current command record; windows (menus, dialogs) are the forms'.
 //
-// Every node is remembered by its key. Every handback applies to the node
-// the editor was opened for.
+// Every node is remembered by its key. Every editor opened from the tree is
+// an editing session tied to its node and steps: one editor of a kind at a
+// time, no entry that deletes, changes or adds on a node an editor holds
+// (or above or below it), and every handback applies to the node its
+// editor was opened for, only while that node and its steps are still the
+// session's.
 class StructureEditing : public QObject, public EditorHandbackReceiver
 {
     Q_OBJECT
@@ -54,8 +59,16 @@ public:
     // The entries to show for a mouse release; empty: no menu.
     QList<ContextMenuEntry> TrvStructure_MouseUp(Qt::MouseButton button);
     // Runs the handler of a chosen entry (identification and scan are the
-    // forms': they need the bus and a dialog).
+    // forms': they need the bus and a dialog). An entry that is not offered
+    // on the selected node now does nothing.
     void run(ContextMenuEntry entry);
+    // Whether the menu offers the entry on the selected node now (the
+    // editors open beside the tree hold their nodes).
+    bool offeredNow(ContextMenuEntry entry);
+
+    // A keyboard move of the tree's selection: through the lock as a
+    // click, without a mouse release to follow.
+    void keyboardMove(StructureTree::Node node);
 
     void MnuModifieTypeZone_Click();
     void MnuAjoutFonction_Click();
@@ -71,6 +84,11 @@ public:
     void applyRetourFonction(const RetourFonction &handback) override;
     void applyRetourTypeZone(const RetourTypeZone &handback) override;
     void applyRetourSortie(const RetourSortie &handback) override;
+    bool ownsSession(int session) override;
+
+    // The editors open now, by session (sessions whose editor closed are
+    // dropped first).
+    const QHash<int, EditingSession> &sessions();
 
     // --- Push-buttons ------------------------------------------------------
 
@@ -87,17 +105,28 @@ public:
     QString withKey(const QString &text, const QString &key) const;
 
 private:
+    int openSession(EditorKind kind, const QString &nodeKey, const QList<qint16> &steps,
+                    const TypeCommandeEnCours &command);
+    bool sessionOpen(EditorKind kind);
+    bool heldByAnEditor(const QString &key);
+    // The session a handback names, when its node is still its own; else
+    // the user is told and nullptr comes back.
+    const EditingSession *sessionToApply(int session);
+    void forgetNodes(const QStringList &keys);
+    bool acceptSelection(StructureTree::Node node);
     void selectLockedNode();
     void refuse(int message);
     QString messageText(int number) const;
     void SupprimerNoeudEnfant(const QString &startKey, bool aussiLeNoeud, bool garderLeNoeud, QString *parentKey);
-    void createCommand(const QString &inputKey, int a, int g);
-    void changeCommandKind(const QString &commandKey, int a, int g);
-    void changeCommandParameters(const QString &commandKey, int a, int g);
+    void createCommand(const QString &inputKey, int a, int g, TypeCommandeEnCours record);
+    void changeCommandKind(const QString &commandKey, int a, int g, TypeCommandeEnCours record);
+    void changeCommandParameters(const QString &commandKey, int a, int g, const TypeCommandeEnCours &record);
     void addConditionNode(StructureTree::Node command, int a, StructureTree::Relation relation,
                           StructureTree::Node relative);
     void ConfigureSortie(const QString &moduleKey, const QString &slice, TypeCommandeEnCours &record);
     void ModifieSortie(const QString &moduleKey, const QString &slice, TypeCommandeEnCours &record);
+    // The command a node with outputs stands for.
+    TypeCommandeEnCours commandOf(const QString &commandKey, qint16 connectedStep, TypeCommandeEnCours known);
     QList<qint16> takeOutputSteps(const QString &outputKey, TypeCommandeEnCours &record);
     void renameSelection(const QString &oldKey, const QString &newKey);
 
@@ -107,4 +136,6 @@ private:
     // The command a command without steps stands for, by its node key:
     // outputs connected to it later are written from its own values.
     QHash<QString, TypeCommandeEnCours> m_commandsWithoutSteps;
+    QHash<int, EditingSession> m_sessions;
+    int m_lastSession = 0;
 };

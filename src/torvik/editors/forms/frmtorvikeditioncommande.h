@@ -24,7 +24,7 @@ class FrmTorvikEditionCommande : public QDialog
     Q_OBJECT
 
 public:
-    // Opens the editor modeless on the node that CommandeEnCours
+    // Opens the editor modeless on the node that the input's record
     // describes; the result goes to handback (which must outlive the window
     // or close it first).
     static FrmTorvikEditionCommande *openWindow(QWidget *parent, const CommandEditorInput &input,
@@ -37,6 +37,7 @@ public:
     void Form_Load(const CommandEditorInput &input);
     // Closes the window from code: the tree's selection lock is left alone.
     void unload();
+    bool isUnloaded() const { return m_unloaded; }
 
     CommandEditor &editor() { return m_editor; }
     // The group editors rebuild a group list after renaming (AppError when

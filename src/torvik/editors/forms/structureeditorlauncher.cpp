@@ -11,6 +11,18 @@ StructureEditorLauncher::~StructureEditorLauncher()
     closeEditors();
 }
 
+void StructureEditorLauncher::opened(int session, QWidget *window, EditorHandbackReceiver *receiver)
+{
+    // Sessions whose window went are forgotten as new ones come.
+    for (auto it = m_sessions.begin(); it != m_sessions.end();) {
+        if (!it->window)
+            it = m_sessions.erase(it);
+        else
+            ++it;
+    }
+    m_sessions.insert(session, Opened{window, receiver});
+}
+
 void StructureEditorLauncher::openCommandEditor(const CommandEditorRequest &request,
                                                 EditorHandbackReceiver *receiver)
 {
@@ -19,8 +31,10 @@ void StructureEditorLauncher::openCommandEditor(const CommandEditorRequest &requ
                                                                        : CommandEditorMode::Creation;
     input.PasAssocie = request.PasAssocie;
     input.P_CleNoeud = request.nodeKey;
-    m_commandReceiver = receiver;
+    input.session = request.session;
+    input.command = request.command;
     m_command = FrmTorvikEditionCommande::openWindow(nullptr, input, this);
+    opened(request.session, m_command, receiver);
 }
 
 void StructureEditorLauncher::openInputTypeEditor(const InputTypeEditorRequest &request,
@@ -33,8 +47,10 @@ void StructureEditorLauncher::openInputTypeEditor(const InputTypeEditorRequest &
     input.Zone = qint16(request.Zone);
     input.DebouceTime = qint16(request.DebouceTime);
     input.P_CleNoeud = request.nodeKey;
-    m_inputTypeReceiver = receiver;
+    input.session = request.session;
     m_inputType = FrmTorvikTypeZone::openWindow(nullptr, input, this);
+    m_inputTypeSession = request.session;
+    opened(request.session, m_inputType, receiver);
 }
 
 void StructureEditorLauncher::openOutputEditor(const OutputEditorRequest &request,
@@ -44,8 +60,9 @@ void StructureEditorLauncher::openOutputEditor(const OutputEditorRequest &reques
     input.InputSortieActivee = request.InputSortieActivee;
     input.P_CleNoeud = request.nodeKey;
     input.singleRelay = request.singleRelay;
-    m_relaysReceiver = receiver;
+    input.session = request.session;
     m_relays = FrmTorvikEditionSortie::openWindow(nullptr, input, this);
+    opened(request.session, m_relays, receiver);
 }
 
 FrmTorvikEditionCommande *StructureEditorLauncher::commandEditor() const
@@ -63,34 +80,61 @@ FrmTorvikEditionSortie *StructureEditorLauncher::relaySelection() const
     return m_relays;
 }
 
+bool StructureEditorLauncher::isOpen(int session) const
+{
+    const auto it = m_sessions.constFind(session);
+    if (it == m_sessions.cend() || !it->window || !it->window->isVisible())
+        return false;
+    if (auto *command = qobject_cast<FrmTorvikEditionCommande *>(it->window.data()); command && command->isUnloaded())
+        return false;
+    // The input-type dialog is one window that each opening fills anew.
+    if (it->window == m_inputType && session != m_inputTypeSession)
+        return false;
+    return true;
+}
+
 void StructureEditorLauncher::closeEditors()
 {
     // The receivers go with the structure window: nothing is handed back.
-    m_commandReceiver = m_inputTypeReceiver = m_relaysReceiver = nullptr;
-    if (m_command)
-        m_command->unload();
-    if (m_inputType)
-        m_inputType->close();
-    if (m_relays)
-        m_relays->close();
+    const QHash<int, Opened> sessions = std::exchange(m_sessions, {});
+    for (const Opened &open : sessions) {
+        if (!open.window)
+            continue;
+        if (auto *command = qobject_cast<FrmTorvikEditionCommande *>(open.window.data()))
+            command->unload();
+        else
+            open.window->close();
+    }
+}
+
+EditorHandbackReceiver *StructureEditorLauncher::receiverOf(int session) const
+{
+    const auto it = m_sessions.constFind(session);
+    return it == m_sessions.cend() ? nullptr : it->receiver;
+}
+
+bool StructureEditorLauncher::stillOwns(int session)
+{
+    EditorHandbackReceiver *receiver = receiverOf(session);
+    return receiver && receiver->ownsSession(session);
 }
 
 void StructureEditorLauncher::RetourFonction(const CommandEditorResult &result)
 {
-    if (m_commandReceiver)
-        m_commandReceiver->applyRetourFonction({result.P_CleNoeud, result.text()});
+    if (EditorHandbackReceiver *receiver = receiverOf(result.session))
+        receiver->applyRetourFonction({result.P_CleNoeud, result.text(), result.command, result.session});
 }
 
 void StructureEditorLauncher::RetourTypeZone(const InputTypeResult &result)
 {
-    if (m_inputTypeReceiver)
-        m_inputTypeReceiver->applyRetourTypeZone({result.P_CleNoeud, result.type});
+    if (EditorHandbackReceiver *receiver = receiverOf(result.session))
+        receiver->applyRetourTypeZone({result.P_CleNoeud, result.type, result.session});
 }
 
 void StructureEditorLauncher::RetourSortie(const RelaySelectionResult &result)
 {
-    if (m_relaysReceiver)
-        m_relaysReceiver->applyRetourSortie({result.P_CleNoeud, result.selection});
+    if (EditorHandbackReceiver *receiver = receiverOf(result.session))
+        receiver->applyRetourSortie({result.P_CleNoeud, result.selection, result.session});
 }
 
 void StructureEditorLauncher::install()
