@@ -2,60 +2,12 @@
 // window's context menu: what they confirm lands in the tree and the step
 // rows, and a Cancel writes nothing.
 
-#include "editingfixture.h"
-
-#include "torvik/editors/commandkinds.h"
-#include "torvik/editors/forms/editorpictures.h"
-#include "torvik/editors/forms/frmtorvikeditioncommande.h"
-#include "torvik/editors/forms/frmtorvikeditionsortie.h"
-#include "torvik/editors/forms/frmtorviktypezone.h"
-#include "torvik/editors/forms/structureeditorlauncher.h"
-
-#include <QComboBox>
-#include <QListWidget>
-#include <QPushButton>
+#include "realeditors.h"
 
 using E = ContextMenuEntry;
 
 namespace {
 const QString Terminal5 = QStringLiteral("N004-000-005-000");
-
-// The real editors in place of the fixture's stand-in.
-struct RealEditors
-{
-    RealEditors() { EditorLaunchers::install(&launcher); }
-    StructureEditorLauncher launcher;
-};
-
-// Right-click on the node and choose the entry from the window's menu.
-bool chooseFromMenu(EditingFixture &f, const QString &key, E entry)
-{
-    bool offered = false;
-    StructureWindowEditing::setMenuChooser([&](const QList<E> &entries) -> std::optional<E> {
-        offered = entries.contains(entry);
-        return offered ? std::optional<E>(entry) : std::nullopt;
-    });
-    f.click(key);
-    f.window->mouseReleased(Qt::RightButton);
-    return offered;
-}
-
-void pick(QComboBox *box, int itemData)
-{
-    const int at = box->findData(itemData);
-    QVERIFY(at >= 0);
-    box->setCurrentIndex(at);
-    emit box->activated(at);
-}
-
-QComboBox *comboNamed(FrmTorvikEditionCommande *form, const QString &name)
-{
-    for (EditorList which : AllLists) {
-        if (form->combo(which)->objectName() == name)
-            return form->combo(which);
-    }
-    return nullptr;
-}
 } // namespace
 
 class TestEditorsInStructure : public QObject

@@ -61,7 +61,7 @@ private slots:
         QCOMPARE(f.editors.closeAllCount, 1); // the editor goes with the window
     }
 
-    void aRightPressNeverMovesTheSelection()
+    void aRightPressChoosesItsNodeThroughTheLock()
     {
         EditingFixture f;
         f.load();
@@ -76,18 +76,31 @@ private slots:
         const QPoint buttons = view->visualItemRect(f.tree().node(ButtonsRoot)).center();
         const QPoint terminals = view->visualItemRect(f.tree().node("N000-000")).center();
 
-        QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, terminals);
-        QVERIFY(menus.isEmpty()); // nothing clicked yet
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, buttons);
         QCOMPARE(f.editing().CleNoeudSelectionne, ButtonsRoot);
         QVERIFY(menus.isEmpty()); // a left release opens no menu
 
+        // The installer right-clicks the node meant: its menu, not the one
+        // of the node selected before.
         QTest::mousePress(view->viewport(), Qt::RightButton, {}, terminals);
-        QCOMPARE(view->currentItem(), f.tree().node(ButtonsRoot));
+        QCOMPARE(view->currentItem(), f.tree().node("N000-000"));
         QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, terminals);
         QCOMPARE(menus.size(), 1);
-        QCOMPARE(menus.first(), (QList<E>{E::MnuAjouterBouton, E::MnuScanBouton, E::MnuVoirProgrammation}));
-        QCOMPARE(f.editing().CleNoeudSelectionne, ButtonsRoot);
+        QCOMPARE(menus.first(), (QList<E>{E::MnuVoirProgrammation}));
+        QCOMPARE(f.editing().CleNoeudSelectionne, QString("N000-000"));
+
+        // Under the lock a right press elsewhere is refused like a click, and
+        // its release opens no menu.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, buttons);
+        QVERIFY(f.choose(ButtonsRoot, E::MnuAjouterBouton));
+        QVERIFY(f.choose("N004-002-001-000", E::MnuAjoutFonction));
+        menus.clear();
+        QTest::mousePress(view->viewport(), Qt::RightButton, {}, terminals);
+        QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, terminals);
+        QVERIFY(menus.isEmpty());
+        QCOMPARE(f.prompter.messages.size(), 1);
+        QCOMPARE(f.editing().CleNoeudSelectionne, QString("N004-002-001-000"));
+        QCOMPARE(view->currentItem(), f.tree().node("N004-002-001-000"));
     }
 
     void creatingACommand_data()

@@ -1,6 +1,7 @@
 #include "torvik/editing/forms/frmidentificationbouton.h"
 
 #include "common/conversions.h"
+#include "link/exchangescope.h"
 #include "common/errortrap.h"
 #include "common/prompter.h"
 #include "common/translation.h"
@@ -111,18 +112,34 @@ void FrmIdentificationBouton::TmrLookTouchID_Timer()
         done(QDialog::Rejected);
         return;
     }
-    const bool ok = ErrorTrap::guard(trap("TmrLookTouchID_Timer"), [&] {
-        if (m_source == Source::TorvikStructure && m_poller) {
-            QString identifier;
-            switch (m_poller->poll(identifier)) {
-            case ButtonPressPoller::Poll::Pressed: TxtIdentification->setText(identifier); break;
-            case ButtonPressPoller::Poll::Stop: FinIdentification = true; break;
-            case ButtonPressPoller::Poll::Nothing: break;
-            }
-        } else if (m_source == Source::AudioCommand && !IDBoutonRecu.ID.isEmpty()) {
-            TxtIdentification->setText(Conversions::FncTxtHex(IDBoutonRecu.ID));
+    bool ok = true;
+    if (m_source == Source::TorvikStructure && m_poller) {
+        // Over the UDP link the poll's waits run events: the close box, OK
+        // and Cancel may come in the middle. The bus is given back once the
+        // poll is over, never inside it.
+        const ExchangeScope exchange;
+        if (!exchange.refused()) {
+            m_polling = true;
+            ok = ErrorTrap::guard(trap("TmrLookTouchID_Timer"), [&] {
+                QString identifier;
+                switch (m_poller->poll(identifier)) {
+                case ButtonPressPoller::Poll::Pressed: TxtIdentification->setText(identifier); break;
+                case ButtonPressPoller::Poll::Stop: FinIdentification = true; break;
+                case ButtonPressPoller::Poll::Nothing: break;
+                }
+            });
+            m_polling = false;
         }
-    });
+        if (!isVisible()) {
+            releaseBus(); // closed by its close box during the poll
+            return;
+        }
+    } else if (m_source == Source::AudioCommand) {
+        ok = ErrorTrap::guard(trap("TmrLookTouchID_Timer"), [&] {
+            if (!IDBoutonRecu.ID.isEmpty())
+                TxtIdentification->setText(Conversions::FncTxtHex(IDBoutonRecu.ID));
+        });
+    }
     // After an unexpected error the polling stops; the dialog stays open.
     if (ok)
         TmrLookTouchID->start();
@@ -157,8 +174,10 @@ void FrmIdentificationBouton::CmdAnnuler_Click()
 
 void FrmIdentificationBouton::closeEvent(QCloseEvent *event)
 {
-    // The close box: closes at once, writes nothing.
+    // The close box: closes at once, writes nothing. During a poll the bus
+    // goes back when the poll is over.
     TmrLookTouchID->stop();
-    releaseBus();
+    if (!m_polling)
+        releaseBus();
     QDialog::closeEvent(event);
 }

@@ -64,4 +64,5 @@ private:
 
     Source m_source = Source::TorvikStructure;
     std::unique_ptr<ButtonPressPoller> m_poller;
+    bool m_polling = false; // a tick's exchange runs (its waits may run events)
 };

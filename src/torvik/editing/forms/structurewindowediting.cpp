@@ -2,6 +2,7 @@
 
 #include "common/errortrap.h"
 #include "common/translation.h"
+#include "link/exchangescope.h"
 #include "link/framesender.h"
 #include "torvik/editing/buttonpresspoller.h"
 #include "torvik/editing/editingmessages.h"
@@ -31,7 +32,7 @@ StructureWindowEditing::ModalRunner &modalRunner()
     return runner;
 }
 
-std::optional<ContextMenuEntry> showMenu(QWidget *parent, const QList<ContextMenuEntry> &entries)
+std::optional<ContextMenuEntry> showMenu(QWidget *parent, const QList<ContextMenuEntry> &entries, const QPoint &at)
 {
     if (menuChooser())
         return menuChooser()(entries);
@@ -42,7 +43,7 @@ std::optional<ContextMenuEntry> showMenu(QWidget *parent, const QList<ContextMen
         action->setObjectName(ContextMenu::name(entry));
         action->setData(int(entry));
     }
-    QAction *chosen = menu.exec(QCursor::pos());
+    QAction *chosen = menu.exec(at);
     if (!chosen)
         return std::nullopt;
     return ContextMenuEntry(chosen->data().toInt());
@@ -78,11 +79,33 @@ void StructureWindowEditing::nodeClicked(StructureTree::Node node)
 
 void StructureWindowEditing::mouseReleased(Qt::MouseButton button)
 {
-    const QList<ContextMenuEntry> entries = m_editing->TrvStructure_MouseUp(button);
+    openMenu(m_editing->TrvStructure_MouseUp(button), QCursor::pos());
+}
+
+void StructureWindowEditing::keyboardMove(StructureTree::Node node)
+{
+    m_editing->keyboardMove(node);
+}
+
+void StructureWindowEditing::contextMenuKey()
+{
+    // The menu the right button would open on the selected node, under it.
+    QTreeWidget *view = m_window.TrvStructure;
+    QPoint at = view->viewport()->mapToGlobal(QPoint(0, 0));
+    if (StructureTree::Node node = m_window.tree().find(m_editing->CleNoeudSelectionne)) {
+        view->scrollToItem(node);
+        const QRect rect = view->visualItemRect(node);
+        at = view->viewport()->mapToGlobal(QPoint(rect.left() + 8, rect.bottom()));
+    }
+    openMenu(m_editing->TrvStructure_MouseUp(Qt::RightButton), at);
+}
+
+void StructureWindowEditing::openMenu(const QList<ContextMenuEntry> &entries, const QPoint &at)
+{
     if (entries.isEmpty())
         return;
     QPointer<StructureWindowEditing> alive(this);
-    const std::optional<ContextMenuEntry> chosen = showMenu(m_window.TrvStructure, entries);
+    const std::optional<ContextMenuEntry> chosen = showMenu(m_window.TrvStructure, entries, at);
     if (alive && chosen)
         choose(*chosen);
 }
@@ -121,13 +144,18 @@ void StructureWindowEditing::MnuIdentifierBouton_Click()
 {
     StructureTrap::guard("MnuIdentifierBouton_Click", StructureTrap::Wording::Standard, [&] {
         auto poller = std::make_unique<ButtonPressPoller>(TransportSender::instance());
-        if (!poller->start())
-            return;
+        QPointer<StructureWindowEditing> alive(this);
+        {
+            const ExchangeScope exchange;
+            if (exchange.refused() || !poller->start())
+                return;
+        }
+        if (!alive || ExchangeScope::deletionHeld(&m_window))
+            return; // the window closed while the bus was taken: the poller gives it back
         FrmIdentificationBouton dialog(&m_window);
         dialog.P_CleNoeud = m_editing->CleNoeudSelectionne;
         dialog.setSource(FrmIdentificationBouton::Source::TorvikStructure);
         dialog.setPoller(std::move(poller));
-        QPointer<StructureWindowEditing> alive(this);
         connect(&dialog, &FrmIdentificationBouton::identifiedForStructure, this,
                 [this](const QString &key, const QString &identifier) {
                     m_editing->applyIdentification(key, identifier);
@@ -144,9 +172,15 @@ void StructureWindowEditing::MnuIdentifierBouton_Click()
 void StructureWindowEditing::MnuScanBouton_Click()
 {
     StructureTrap::guard("MnuScanBouton_Click", StructureTrap::Wording::Standard, [&] {
-        auto poller = std::make_unique<ButtonPressPoller>(TransportSender::instance());
-        if (!poller->start())
-            return;
+        auto poller = std::make_shared<ButtonPressPoller>(TransportSender::instance());
+        QPointer<StructureWindowEditing> alive(this);
+        {
+            const ExchangeScope exchange;
+            if (exchange.refused() || !poller->start())
+                return;
+        }
+        if (!alive || ExchangeScope::deletionHeld(&m_window))
+            return; // the window closed while the bus was taken: the poller gives it back
         m_scan = std::move(poller);
         m_editing->ScanEnCours = true;
         m_window.Label1->setText(TexteTraduction(EditingMessage::ScanRunning));
@@ -171,15 +205,29 @@ void StructureWindowEditing::TmrScanBouton_Timer()
     m_progressionScan = qint16(m_progressionScan + 10 > 100 ? 0 : m_progressionScan + 10);
     m_window.ProgressBar1->setValue(m_progressionScan);
     QPointer<StructureWindowEditing> alive(this);
-    const bool ok = StructureTrap::guard("TmrScanBouton_Timer", StructureTrap::Wording::Standard, [&] {
-        QString identifier;
-        switch (m_scan ? m_scan->poll(identifier) : ButtonPressPoller::Poll::Nothing) {
-        case ButtonPressPoller::Poll::Pressed: m_editing->MettreEnEvidenceBouton(identifier); break;
-        case ButtonPressPoller::Poll::Stop: m_editing->FermetureDemandee = true; break;
-        case ButtonPressPoller::Poll::Nothing: break;
+    bool ok = true;
+    {
+        // Over the UDP link the poll's waits run events: Stop, the window's
+        // close and the quit may come in the middle. The poller stays alive
+        // until the poll is over and the window's deletion waits; what the
+        // poll brought is used only if the scan still runs then.
+        const ExchangeScope exchange;
+        if (!exchange.refused()) {
+            const std::shared_ptr<ButtonPressPoller> scan = m_scan;
+            ok = StructureTrap::guard("TmrScanBouton_Timer", StructureTrap::Wording::Standard, [&] {
+                QString identifier;
+                const ButtonPressPoller::Poll poll = scan ? scan->poll(identifier) : ButtonPressPoller::Poll::Nothing;
+                if (!alive || !m_editing->ScanEnCours || ExchangeScope::deletionHeld(&m_window))
+                    return;
+                switch (poll) {
+                case ButtonPressPoller::Poll::Pressed: m_editing->MettreEnEvidenceBouton(identifier); break;
+                case ButtonPressPoller::Poll::Stop: m_editing->FermetureDemandee = true; break;
+                case ButtonPressPoller::Poll::Nothing: break;
+                }
+            });
         }
-    });
-    if (alive && ok)
+    }
+    if (alive && ok && m_editing->ScanEnCours && !ExchangeScope::deletionHeld(&m_window))
         m_window.TmrScanBouton->start();
 }
 

@@ -30,6 +30,8 @@ public:
     // StructureEditingPlugin
     void nodeClicked(StructureTree::Node node) override;
     void mouseReleased(Qt::MouseButton button) override;
+    void keyboardMove(StructureTree::Node node) override;
+    void contextMenuKey() override;
     void closeButtonClicked() override;
     bool queryUnload(CloseRequest::Requester requester) override;
     void unloading() override;
@@ -41,17 +43,23 @@ public:
 
     // How a menu is shown and a modal dialog run (tests answer them).
     using MenuChooser = std::function<std::optional<ContextMenuEntry>(const QList<ContextMenuEntry> &)>;
+    // (the chooser gets the entries; the window's menu opens at the point
+    // given: the pointer, or the selected node for the menu key)
     static void setMenuChooser(MenuChooser chooser);
     using ModalRunner = std::function<void(FrmIdentificationBouton &)>;
     static void setModalRunner(ModalRunner runner);
 
 private:
+    void openMenu(const QList<ContextMenuEntry> &entries, const QPoint &at);
     void choose(ContextMenuEntry entry);
     void stopScan();
 
     FrmTorvikStructure &m_window;
     std::unique_ptr<StructureEditing> m_editing;
-    std::unique_ptr<ButtonPressPoller> m_scan;
+    // Shared with the tick that polls it: over the UDP link the poll's wait
+    // runs events, and Stop or the window's close may end the scan (or the
+    // window) before the poll returns.
+    std::shared_ptr<ButtonPressPoller> m_scan;
     qint16 m_progressionScan = 0;
 };
 

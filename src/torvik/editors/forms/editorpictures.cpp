@@ -3,8 +3,10 @@
 #include "common/forms/windowplacement.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleOptionFocusRect>
 
 namespace EditorPictures {
 
@@ -75,6 +77,7 @@ ClickablePicture::ClickablePicture(QWidget *parent)
 {
     setFrameShape(QFrame::Box);
     setScaledContents(true);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void ClickablePicture::mousePressEvent(QMouseEvent *event)
@@ -82,4 +85,30 @@ void ClickablePicture::mousePressEvent(QMouseEvent *event)
     event->accept();
     if (isEnabled())
         emit clicked();
+}
+
+void ClickablePicture::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        if (isEnabled())
+            emit clicked();
+        return;
+    default: QLabel::keyPressEvent(event);
+    }
+}
+
+void ClickablePicture::paintEvent(QPaintEvent *event)
+{
+    QLabel::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter p(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = rect().adjusted(3, 3, -3, -3);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
 }

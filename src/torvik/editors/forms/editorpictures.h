@@ -25,7 +25,9 @@ void place(QWidget *control, int left, int top, int width, int height);
 
 } // namespace EditorPictures
 
-// A picture that reports a click of any button while it is enabled.
+// A picture that reports a click of any button while it is enabled. It
+// takes the focus (Tab, or a click) and Space or Enter click it too; the
+// focused picture shows a dotted frame.
 class ClickablePicture : public QLabel
 {
     Q_OBJECT
@@ -38,4 +40,6 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 };

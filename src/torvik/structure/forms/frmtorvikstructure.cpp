@@ -7,6 +7,7 @@
 #include "torvik/structure/nodekey.h"
 #include "torvik/structure/structureimages.h"
 #include "torvik/structure/structuretrap.h"
+#include "torvik/structure/forms/structuretreeview.h"
 #include "common/forms/traduitform.h"
 #include "common/translation.h"
 #include "common/variables.h"
@@ -82,7 +83,7 @@ private:
 
 FrmTorvikStructure::FrmTorvikStructure(QWidget *parent)
     : QWidget(parent)
-    , TrvStructure(new QTreeWidget(this))
+    , TrvStructure(new StructureTreeView(this))
     , Label1(boldLabel(this))
     , ProgressBar1(new QProgressBar(this))
     , LblPourCent(boldLabel(this))
@@ -128,6 +129,18 @@ FrmTorvikStructure::FrmTorvikStructure(QWidget *parent)
     // Qt moves the current item on any press and reports clicks on the
     // release: the tree's clicks are taken here, before the view sees them.
     TrvStructure->viewport()->installEventFilter(this);
+    // The keys go through the editing as the clicks do.
+    auto *view = static_cast<StructureTreeView *>(TrvStructure);
+    connect(view, &StructureTreeView::nodeChosenByKeyboard, this, [this](QTreeWidgetItem *node) {
+        if (m_editing)
+            m_editing->keyboardMove(node);
+        else
+            m_tree->setSelected(node);
+    });
+    connect(view, &StructureTreeView::contextMenuKeyPressed, this, [this] {
+        if (m_editing)
+            m_editing->contextMenuKey();
+    });
     if (s_editingFactory)
         m_editing = s_editingFactory(*this);
 }
@@ -297,19 +310,23 @@ bool FrmTorvikStructure::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() != Qt::LeftButton)
-            return true; // a right press never moves the selection
+        if (mouse->button() != Qt::LeftButton && mouse->button() != Qt::RightButton)
+            return true;
         QTreeWidgetItem *item = TrvStructure->itemAt(mouse->position().toPoint());
         if (!item)
             return true;
+        const bool left = mouse->button() == Qt::LeftButton;
         // The fold mark left of the node unfolds it and clicks nothing.
         if (mouse->position().x() < TrvStructure->visualItemRect(item).left())
-            return false;
+            return !left;
+        // A right press chooses its node as a left one does: the menu that
+        // opens at the release is that node's.
+        TrvStructure->setFocus(Qt::MouseFocusReason);
         if (m_editing)
             m_editing->nodeClicked(item);
         else
             m_tree->setSelected(item);
-        if (event->type() == QEvent::MouseButtonDblClick && item->childCount() > 0)
+        if (left && event->type() == QEvent::MouseButtonDblClick && item->childCount() > 0)
             item->setExpanded(!item->isExpanded());
         return true;
     }

@@ -14,12 +14,18 @@ class StructureEditingPlugin
 public:
     virtual ~StructureEditingPlugin() = default;
 
-    // A left click on a node. The window has not moved the selection: the
-    // plug-in selects the node it accepts (or the node under edit).
+    // A left or right press on a node. The window has not moved the
+    // selection: the plug-in selects the node it accepts (or the node under
+    // edit).
     virtual void nodeClicked(StructureTree::Node node) = 0;
-    // A mouse button released over the tree (a right press never moves
-    // the tree's selection).
+    // A mouse button released over the tree.
     virtual void mouseReleased(Qt::MouseButton button) = 0;
+    // A key moved the tree to a node; the window has not moved the
+    // selection: the plug-in selects the node it accepts.
+    virtual void keyboardMove(StructureTree::Node node) = 0;
+    // The context-menu key (or Shift+F10) on the tree: the selected node's
+    // menu, at the node.
+    virtual void contextMenuKey() = 0;
     // The window's close button.
     virtual void closeButtonClicked() = 0;
     // Asked before the window closes; false keeps it open.
