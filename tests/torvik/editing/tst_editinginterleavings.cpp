@@ -1,0 +1,275 @@
+// Two editors open at once, the keyboard and the right button: the real
+// editors opened from the structure window's menu never write a command's
+// steps for another input, never rewrite a step that has become another
+// command's, and the node acted on is always the node shown.
+
+#include "realeditors.h"
+
+#include "torvik/structure/nodekey.h"
+#include "torvik/structure/programsteps.h"
+#include "torvik/structure/stepownership.h"
+
+#include <QTreeWidget>
+
+using E = ContextMenuEntry;
+using Node = StructureTree::Node;
+
+namespace {
+const QString Terminal5 = QStringLiteral("N004-000-005-000");
+const QString TempoOn3 = QStringLiteral("N015-000-003-000-001");
+const QString ConditionOn5 = QStringLiteral("N016-000-005-000-001-000-000-001");
+
+// The steps in use programmed on a terminal.
+int stepsOnTerminal(EditingFixture &f, int terminal)
+{
+    return f.steps.scalar("SELECT COUNT(*) FROM [Boucles] WHERE Fonction <> 0 AND ZoneType = 9 AND ZoneEx = ?",
+                          {terminal})
+        .toInt();
+}
+
+// The window on screen with every command unfolded.
+QTreeWidget *shownTree(EditingFixture &f)
+{
+    f.form->resize(900, 900);
+    f.form->show();
+    f.editing().MnuVoirProgrammation_Click();
+    return f.form->TrvStructure;
+}
+
+QPoint centreOf(EditingFixture &f, const QString &key)
+{
+    return f.form->TrvStructure->visualItemRect(f.tree().node(key)).center();
+}
+} // namespace
+
+class TestEditingInterleavings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { StructureWindowEditing::setMenuChooser({}); }
+
+    // The relay selection of terminal 3's timer confirmed while the command
+    // editor is open on terminal 5: the command confirmed then is terminal 5's.
+    void aRelayResultNeverMovesACommandToItsInput_data()
+    {
+        QTest::addColumn<bool>("creation");
+        QTest::newRow("new command") << true;
+        QTest::newRow("kind changed") << false;
+    }
+    void aRelayResultNeverMovesACommandToItsInput()
+    {
+        QFETCH(bool, creation);
+        EditingFixture f;
+        f.load({"31 T3 Tempo o1.1", "1 T5 ActiveCondition c6"});
+        RealEditors editors;
+        QVERIFY(chooseFromMenu(f, TempoOn3, E::MnuAjoutSortie));
+        QPointer<FrmTorvikEditionSortie> relays = editors.launcher.relaySelection();
+        QVERIFY(relays);
+        QVERIFY(chooseFromMenu(f, creation ? Terminal5 : ConditionOn5, creation ? E::MnuAjoutFonction : E::MnuModifFonction));
+        QPointer<FrmTorvikEditionCommande> command = editors.launcher.commandEditor();
+        QVERIFY(command);
+
+        QTest::mouseClick(relays->CmdOk, Qt::LeftButton); // no change
+        QTRY_VERIFY(!relays);
+        if (creation)
+            confirmKind(command, Kind::ActiveCondition, "CmbConditionChoix", 5); // shown after condition 6
+        else
+            confirmKind(command, Kind::EteindGroupe, "CmbGroupeExtinction", 2);
+        QTRY_VERIFY(!command);
+
+        QCOMPARE(stepsOnTerminal(f, 3), 1); // the timer's output, and nothing more
+        QCOMPARE(stepsOnTerminal(f, 5), creation ? 2 : 1);
+        QVERIFY(f.prompter.messages.isEmpty());
+        QVERIFY(f.sameAsRebuilt());
+    }
+
+    // The command editor open on a command: the command cannot be deleted
+    // or opened again, and when its step is taken by another command behind
+    // its back its OK writes nothing.
+    void theCommandEditorNeverRewritesAnotherCommandsStep()
+    {
+        EditingFixture f;
+        f.load({"1 T5 ActiveCondition c5"});
+        RealEditors editors;
+        QVERIFY(chooseFromMenu(f, ConditionOn5, E::MnuModifFonction));
+        QPointer<FrmTorvikEditionCommande> command = editors.launcher.commandEditor();
+        QVERIFY(command);
+        const QList<E> offered = menuOf(f, ConditionOn5);
+        QVERIFY(!offered.contains(E::MnuSupprimerCommande));
+        QVERIFY(!offered.contains(E::MnuModifFonction));
+
+        // Freed and taken by a switch-off on the same terminal all the same.
+        f.programSteps().SupprimerPasDeProgramme(1);
+        TypeCommandeEnCours other;
+        other.ZoneType = 9;
+        other.ZoneEx = 5;
+        other.Type = 4;
+        other.Fonction = 16;
+        other.NumCommande = 8;
+        other.Remarques = QStringLiteral("EteindGroupe");
+        other.ActivePart[2] = 1;
+        QCOMPARE(f.programSteps().allocate(other).steps, QList<qint16>{1});
+        const QString before = f.steps.snapshot();
+
+        confirmKind(command, Kind::ActiveCondition, "CmbConditionChoix", 7);
+        QTRY_VERIFY(!command);
+        QCOMPARE(f.steps.snapshot(), before);
+        QCOMPARE(f.prompter.messageTexts(), QStringList{StepOwnership::messageNoLongerOwned()});
+        QVERIFY(TorvikState::NavigationLibre);
+    }
+
+    // The input-type dialog of terminal 3 confirmed while the command editor
+    // is open on terminal 5: terminal 5's new step keeps terminal 5's type.
+    void theInputTypeDialogNeverTypesAnotherTerminal()
+    {
+        EditingFixture f;
+        f.load({"20 T3:1 ActiveCondition c5"});
+        RealEditors editors;
+        QVERIFY(chooseFromMenu(f, "N001-000-003-000", E::MnuModifieTypeZone));
+        QPointer<FrmTorvikTypeZone> type = editors.launcher.inputTypeEditor();
+        QVERIFY(type);
+        QVERIFY(chooseFromMenu(f, Terminal5, E::MnuAjoutFonction));
+        QPointer<FrmTorvikEditionCommande> command = editors.launcher.commandEditor();
+        QVERIFY(command);
+
+        QTest::mouseClick(type->CmdOk, Qt::LeftButton);
+        QTRY_VERIFY(!type || !type->isVisible());
+        confirmKind(command, Kind::ActiveCondition, "CmbConditionChoix", 6);
+        QTRY_VERIFY(!command);
+        QCOMPARE(f.steps.row(1).value("ZoneEx").toInt(), 5);
+        QCOMPARE(f.steps.row(1).value("Type").toInt(), 4);
+        QCOMPARE(f.steps.row(20).value("Type").toInt(), 1);
+        QVERIFY(f.sameAsRebuilt());
+    }
+
+    // The terminal's programming cannot go while its type dialog is open,
+    // and a step that became another input's all the same is not typed.
+    void theInputTypeDialogNeverTypesAStepThatIsNoLongerItsTerminals()
+    {
+        EditingFixture f;
+        f.load({"20 T3:1 ActiveCondition c5"});
+        RealEditors editors;
+        QVERIFY(chooseFromMenu(f, "N001-000-003-000", E::MnuModifieTypeZone));
+        QPointer<FrmTorvikTypeZone> type = editors.launcher.inputTypeEditor();
+        QVERIFY(type);
+        QVERIFY(!menuOf(f, "N001-000-003-000").contains(E::MnuSupprimerBorne));
+        QVERIFY(!menuOf(f, "N016-000-003-000-001-000-000-020").contains(E::MnuSupprimerCommande));
+
+        f.steps.exec("UPDATE [Boucles] SET ZoneEx = 5, Type = 4 WHERE Boucle = 20");
+        QTest::mouseClick(type->typePictures[3], Qt::LeftButton);
+        QTest::mouseClick(type->CmdOk, Qt::LeftButton);
+        QTRY_VERIFY(!type || !type->isVisible());
+        QCOMPARE(f.steps.row(20).value("Type").toInt(), 4);
+        QCOMPARE(f.prompter.messageTexts(), QStringList{StepOwnership::messageNoLongerOwned()});
+        QVERIFY(f.tree().find("N001-000-003-000")); // the node keeps its type too
+    }
+
+    // One command editor at a time, and none left once the window closed.
+    void aSecondCommandEditorIsNotOffered()
+    {
+        EditingFixture f;
+        f.load({"1 T5 ActiveCondition c5"});
+        RealEditors editors;
+        QVERIFY(chooseFromMenu(f, ConditionOn5, E::MnuModifFonction));
+        QPointer<FrmTorvikEditionCommande> first = editors.launcher.commandEditor();
+        QVERIFY(first);
+        QVERIFY(!chooseFromMenu(f, ConditionOn5, E::MnuModifFonction));
+        QCOMPARE(editors.launcher.commandEditor(), first.data());
+        {
+            CloseRequest::ProgramClose byProgram;
+            QVERIFY(f.form->close());
+        }
+        QTRY_VERIFY(!first || first->isUnloaded());
+    }
+
+    // Down from the clicked command: the menu key's Delete deletes the
+    // command shown, not the one clicked before.
+    void theKeyboardActsOnTheNodeItShows_data()
+    {
+        QTest::addColumn<int>("menuKey");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+        QTest::newRow("shift F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+    }
+    void theKeyboardActsOnTheNodeItShows()
+    {
+        QFETCH(int, menuKey);
+        QFETCH(int, modifiers);
+        EditingFixture f;
+        f.load({"1 T5 ActiveCondition c6", "2 T5 ActiveCondition c5"}); // shown in this order
+        const QString a = ConditionOn5;
+        const QString b = "N016-000-005-000-002-000-000-002";
+        QTreeWidget *view = shownTree(f);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centreOf(f, a));
+        QCOMPARE(f.editing().CleNoeudSelectionne, a);
+        QTest::keyClick(view, Qt::Key_Down);
+        QCOMPARE(view->currentItem(), f.tree().node(b));
+        QCOMPARE(f.editing().CleNoeudSelectionne, b);
+
+        QList<E> offered;
+        StructureWindowEditing::setMenuChooser([&](const QList<E> &entries) {
+            offered = entries;
+            return std::optional<E>(E::MnuSupprimerCommande);
+        });
+        f.prompter.answerMessage(Prompter::Yes);
+        QTest::keyClick(view, Qt::Key(menuKey), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(offered.contains(E::MnuSupprimerCommande));
+        QVERIFY(f.tree().find(a));
+        QVERIFY(!f.tree().find(b));
+        QCOMPARE(f.steps.row(2).value("Fonction").toInt(), 0);
+        QCOMPARE(f.steps.row(1).value("Fonction").toInt(), 16);
+    }
+
+    // Under the lock a key cannot leave the node under edit; the refusal
+    // does not swallow the next right-click's menu.
+    void aKeyMoveIsRefusedUnderTheLock()
+    {
+        EditingFixture f;
+        f.load({"1 T5 ActiveCondition c5"});
+        QTreeWidget *view = shownTree(f);
+        QVERIFY(f.choose(Terminal5, E::MnuAjoutFonction)); // the stand-in editor holds it
+        QTest::keyClick(view, Qt::Key_Down);
+        QCOMPARE(f.prompter.messages.size(), 1);
+        QCOMPARE(f.editing().CleNoeudSelectionne, Terminal5);
+        QCOMPARE(view->currentItem(), f.tree().node(Terminal5));
+        bool menu = false;
+        StructureWindowEditing::setMenuChooser([&](const QList<E> &) {
+            menu = true;
+            return std::optional<E>();
+        });
+        QTest::mousePress(view->viewport(), Qt::RightButton, {}, centreOf(f, Terminal5));
+        QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, centreOf(f, Terminal5));
+        QVERIFY(menu);
+    }
+
+    // The kind pictures are reached with Tab and chosen with Space or Enter.
+    void theKindPicturesAnswerTheKeyboard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("space") << int(Qt::Key_Space);
+        QTest::newRow("enter") << int(Qt::Key_Return);
+    }
+    void theKindPicturesAnswerTheKeyboard()
+    {
+        QFETCH(int, key);
+        EditingFixture f;
+        f.load();
+        RealEditors editors;
+        QVERIFY(chooseFromMenu(f, Terminal5, E::MnuAjoutFonction));
+        QPointer<FrmTorvikEditionCommande> command = editors.launcher.commandEditor();
+        QVERIFY(command);
+        QVERIFY(QTest::qWaitForWindowActive(command));
+        for (Kind kind : {Kind::Tempo, Kind::RetourClavier, Kind::ActiveCondition}) {
+            ClickablePicture *picture = command->pictures[int(kind)];
+            QVERIFY(picture->focusPolicy() & Qt::TabFocus);
+            picture->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(picture, Qt::Key(key));
+            QVERIFY(command->frames[int(kind)]->isVisibleTo(command));
+        }
+        QTest::mouseClick(command->CmdAnnuler, Qt::LeftButton);
+    }
+};
+
+QTEST_MAIN(TestEditingInterleavings)
+#include "tst_editinginterleavings.moc"
