@@ -132,10 +132,22 @@ bool StructureWindowEditing::queryUnload(CloseRequest::Requester requester)
 
 void StructureWindowEditing::unloading()
 {
+    m_unloading = true;
     m_window.TmrScanBouton->stop();
     m_editing->ScanEnCours = false;
     m_scan.reset(); // releases the link gate
     m_editing->Form_Unload();
+}
+
+bool StructureWindowEditing::startPolling(ButtonPressPoller &poller)
+{
+    // Over the UDP link the start's waits run events: the window may close
+    // (or go) before the bus is taken.
+    QPointer<StructureWindowEditing> alive(this);
+    const ExchangeScope exchange;
+    if (exchange.refused() || !poller.start())
+        return false;
+    return alive && !m_unloading && !ExchangeScope::deletionHeld(&m_window);
 }
 
 // --- Identification ---------------------------------------------------------------
@@ -144,14 +156,8 @@ void StructureWindowEditing::MnuIdentifierBouton_Click()
 {
     StructureTrap::guard("MnuIdentifierBouton_Click", StructureTrap::Wording::Standard, [&] {
         auto poller = std::make_unique<ButtonPressPoller>(TransportSender::instance());
-        QPointer<StructureWindowEditing> alive(this);
-        {
-            const ExchangeScope exchange;
-            if (exchange.refused() || !poller->start())
-                return;
-        }
-        if (!alive || ExchangeScope::deletionHeld(&m_window))
-            return; // the window closed while the bus was taken: the poller gives it back
+        if (!startPolling(*poller))
+            return; // the poller gives the bus back
         FrmIdentificationBouton dialog(&m_window);
         dialog.P_CleNoeud = m_editing->CleNoeudSelectionne;
         dialog.setSource(FrmIdentificationBouton::Source::TorvikStructure);
@@ -173,14 +179,8 @@ void StructureWindowEditing::MnuScanBouton_Click()
 {
     StructureTrap::guard("MnuScanBouton_Click", StructureTrap::Wording::Standard, [&] {
         auto poller = std::make_shared<ButtonPressPoller>(TransportSender::instance());
-        QPointer<StructureWindowEditing> alive(this);
-        {
-            const ExchangeScope exchange;
-            if (exchange.refused() || !poller->start())
-                return;
-        }
-        if (!alive || ExchangeScope::deletionHeld(&m_window))
-            return; // the window closed while the bus was taken: the poller gives it back
+        if (!startPolling(*poller))
+            return; // the poller gives the bus back
         m_scan = std::move(poller);
         m_editing->ScanEnCours = true;
         m_window.Label1->setText(TexteTraduction(EditingMessage::ScanRunning));
@@ -227,7 +227,7 @@ void StructureWindowEditing::TmrScanBouton_Timer()
             });
         }
     }
-    if (alive && ok && m_editing->ScanEnCours && !ExchangeScope::deletionHeld(&m_window))
+    if (alive && ok && m_editing->ScanEnCours && !m_unloading)
         m_window.TmrScanBouton->start();
 }
 

@@ -50,6 +50,9 @@ public:
     static void setModalRunner(ModalRunner runner);
 
 private:
+    // Starts a poller: false when it did not start, or when the window
+    // closed meanwhile.
+    bool startPolling(ButtonPressPoller &poller);
     void openMenu(const QList<ContextMenuEntry> &entries, const QPoint &at);
     void choose(ContextMenuEntry entry);
     void stopScan();
@@ -61,6 +64,7 @@ private:
     // window) before the poll returns.
     std::shared_ptr<ButtonPressPoller> m_scan;
     qint16 m_progressionScan = 0;
+    bool m_unloading = false;
 };
 
 namespace TorvikEditing {
