@@ -171,8 +171,7 @@ private slots:
             QVERIFY(readRows(path) > 0);
             readTimes << threadMs() - start;
 
-            QTreeWidget view;
-            StructureTree tree(&view);
+            StructureTree tree;
             StructureBuilder builder(tree, path);
             StructureBuilder::readNames(path, "BorneSurCarte", "NumBorne", builder.NomBorne);
             StructureBuilder::readNames(path, "RelaisHelvan", "NumRelais", builder.NomRelais);

@@ -9,7 +9,7 @@
 #include "torvik/structure/programsteps.h"
 #include "torvik/structure/stepownership.h"
 
-#include <QTreeWidget>
+#include "torvik/structure/forms/structuretreeview.h"
 
 using E = ContextMenuEntry;
 using Node = StructureTree::Node;
@@ -28,7 +28,7 @@ int stepsOnTerminal(EditingFixture &f, int terminal)
 }
 
 // The window on screen with every command unfolded.
-QTreeWidget *shownTree(EditingFixture &f)
+StructureTreeView *shownTree(EditingFixture &f)
 {
     f.form->resize(900, 900);
     f.form->show();
@@ -38,7 +38,7 @@ QTreeWidget *shownTree(EditingFixture &f)
 
 QPoint centreOf(EditingFixture &f, const QString &key)
 {
-    return f.form->TrvStructure->visualItemRect(f.tree().node(key)).center();
+    return f.form->TrvStructure->nodeRect(f.tree().node(key)).center();
 }
 } // namespace
 
@@ -200,11 +200,11 @@ private slots:
         f.load({"1 T5 ActiveCondition c6", "2 T5 ActiveCondition c5"}); // shown in this order
         const QString a = ConditionOn5;
         const QString b = "N016-000-005-000-002-000-000-002";
-        QTreeWidget *view = shownTree(f);
+        StructureTreeView *view = shownTree(f);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centreOf(f, a));
         QCOMPARE(f.editing().CleNoeudSelectionne, a);
         QTest::keyClick(view, Qt::Key_Down);
-        QCOMPARE(view->currentItem(), f.tree().node(b));
+        QCOMPARE(view->currentNode(), f.tree().node(b));
         QCOMPARE(f.editing().CleNoeudSelectionne, b);
 
         QList<E> offered;
@@ -227,12 +227,12 @@ private slots:
     {
         EditingFixture f;
         f.load({"1 T5 ActiveCondition c5"});
-        QTreeWidget *view = shownTree(f);
+        StructureTreeView *view = shownTree(f);
         QVERIFY(f.choose(Terminal5, E::MnuAjoutFonction)); // the stand-in editor holds it
         QTest::keyClick(view, Qt::Key_Down);
         QCOMPARE(f.prompter.messages.size(), 1);
         QCOMPARE(f.editing().CleNoeudSelectionne, Terminal5);
-        QCOMPARE(view->currentItem(), f.tree().node(Terminal5));
+        QCOMPARE(view->currentNode(), f.tree().node(Terminal5));
         bool menu = false;
         StructureWindowEditing::setMenuChooser([&](const QList<E> &) {
             menu = true;

@@ -10,7 +10,7 @@
 #include "torvik/structure/structureimages.h"
 
 #include <QPushButton>
-#include <QTreeWidget>
+#include "torvik/structure/forms/structuretreeview.h"
 
 using E = ContextMenuEntry;
 using Node = StructureTree::Node;
@@ -67,14 +67,14 @@ private slots:
         f.load();
         f.form->resize(900, 700);
         f.form->show();
-        QTreeWidget *view = f.form->TrvStructure;
+        StructureTreeView *view = f.form->TrvStructure;
         QList<QList<E>> menus;
         StructureWindowEditing::setMenuChooser([&](const QList<E> &entries) {
             menus << entries;
             return std::optional<E>();
         });
-        const QPoint buttons = view->visualItemRect(f.tree().node(ButtonsRoot)).center();
-        const QPoint terminals = view->visualItemRect(f.tree().node("N000-000")).center();
+        const QPoint buttons = view->nodeRect(f.tree().node(ButtonsRoot)).center();
+        const QPoint terminals = view->nodeRect(f.tree().node("N000-000")).center();
 
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, buttons);
         QCOMPARE(f.editing().CleNoeudSelectionne, ButtonsRoot);
@@ -83,7 +83,7 @@ private slots:
         // The installer right-clicks the node meant: its menu, not the one
         // of the node selected before.
         QTest::mousePress(view->viewport(), Qt::RightButton, {}, terminals);
-        QCOMPARE(view->currentItem(), f.tree().node("N000-000"));
+        QCOMPARE(view->currentNode(), f.tree().node("N000-000"));
         QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, terminals);
         QCOMPARE(menus.size(), 1);
         QCOMPARE(menus.first(), (QList<E>{E::MnuVoirProgrammation}));
@@ -100,7 +100,7 @@ private slots:
         QVERIFY(menus.isEmpty());
         QCOMPARE(f.prompter.messages.size(), 1);
         QCOMPARE(f.editing().CleNoeudSelectionne, QString("N004-002-001-000"));
-        QCOMPARE(view->currentItem(), f.tree().node("N004-002-001-000"));
+        QCOMPARE(view->currentNode(), f.tree().node("N004-002-001-000"));
     }
 
     void creatingACommand_data()
@@ -454,7 +454,7 @@ private slots:
         EditingFixture f;
         f.load({"1 R2.3 ActiveCondition c5"});
         Node group = f.tree().node("N000-001-902");
-        group->setExpanded(false);
+        f.tree().setExpanded(group, false);
         QVERIFY(f.choose("N000-000", E::MnuVoirProgrammation));
         QVERIFY(f.tree().isExpanded(group));
     }

@@ -16,7 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
-#include <QTreeWidget>
+#include "torvik/structure/forms/structuretreeview.h"
 #include <QtTest>
 
 namespace {

@@ -114,8 +114,7 @@ class TestStructureBuilder : public QObject
 
     struct Built
     {
-        QTreeWidget view;
-        StructureTree tree{&view};
+        StructureTree tree;
         QString dump;
     };
 
@@ -415,8 +414,7 @@ private slots:
         ScriptedPrompter prompter;
         StepFixture fixture(env);
         fixture.use("5 T1 ActiveCondition c5");
-        QTreeWidget view;
-        StructureTree tree(&view);
+        StructureTree tree;
         StructureBuilder builder(tree, fixture.path());
         builder.setMessageText(testMessage);
         builder.NomRelais = QStringList(10); // a list shorter than the relays

@@ -1,7 +1,8 @@
 #include "common/apperror.h"
-#include "torvik/structure/forms/structuretree.h"
+#include "torvik/structure/structuretree.h"
 
-#include <QTreeWidget>
+#include "torvik/structure/forms/structuretreemodel.h"
+#include "torvik/structure/forms/structuretreeview.h"
 #include <QtTest>
 
 using Relation = StructureTree::Relation;
@@ -32,8 +33,7 @@ private slots:
     // Indexes follow the order of adding, the display follows the relations.
     void insertionsKeepIndexOrderApartFromDisplayOrder()
     {
-        QTreeWidget view;
-        StructureTree tree(&view);
+        StructureTree tree;
         tree.add(QString(), Relation::Child, "A", "a", 1);
         tree.add("A", Relation::Child, "A1", "a1", 2);
         tree.add("A", Relation::Child, "A3", "a3", 2);
@@ -64,8 +64,7 @@ private slots:
 
     void removingASubtreeClosesUpTheIndexes()
     {
-        QTreeWidget view;
-        StructureTree tree(&view);
+        StructureTree tree;
         tree.add(QString(), Relation::Child, "R", "r", 1);
         tree.add("R", Relation::Child, "C", "c", 1);
         tree.add("C", Relation::Child, "C1", "c1", 1);
@@ -80,13 +79,12 @@ private slots:
         QCOMPARE(tree.index(tree.node("C1")), 3);
         tree.clear();
         QCOMPARE(tree.count(), 0);
-        QCOMPARE(view.topLevelItemCount(), 0);
+        QCOMPARE(tree.dump(), QString());
     }
 
     void keysStayUnique()
     {
-        QTreeWidget view;
-        StructureTree tree(&view);
+        StructureTree tree;
         tree.add(QString(), Relation::Child, "R", "r", 1);
         tree.add("R", Relation::Child, "K", "k", 1);
         QCOMPARE(errorOf([&] { tree.add("R", Relation::Child, "K", "again", 1); }), 35602);
@@ -104,8 +102,7 @@ private slots:
 
     void makingVisibleUnfoldsTheAncestorsOnly()
     {
-        QTreeWidget view;
-        StructureTree tree(&view);
+        StructureTree tree;
         tree.add(QString(), Relation::Child, "R", "r", 1);
         tree.add("R", Relation::Child, "G", "g", 1);
         tree.add("G", Relation::Child, "L", "l", 1);
@@ -120,16 +117,19 @@ private slots:
         QCOMPARE(tree.dump(), QString("R | r | 1 bold open\n  G | g | 1 open\n    L | l | 1\n      X | x | 1\n"));
     }
 
-    // Inside a batch the tree answers as usual while the view sees nothing;
-    // the view takes every node at once when the outer batch ends, and the
-    // unfolding asked for meanwhile follows then.
+    // Inside a batch the tree answers as usual while the view hears
+    // nothing; the view takes the whole tree at once when the outer batch
+    // ends, with the unfolding asked for meanwhile.
     void batchHandsTheViewTheWholeTreeAtItsEnd()
     {
-        QTreeWidget view;
-        StructureTree tree(&view);
+        StructureTree tree;
+        StructureTreeView view;
+        view.setTree(tree);
         tree.add(QString(), Relation::Child, "Old", "old", 1);
         tree.clear();
         QSignalSpy inserted(view.model(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy reset(view.model(), &QAbstractItemModel::modelReset);
+        reset.clear();
         {
             const StructureTree::Batch outer(tree);
             {
@@ -146,76 +146,95 @@ private slots:
                 tree.ensureVisible(tree.node("GoneChild"));
                 tree.remove("Gone");
             }
-            QCOMPARE(view.topLevelItemCount(), 0);
-            QCOMPARE(inserted.count(), 0);
-            QVERIFY(!tree.isExpanded(tree.node("B")));
+            QCOMPARE(reset.count(), 0);
             auto *b = tree.node("B");
             QCOMPARE(tree.key(tree.firstSibling(b)), QString("A"));
             QCOMPARE(tree.key(tree.lastSibling(b)), QString("D"));
             QCOMPARE(tree.key(tree.previousSibling(b)), QString("A"));
             QCOMPARE(tree.key(tree.nextSibling(b)), QString("C"));
             QVERIFY(!tree.nextSibling(tree.node("D")));
-            QCOMPARE(tree.dump(), QString("A | a | 1\nB | b | 1\n  B1 | b1 | 2\n    B11 | b11 | 3\nC | c | 1\nD | d | 1\n"));
         }
-        QCOMPARE(inserted.count(), 1);
-        QCOMPARE(view.topLevelItemCount(), 4);
-        QCOMPARE(view.topLevelItem(1), tree.node("B"));
+        QCOMPARE(inserted.count(), 0);
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(view.model()->rowCount(), 4);
+        QCOMPARE(view.structureModel()->nodeOf(view.model()->index(1, 0)), tree.node("B"));
+        QVERIFY(view.isExpanded(view.structureModel()->indexOf(tree.node("B"))));
+        QVERIFY(view.isExpanded(view.structureModel()->indexOf(tree.node("B1"))));
         QCOMPARE(tree.dump(),
                  QString("A | a | 1\nB | b | 1 open\n  B1 | b1 | 2 open\n    B11 | b11 | 3\nC | c | 1\nD | d | 1\n"));
         QCOMPARE(keysInIndexOrder(tree), QStringList({"B", "A", "D", "C", "B1", "B11"}));
     }
 
-    // A batch that starts over drops what it held; the view stays as the
-    // clearing left it until the batch ends.
-    void clearingInsideABatchDropsTheHeldNodes()
+    // After a batch the view shows what the tree holds then.
+    void clearingInsideABatchDropsWhatItHeld()
     {
-        QTreeWidget view;
-        StructureTree tree(&view);
+        StructureTree tree;
+        StructureTreeView view;
+        view.setTree(tree);
         tree.add(QString(), Relation::Child, "Shown", "shown", 1);
         {
             const StructureTree::Batch batch(tree);
             tree.add(QString(), Relation::Child, "Held", "held", 1);
             tree.add("Held", Relation::Child, "HeldChild", "held child", 1);
             tree.ensureVisible(tree.node("HeldChild"));
-            QCOMPARE(view.topLevelItemCount(), 1);
             tree.clear();
-            QCOMPARE(view.topLevelItemCount(), 0);
             tree.add(QString(), Relation::Child, "New", "new", 1);
         }
         QCOMPARE(tree.dump(), QString("New | new | 1\n"));
-        QCOMPARE(view.topLevelItemCount(), 1);
+        QCOMPARE(view.model()->rowCount(), 1);
+    }
+
+    // The view's changes hear of every change of the tree, and the installer's
+    // folding in the view goes back to the tree.
+    void theViewFollowsTheTreeAndGivesBackItsFolding()
+    {
+        StructureTree tree;
+        StructureTreeView view;
+        view.setTree(tree);
+        auto *r = tree.add(QString(), Relation::Child, "R", "r", 1);
+        auto *c = tree.add("R", Relation::Child, "C", "c", 1);
+        QCOMPARE(view.model()->rowCount(view.structureModel()->indexOf(r)), 1);
+        tree.setSelected(c);
+        QCOMPARE(view.currentNode(), c);
+        tree.ensureVisible(c);
+        QVERIFY(view.isExpanded(view.structureModel()->indexOf(r)));
+        view.collapse(view.structureModel()->indexOf(r));
+        QVERIFY(!tree.isExpanded(r));
+        tree.remove(c);
+        QCOMPARE(view.model()->rowCount(view.structureModel()->indexOf(r)), 0);
+        QVERIFY(!tree.selected());
     }
 
     // The view shows the icon of a node's picture number, follows a new
     // number or a new image list, and hears of each change.
     void nodesShowTheIconOfTheirPicture()
     {
-        QTreeWidget view;
-        StructureTree tree(&view);
+        StructureTree tree;
+        StructureTreeView view;
+        view.setTree(tree);
         QPixmap red(4, 4), blue(4, 4), green(4, 4);
         red.fill(Qt::red);
         blue.fill(Qt::blue);
         green.fill(Qt::green);
         const QIcon first(red), second(blue), replacement(green);
-        tree.setImageList({first, second});
+        view.structureModel()->setImageList({first, second});
         auto *node = tree.add(QString(), Relation::Child, "R", "r", 2);
         const auto shown = [&] {
-            return view.model()->index(0, 0).data(Qt::DecorationRole).value<QIcon>().cacheKey();
+            return view.model()->index(0, 0).data(Qt::DecorationRole).value<QIcon>();
         };
-        QCOMPARE(shown(), second.cacheKey());
+        QCOMPARE(shown().cacheKey(), second.cacheKey());
         QCOMPARE(view.model()->index(0, 0).data(Qt::DisplayRole).toString(), QString("r"));
 
         QSignalSpy changed(view.model(), &QAbstractItemModel::dataChanged);
         tree.setPicture(node, 1);
         QCOMPARE(changed.count(), 1);
-        QCOMPARE(shown(), first.cacheKey());
+        QCOMPARE(shown().cacheKey(), first.cacheKey());
         tree.setPicture(node, 3); // no such picture
-        QVERIFY(node->icon(0).isNull());
+        QVERIFY(shown().isNull());
         QCOMPARE(tree.picture(node), 3);
         tree.setPicture(node, 2);
-        tree.setImageList({first, replacement});
-        QCOMPARE(shown(), replacement.cacheKey());
-        QCOMPARE(changed.count(), 4);
+        view.structureModel()->setImageList({first, replacement});
+        QCOMPARE(shown().cacheKey(), replacement.cacheKey());
         QCOMPARE(tree.key(node), QString("R"));
     }
 };

@@ -5,7 +5,7 @@
 #include "torvik/editing/editingsession.h"
 #include "torvik/editing/editorhandback.h"
 #include "torvik/structure/torvikstate.h"
-#include "torvik/structure/forms/structuretree.h"
+#include "torvik/structure/structuretree.h"
 
 #include <QHash>
 #include <QObject>

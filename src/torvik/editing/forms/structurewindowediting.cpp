@@ -8,6 +8,7 @@
 #include "torvik/editing/editingmessages.h"
 #include "torvik/editing/forms/frmidentificationbouton.h"
 #include "torvik/structure/forms/frmtorvikstructure.h"
+#include "torvik/structure/forms/structuretreeview.h"
 #include "torvik/structure/structuretrap.h"
 
 #include <QCursor>
@@ -16,7 +17,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
-#include <QTreeWidget>
 
 namespace {
 
@@ -90,11 +90,11 @@ void StructureWindowEditing::keyboardMove(StructureTree::Node node)
 void StructureWindowEditing::contextMenuKey()
 {
     // The menu the right button would open on the selected node, under it.
-    QTreeWidget *view = m_window.TrvStructure;
+    StructureTreeView *view = m_window.TrvStructure;
     QPoint at = view->viewport()->mapToGlobal(QPoint(0, 0));
     if (StructureTree::Node node = m_window.tree().find(m_editing->CleNoeudSelectionne)) {
-        view->scrollToItem(node);
-        const QRect rect = view->visualItemRect(node);
+        view->scrollToNode(node);
+        const QRect rect = view->nodeRect(node);
         at = view->viewport()->mapToGlobal(QPoint(rect.left() + 8, rect.bottom()));
     }
     openMenu(m_editing->TrvStructure_MouseUp(Qt::RightButton), at);

@@ -7,6 +7,7 @@
 #include "torvik/structure/nodekey.h"
 #include "torvik/structure/structureimages.h"
 #include "torvik/structure/structuretrap.h"
+#include "torvik/structure/forms/structuretreemodel.h"
 #include "torvik/structure/forms/structuretreeview.h"
 #include "common/forms/traduitform.h"
 #include "common/translation.h"
@@ -25,7 +26,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTimer>
-#include <QTreeWidget>
 
 QPointer<FrmTorvikStructure> FrmTorvikStructure::s_instance;
 FrmTorvikStructure::EditingFactory FrmTorvikStructure::s_editingFactory;
@@ -91,7 +91,7 @@ FrmTorvikStructure::FrmTorvikStructure(QWidget *parent)
     , CmdFermer(new QPushButton(this))
     , TmrScanBouton(new QTimer(this))
     , m_path(Variables::CheminFichierClient)
-    , m_tree(std::make_unique<StructureTree>(TrvStructure))
+    , m_tree(std::make_unique<StructureTree>())
     , m_builder(std::make_unique<StructureBuilder>(*m_tree, m_path))
     , m_steps(std::make_unique<ProgramSteps>(m_path))
     , m_progress(std::make_unique<ThrottledProgressWindow>())
@@ -122,7 +122,8 @@ FrmTorvikStructure::FrmTorvikStructure(QWidget *parent)
     TmrScanBouton->setInterval(500);
     resize(twips(DesignWidth), twips(DesignHeight));
 
-    m_tree->setImageList(StructureImages::imageList());
+    TrvStructure->setTree(*m_tree);
+    TrvStructure->structureModel()->setImageList(StructureImages::imageList());
     m_builder->setProgress(m_progress.get());
     m_steps->setAfterChange([this] { AfficheRessources(); });
     connect(CmdFermer, &QPushButton::clicked, this, &FrmTorvikStructure::CmdFermer_Click);
@@ -130,14 +131,13 @@ FrmTorvikStructure::FrmTorvikStructure(QWidget *parent)
     // release: the tree's clicks are taken here, before the view sees them.
     TrvStructure->viewport()->installEventFilter(this);
     // The keys go through the editing as the clicks do.
-    auto *view = static_cast<StructureTreeView *>(TrvStructure);
-    connect(view, &StructureTreeView::nodeChosenByKeyboard, this, [this](QTreeWidgetItem *node) {
+    connect(TrvStructure, &StructureTreeView::nodeChosenByKeyboard, this, [this](StructureTree::Node node) {
         if (m_editing)
             m_editing->keyboardMove(node);
         else
             m_tree->setSelected(node);
     });
-    connect(view, &StructureTreeView::contextMenuKeyPressed, this, [this] {
+    connect(TrvStructure, &StructureTreeView::contextMenuKeyPressed, this, [this] {
         if (m_editing)
             m_editing->contextMenuKey();
     });
@@ -149,6 +149,9 @@ FrmTorvikStructure::~FrmTorvikStructure()
 {
     // The plug-in may still reach the window's members while it goes.
     m_editing.reset();
+    // The view listens to the tree: it goes before it.
+    TrvStructure->viewport()->removeEventFilter(this);
+    delete std::exchange(TrvStructure, nullptr);
 }
 
 void FrmTorvikStructure::setEditingFactory(EditingFactory factory)
@@ -312,12 +315,12 @@ bool FrmTorvikStructure::eventFilter(QObject *watched, QEvent *event)
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() != Qt::LeftButton && mouse->button() != Qt::RightButton)
             return true;
-        QTreeWidgetItem *item = TrvStructure->itemAt(mouse->position().toPoint());
+        StructureTree::Node item = TrvStructure->nodeAt(mouse->position().toPoint());
         if (!item)
             return true;
         const bool left = mouse->button() == Qt::LeftButton;
         // The fold mark left of the node unfolds it and clicks nothing.
-        if (mouse->position().x() < TrvStructure->visualItemRect(item).left())
+        if (mouse->position().x() < TrvStructure->nodeRect(item).left())
             return !left;
         // A right press chooses its node as a left one does: the menu that
         // opens at the release is that node's.
@@ -326,8 +329,8 @@ bool FrmTorvikStructure::eventFilter(QObject *watched, QEvent *event)
             m_editing->nodeClicked(item);
         else
             m_tree->setSelected(item);
-        if (left && event->type() == QEvent::MouseButtonDblClick && item->childCount() > 0)
-            item->setExpanded(!item->isExpanded());
+        if (left && event->type() == QEvent::MouseButtonDblClick && m_tree->childCount(item) > 0)
+            m_tree->setExpanded(item, !m_tree->isExpanded(item));
         return true;
     }
     case QEvent::MouseButtonRelease: {

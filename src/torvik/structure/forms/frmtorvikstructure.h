@@ -2,7 +2,7 @@
 
 #include "torvik/structure/programsteps.h"
 #include "torvik/structure/forms/structurebuilder.h"
-#include "torvik/structure/forms/structuretree.h"
+#include "torvik/structure/structuretree.h"
 #include "torvik/structure/forms/structureeditingplugin.h"
 
 #include <QPointer>
@@ -16,7 +16,7 @@ class QMdiArea;
 class QProgressBar;
 class QPushButton;
 class QTimer;
-class QTreeWidget;
+class StructureTreeView;
 
 // The installation structure window of an open Torvik customer file: the
 // tree of board terminals, virtual relays and push-buttons with the
@@ -67,7 +67,7 @@ public:
     void InitialiseRelaisFromBase();
 
     // Controls.
-    QTreeWidget *TrvStructure;
+    StructureTreeView *TrvStructure;
     QLabel *Label1;
     QProgressBar *ProgressBar1;
     QLabel *LblPourCent;

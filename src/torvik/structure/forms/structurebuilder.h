@@ -2,7 +2,7 @@
 
 #include "common/writeprogress.h"
 #include "torvik/structure/typecommandeencours.h"
-#include "torvik/structure/forms/structuretree.h"
+#include "torvik/structure/structuretree.h"
 
 #include <QHash>
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/closerequest.h"
-#include "torvik/structure/forms/structuretree.h"
+#include "torvik/structure/structuretree.h"
 
 #include <Qt>
 

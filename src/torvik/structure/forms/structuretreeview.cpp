@@ -1,5 +1,7 @@
 #include "torvik/structure/forms/structuretreeview.h"
 
+#include "torvik/structure/forms/structuretreemodel.h"
+
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 
@@ -19,8 +21,37 @@ std::optional<QAbstractItemView::CursorAction> StructureTreeView::cursorAction(i
 }
 
 StructureTreeView::StructureTreeView(QWidget *parent)
-    : QTreeWidget(parent)
+    : QTreeView(parent)
 {
+    setHeaderHidden(true);
+    setUniformRowHeights(true);
+}
+
+void StructureTreeView::setTree(StructureTree &tree)
+{
+    delete m_model;
+    m_model = new StructureTreeModel(tree, this);
+}
+
+StructureTree::Node StructureTreeView::nodeAt(const QPoint &point) const
+{
+    return m_model ? m_model->nodeOf(indexAt(point)) : nullptr;
+}
+
+QRect StructureTreeView::nodeRect(StructureTree::Node node) const
+{
+    return m_model ? visualRect(m_model->indexOf(node)) : QRect();
+}
+
+StructureTree::Node StructureTreeView::currentNode() const
+{
+    return m_model ? m_model->nodeOf(currentIndex()) : nullptr;
+}
+
+void StructureTreeView::scrollToNode(StructureTree::Node node)
+{
+    if (m_model)
+        scrollTo(m_model->indexOf(node));
 }
 
 void StructureTreeView::keyPressEvent(QKeyEvent *event)
@@ -36,11 +67,11 @@ void StructureTreeView::keyPressEvent(QKeyEvent *event)
         event->accept();
         // Left and Right fold and unfold the current node as they move.
         const QModelIndex target = moveCursor(*action, event->modifiers());
-        if (target.isValid() && target != currentIndex())
-            emit nodeChosenByKeyboard(itemFromIndex(target));
+        if (target.isValid() && target != currentIndex() && m_model)
+            emit nodeChosenByKeyboard(m_model->nodeOf(target));
         return;
     }
-    QTreeWidget::keyPressEvent(event);
+    QTreeView::keyPressEvent(event);
 }
 
 void StructureTreeView::contextMenuEvent(QContextMenuEvent *event)

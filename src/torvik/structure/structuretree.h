@@ -1,39 +1,59 @@
 #pragma once
 
 #include <QHash>
-#include <QIcon>
 #include <QList>
 #include <QString>
-#include <functional>
 
-class QTreeWidget;
-class QTreeWidgetItem;
-
-// The tree view of the structure window as the installation code sees it:
-// nodes with unique keys, a text and a picture number, added relative to
-// another node. A node's index is its position in the order the nodes were
-// added (1-based), not its place on screen; indexes close up when nodes are
+// The installation tree of the structure window, as a document: nodes with
+// unique keys, a text, a picture number and a bold mark, added relative to
+// another node, each folded or unfolded, one of them selected. A window
+// shows it through a view that listens to it; the building and the editing
+// work on it alone, without any widget.
+//
+// A node's index is its position in the order the nodes were added
+// (1-based), not its place on screen; indexes close up when nodes are
 // removed, keys never change unless reassigned.
 //
 // Errors are raised as AppError for the caller's trap, with the numbers the
-// error reports use: 35601 element not found, 35602 key not unique, 35600 index
-// out of bounds.
+// error reports use: 35601 element not found, 35602 key not unique, 35600
+// index out of bounds.
+struct StructureNode;
+
+// What a view hears of the tree's changes.
+class StructureTreeListener
+{
+public:
+    virtual ~StructureTreeListener() = default;
+    using Node = StructureNode *;
+    // parent nullptr: the top level.
+    virtual void beginInsert(Node parent, int row) = 0;
+    virtual void endInsert() = 0;
+    virtual void beginRemove(Node parent, int row) = 0;
+    virtual void endRemove() = 0;
+    virtual void changed(Node node) = 0; // text, picture or bold
+    // A batch: everything between is told at once.
+    virtual void beginBatch() = 0;
+    virtual void endBatch() = 0;
+    virtual void selected(Node node) = 0;
+    virtual void expansionChanged(Node node) = 0;
+    virtual void scrollTo(Node node) = 0;
+};
+
 class StructureTree
 {
 public:
-    using Node = QTreeWidgetItem *;
+    using Node = StructureNode *;
 
     // Where a node goes relative to its relative node.
     enum class Relation { First = 0, Last = 1, Next = 2, Previous = 3, Child = 4 };
 
-    explicit StructureTree(QTreeWidget *view);
+    StructureTree();
+    ~StructureTree();
     StructureTree(const StructureTree &) = delete;
     StructureTree &operator=(const StructureTree &) = delete;
 
-    QTreeWidget *view() const { return m_view; }
-
-    // Pictures by number (1-based); a node shows the icon of its number.
-    void setImageList(const QList<QIcon> &icons);
+    // The view that shows the tree (nullptr: none).
+    void setListener(StructureTreeListener *listener) { m_listener = listener; }
 
     // relativeKey empty: a top-level node appended after the others.
     Node add(const QString &relativeKey, Relation relation, const QString &key, const QString &text, int picture);
@@ -57,31 +77,34 @@ public:
     void setPicture(Node node, int picture);
     bool isBold(Node node) const;
     void setBold(Node node, bool bold);
-    bool isSelected(Node node) const;
+    bool isSelected(Node node) const { return node && node == m_selected; }
+    Node selected() const { return m_selected; }
     void setSelected(Node node); // selects it alone, emits no click
     bool isExpanded(Node node) const;
+    // Folds or unfolds a node; fromView: the view did it (it is not told).
+    void setExpanded(Node node, bool expanded, bool fromView = false);
 
+    int topLevelCount() const;
+    Node topLevelAt(int position) const; // nullptr outside the list
     int childCount(Node node) const;
     Node child(Node node, int position) const; // 0-based among its children
     Node firstChild(Node node) const;
     Node lastChild(Node node) const;
-    Node parent(Node node) const;
+    Node parent(Node node) const; // nullptr at the top level
+    int row(Node node) const;     // its position among its siblings
     Node firstSibling(Node node) const;
     Node lastSibling(Node node) const;
     Node nextSibling(Node node) const;
     Node previousSibling(Node node) const;
     QList<Node> children(Node node) const;
 
-    // Unfolds the node's ancestors and scrolls the view to it; inside a
-    // batch, once the batch ends.
+    // Unfolds the node's ancestors and has the view scroll to it; inside a
+    // batch, the view scrolls once the batch ends.
     void ensureVisible(Node node);
 
-    // While a batch lasts, the nodes added at the top level, and so every
-    // node under them, stay away from the view: it hears of them all at once
-    // when the batch ends, not of each node as it comes, which would cost
-    // more than the rest of a build. Keys, texts, pictures, order and
-    // relations work as usual meanwhile; the unfolding and scrolling asked
-    // for follow at the end, in their order. Batches may nest.
+    // While a batch lasts the view hears nothing: it hears of everything at
+    // once when the batch ends, not of each node as it comes, which would
+    // cost more than the rest of a build. Batches may nest.
     class Batch
     {
     public:
@@ -104,20 +127,14 @@ public:
 private:
     Node attach(Node relative, Relation relation, const QString &key, const QString &text, int picture);
     void forget(Node node);
-    void endBatch();
-    QIcon icon(int picture) const;
+    void changed(Node node);
+    bool telling() const { return m_listener && m_batchDepth == 0; }
 
-    // The top-level nodes: the view's, then those a batch holds back.
-    int topLevelCount() const;
-    Node topLevelAt(int position) const; // nullptr outside the list
-    int topLevelIndex(Node node) const;  // -1 when not at the top level
-    void insertTopLevel(int position, Node node);
-
-    QTreeWidget *m_view;
-    QList<QIcon> m_icons;
+    StructureNode *m_root;
+    StructureTreeListener *m_listener = nullptr;
     QHash<QString, Node> m_byKey;
     QList<Node> m_order;
+    Node m_selected = nullptr;
+    Node m_scrollAfterBatch = nullptr;
     int m_batchDepth = 0;
-    QList<Node> m_heldBack;
-    QList<Node> m_toShow;
 };

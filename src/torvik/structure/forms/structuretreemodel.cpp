@@ -1,0 +1,172 @@
+#include "torvik/structure/forms/structuretreemodel.h"
+
+#include <QFont>
+#include <QItemSelectionModel>
+#include <QTreeView>
+
+#include <utility>
+
+StructureTreeModel::StructureTreeModel(StructureTree &tree, QTreeView *view)
+    : QAbstractItemModel(view)
+    , m_tree(tree)
+    , m_view(view)
+{
+    m_view->setModel(this);
+    m_tree.setListener(this);
+    // The installer's folding goes back to the document.
+    connect(m_view, &QTreeView::expanded, this, [this](const QModelIndex &index) {
+        if (!m_syncing)
+            m_tree.setExpanded(nodeOf(index), true, true);
+    });
+    connect(m_view, &QTreeView::collapsed, this, [this](const QModelIndex &index) {
+        if (!m_syncing)
+            m_tree.setExpanded(nodeOf(index), false, true);
+    });
+}
+
+StructureTreeModel::~StructureTreeModel()
+{
+    m_tree.setListener(nullptr);
+}
+
+void StructureTreeModel::setImageList(const QList<QIcon> &icons)
+{
+    m_icons = icons;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::DecorationRole});
+    for (StructureTree::Node node : m_tree.nodesInIndexOrder())
+        changed(node);
+}
+
+QModelIndex StructureTreeModel::indexOf(StructureTree::Node node) const
+{
+    return node ? createIndex(m_tree.row(node), 0, node) : QModelIndex();
+}
+
+StructureTree::Node StructureTreeModel::nodeOf(const QModelIndex &index) const
+{
+    return index.isValid() ? static_cast<StructureTree::Node>(index.internalPointer()) : nullptr;
+}
+
+QModelIndex StructureTreeModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (column != 0 || row < 0)
+        return {};
+    StructureTree::Node child = parent.isValid() ? m_tree.child(nodeOf(parent), row) : m_tree.topLevelAt(row);
+    return child ? createIndex(row, 0, child) : QModelIndex();
+}
+
+QModelIndex StructureTreeModel::parent(const QModelIndex &child) const
+{
+    return indexOf(m_tree.parent(nodeOf(child)));
+}
+
+int StructureTreeModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.column() > 0)
+        return 0;
+    return parent.isValid() ? m_tree.childCount(nodeOf(parent)) : m_tree.topLevelCount();
+}
+
+int StructureTreeModel::columnCount(const QModelIndex &) const
+{
+    return 1;
+}
+
+bool StructureTreeModel::hasChildren(const QModelIndex &parent) const
+{
+    return rowCount(parent) > 0;
+}
+
+QVariant StructureTreeModel::data(const QModelIndex &index, int role) const
+{
+    StructureTree::Node node = nodeOf(index);
+    if (!node)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole: return m_tree.text(node);
+    case Qt::DecorationRole: {
+        const int picture = m_tree.picture(node);
+        return picture >= 1 && picture <= m_icons.size() ? m_icons.at(picture - 1) : QIcon();
+    }
+    case Qt::FontRole: {
+        if (!m_tree.isBold(node))
+            return {};
+        QFont font = m_view->font();
+        font.setBold(true);
+        return font;
+    }
+    case KeyRole: return m_tree.key(node);
+    case PictureRole: return m_tree.picture(node);
+    default: return {};
+    }
+}
+
+void StructureTreeModel::beginInsert(Node parent, int row)
+{
+    beginInsertRows(indexOf(parent), row, row);
+}
+
+void StructureTreeModel::endInsert()
+{
+    endInsertRows();
+}
+
+void StructureTreeModel::beginRemove(Node parent, int row)
+{
+    beginRemoveRows(indexOf(parent), row, row);
+}
+
+void StructureTreeModel::endRemove()
+{
+    endRemoveRows();
+}
+
+void StructureTreeModel::changed(Node node)
+{
+    const QModelIndex at = indexOf(node);
+    emit dataChanged(at, at);
+}
+
+void StructureTreeModel::beginBatch()
+{
+    beginResetModel();
+}
+
+void StructureTreeModel::endBatch()
+{
+    endResetModel();
+    // The view forgot its folding and selection: the document's again.
+    m_syncing = true;
+    for (StructureTree::Node node : m_tree.nodesInIndexOrder()) {
+        if (m_tree.isExpanded(node))
+            m_view->setExpanded(indexOf(node), true);
+    }
+    m_syncing = false;
+    if (StructureTree::Node node = m_tree.selected())
+        selected(node);
+}
+
+void StructureTreeModel::selected(Node node)
+{
+    const QModelIndex at = indexOf(node);
+    m_view->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
+}
+
+void StructureTreeModel::expansionChanged(Node node)
+{
+    showExpansion(node);
+}
+
+void StructureTreeModel::showExpansion(Node node)
+{
+    m_syncing = true;
+    m_view->setExpanded(indexOf(node), m_tree.isExpanded(node));
+    m_syncing = false;
+}
+
+void StructureTreeModel::scrollTo(Node node)
+{
+    if (m_view->isVisible())
+        m_view->scrollTo(indexOf(node));
+}
