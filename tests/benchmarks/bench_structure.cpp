@@ -9,7 +9,7 @@
 #include "common/database.h"
 #include "torvik/structure/forms/frmtorvikstructure.h"
 #include "scriptedprompter.h"
-#include "torvik/structure/forms/structurebuilder.h"
+#include "torvik/structure/structurebuilder.h"
 #include "testenvironment.h"
 #include "common/variables.h"
 

@@ -1,7 +1,7 @@
 #include "common/apperror.h"
 #include "scriptedprompter.h"
 #include "stepfixture.h"
-#include "torvik/structure/forms/structurebuilder.h"
+#include "torvik/structure/structurebuilder.h"
 #include "testenvironment.h"
 #include "common/variables.h"
 

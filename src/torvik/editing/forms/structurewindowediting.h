@@ -1,7 +1,7 @@
 #pragma once
 
 #include "torvik/editing/contextmenuentry.h"
-#include "torvik/editing/forms/structureediting.h"
+#include "torvik/editing/structureediting.h"
 #include "torvik/structure/forms/structureeditingplugin.h"
 
 #include <QObject>

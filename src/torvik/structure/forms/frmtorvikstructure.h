@@ -1,7 +1,7 @@
 #pragma once
 
 #include "torvik/structure/programsteps.h"
-#include "torvik/structure/forms/structurebuilder.h"
+#include "torvik/structure/structurebuilder.h"
 #include "torvik/structure/structuretree.h"
 #include "torvik/structure/forms/structureeditingplugin.h"
 

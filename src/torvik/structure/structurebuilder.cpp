@@ -1,4 +1,4 @@
-#include "torvik/structure/forms/structurebuilder.h"
+#include "torvik/structure/structurebuilder.h"
 
 #include "common/apperror.h"
 #include "common/database.h"

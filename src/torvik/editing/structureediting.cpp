@@ -1,4 +1,4 @@
-#include "torvik/editing/forms/structureediting.h"
+#include "torvik/editing/structureediting.h"
 
 #include "common/apperror.h"
 #include "common/database.h"
@@ -12,7 +12,7 @@
 #include "torvik/structure/programsteps.h"
 #include "torvik/structure/stepownership.h"
 #include "torvik/structure/steprow.h"
-#include "torvik/structure/forms/structurebuilder.h"
+#include "torvik/structure/structurebuilder.h"
 #include "torvik/structure/structureimages.h"
 #include "torvik/structure/structuretrap.h"
 
