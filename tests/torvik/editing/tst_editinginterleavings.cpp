@@ -15,7 +15,10 @@ using E = ContextMenuEntry;
 using Node = StructureTree::Node;
 
 namespace {
+const QString Terminal2 = QStringLiteral("N004-000-002-000");
+const QString Terminal3 = QStringLiteral("N004-000-003-000");
 const QString Terminal5 = QStringLiteral("N004-000-005-000");
+const QString ButtonsRoot = QStringLiteral("N000-002");
 const QString TempoOn3 = QStringLiteral("N015-000-003-000-001");
 const QString ConditionOn5 = QStringLiteral("N016-000-005-000-001-000-000-001");
 
@@ -48,6 +51,80 @@ class TestEditingInterleavings : public QObject
 
 private slots:
     void cleanup() { StructureWindowEditing::setMenuChooser({}); }
+
+    void theLockKeepsTheNodeUnderEditAndRefusesTheUsersClose()
+    {
+        EditingFixture f;
+        f.load();
+        QVERIFY(f.editing().CleNoeudSelectionne.isEmpty());
+        QVERIFY(f.choose(Terminal2, E::MnuAjoutFonction));
+        QVERIFY(!TorvikState::NavigationLibre);
+        QCOMPARE(f.editors.command.Fonction, QString("Création"));
+
+        f.click(Terminal3);
+        QCOMPARE(f.prompter.messages.size(), 1);
+        QCOMPARE(f.prompter.messages.last().title, QString("Sebrin"));
+        QCOMPARE(f.editing().CleNoeudSelectionne, Terminal2);
+        QVERIFY(f.tree().isSelected(f.tree().node(Terminal2)));
+        QVERIFY(f.editing().TrvStructure_MouseUp(Qt::RightButton).isEmpty()); // consumed by the refusal
+        QVERIFY(!f.editing().TrvStructure_MouseUp(Qt::RightButton).isEmpty());
+        f.click(Terminal2); // the node under edit itself is accepted
+        QCOMPARE(f.prompter.messages.size(), 1);
+
+        f.form->CmdFermer->click();
+        QCOMPARE(f.prompter.messages.size(), 2);
+        QVERIFY(!f.form->close()); // the close box
+        QCOMPARE(f.prompter.messages.size(), 3);
+        QCOMPARE(f.editors.closeAllCount, 0);
+        {
+            CloseRequest::ProgramClose byProgram; // closing the file, quitting
+            QVERIFY(f.form->close());
+        }
+        QCOMPARE(f.prompter.messages.size(), 3);
+        QCOMPARE(f.editors.closeAllCount, 1); // the editor goes with the window
+    }
+
+    void aRightPressChoosesItsNodeThroughTheLock()
+    {
+        EditingFixture f;
+        f.load();
+        f.form->resize(900, 700);
+        f.form->show();
+        StructureTreeView *view = f.form->TrvStructure;
+        QList<QList<E>> menus;
+        StructureWindowEditing::setMenuChooser([&](const QList<E> &entries) {
+            menus << entries;
+            return std::optional<E>();
+        });
+        const QPoint buttons = view->nodeRect(f.tree().node(ButtonsRoot)).center();
+        const QPoint terminals = view->nodeRect(f.tree().node("N000-000")).center();
+
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, buttons);
+        QCOMPARE(f.editing().CleNoeudSelectionne, ButtonsRoot);
+        QVERIFY(menus.isEmpty()); // a left release opens no menu
+
+        // The installer right-clicks the node meant: its menu, not the one
+        // of the node selected before.
+        QTest::mousePress(view->viewport(), Qt::RightButton, {}, terminals);
+        QCOMPARE(view->currentNode(), f.tree().node("N000-000"));
+        QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, terminals);
+        QCOMPARE(menus.size(), 1);
+        QCOMPARE(menus.first(), (QList<E>{E::MnuVoirProgrammation}));
+        QCOMPARE(f.editing().CleNoeudSelectionne, QString("N000-000"));
+
+        // Under the lock a right press elsewhere is refused like a click, and
+        // its release opens no menu.
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, buttons);
+        QVERIFY(f.choose(ButtonsRoot, E::MnuAjouterBouton));
+        QVERIFY(f.choose("N004-002-001-000", E::MnuAjoutFonction));
+        menus.clear();
+        QTest::mousePress(view->viewport(), Qt::RightButton, {}, terminals);
+        QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, terminals);
+        QVERIFY(menus.isEmpty());
+        QCOMPARE(f.prompter.messages.size(), 1);
+        QCOMPARE(f.editing().CleNoeudSelectionne, QString("N004-002-001-000"));
+        QCOMPARE(view->currentNode(), f.tree().node("N004-002-001-000"));
+    }
 
     // The relay selection of terminal 3's timer confirmed while the command
     // editor is open on terminal 5: the command confirmed then is terminal 5's.

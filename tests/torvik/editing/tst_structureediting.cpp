@@ -3,14 +3,12 @@
 // commands, input types and push-buttons. After each edit the tree is
 // compared with the tree the construction builds from the rows.
 
-#include "editingfixture.h"
+#include "editingdocument.h"
 
 #include "torvik/structure/nodekey.h"
 #include "torvik/structure/programsteps.h"
 #include "torvik/structure/structureimages.h"
 
-#include <QPushButton>
-#include "torvik/structure/forms/structuretreeview.h"
 
 using E = ContextMenuEntry;
 using Node = StructureTree::Node;
@@ -27,82 +25,6 @@ class TestStructureEditing : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { StructureWindowEditing::setMenuChooser({}); }
-
-    void theLockKeepsTheNodeUnderEditAndRefusesTheUsersClose()
-    {
-        EditingFixture f;
-        f.load();
-        QVERIFY(f.editing().CleNoeudSelectionne.isEmpty());
-        QVERIFY(f.choose(Terminal2, E::MnuAjoutFonction));
-        QVERIFY(!TorvikState::NavigationLibre);
-        QCOMPARE(f.editors.command.Fonction, QString("Création"));
-
-        f.click(Terminal3);
-        QCOMPARE(f.prompter.messages.size(), 1);
-        QCOMPARE(f.prompter.messages.last().title, QString("Sebrin"));
-        QCOMPARE(f.editing().CleNoeudSelectionne, Terminal2);
-        QVERIFY(f.tree().isSelected(f.tree().node(Terminal2)));
-        QVERIFY(f.editing().TrvStructure_MouseUp(Qt::RightButton).isEmpty()); // consumed by the refusal
-        QVERIFY(!f.editing().TrvStructure_MouseUp(Qt::RightButton).isEmpty());
-        f.click(Terminal2); // the node under edit itself is accepted
-        QCOMPARE(f.prompter.messages.size(), 1);
-
-        f.form->CmdFermer->click();
-        QCOMPARE(f.prompter.messages.size(), 2);
-        QVERIFY(!f.form->close()); // the close box
-        QCOMPARE(f.prompter.messages.size(), 3);
-        QCOMPARE(f.editors.closeAllCount, 0);
-        {
-            CloseRequest::ProgramClose byProgram; // closing the file, quitting
-            QVERIFY(f.form->close());
-        }
-        QCOMPARE(f.prompter.messages.size(), 3);
-        QCOMPARE(f.editors.closeAllCount, 1); // the editor goes with the window
-    }
-
-    void aRightPressChoosesItsNodeThroughTheLock()
-    {
-        EditingFixture f;
-        f.load();
-        f.form->resize(900, 700);
-        f.form->show();
-        StructureTreeView *view = f.form->TrvStructure;
-        QList<QList<E>> menus;
-        StructureWindowEditing::setMenuChooser([&](const QList<E> &entries) {
-            menus << entries;
-            return std::optional<E>();
-        });
-        const QPoint buttons = view->nodeRect(f.tree().node(ButtonsRoot)).center();
-        const QPoint terminals = view->nodeRect(f.tree().node("N000-000")).center();
-
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, buttons);
-        QCOMPARE(f.editing().CleNoeudSelectionne, ButtonsRoot);
-        QVERIFY(menus.isEmpty()); // a left release opens no menu
-
-        // The installer right-clicks the node meant: its menu, not the one
-        // of the node selected before.
-        QTest::mousePress(view->viewport(), Qt::RightButton, {}, terminals);
-        QCOMPARE(view->currentNode(), f.tree().node("N000-000"));
-        QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, terminals);
-        QCOMPARE(menus.size(), 1);
-        QCOMPARE(menus.first(), (QList<E>{E::MnuVoirProgrammation}));
-        QCOMPARE(f.editing().CleNoeudSelectionne, QString("N000-000"));
-
-        // Under the lock a right press elsewhere is refused like a click, and
-        // its release opens no menu.
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, buttons);
-        QVERIFY(f.choose(ButtonsRoot, E::MnuAjouterBouton));
-        QVERIFY(f.choose("N004-002-001-000", E::MnuAjoutFonction));
-        menus.clear();
-        QTest::mousePress(view->viewport(), Qt::RightButton, {}, terminals);
-        QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, terminals);
-        QVERIFY(menus.isEmpty());
-        QCOMPARE(f.prompter.messages.size(), 1);
-        QCOMPARE(f.editing().CleNoeudSelectionne, QString("N004-002-001-000"));
-        QCOMPARE(view->currentNode(), f.tree().node("N004-002-001-000"));
-    }
-
     void creatingACommand_data()
     {
         QTest::addColumn<QStringList>("rows");
@@ -144,7 +66,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, firstChild);
         QFETCH(bool, locked);
-        EditingFixture f;
+        EditingDocument f;
         f.load(rows);
         f.addCommand(input, kind, a, g, "PORTE");
         StructureTree &tree = f.tree();
@@ -163,7 +85,7 @@ private slots:
 
     void aNewOrdinalFollowsTheHighestInUse()
     {
-        EditingFixture f;
+        EditingDocument f;
         f.load({"1 T5 ActiveCondition c5", "2 T5 ActiveCondition c6", "3 T5 ActiveCondition c7"});
         f.prompter.answerMessage(Prompter::Yes);
         QVERIFY(f.choose("N016-000-005-000-002-000-000-002", E::MnuSupprimerCommande));
@@ -173,7 +95,7 @@ private slots:
 
     void identicalCommandsShowAsOneNodeWhenReopened()
     {
-        EditingFixture f;
+        EditingDocument f;
         f.load();
         QString selection(64, '0');
         for (int relay = 1; relay <= 2; ++relay) {
@@ -196,7 +118,7 @@ private slots:
 
     void aKindChangeWithoutFreeStepsRemovesTheCommand()
     {
-        EditingFixture f;
+        EditingDocument f;
         f.steps.useAllBut({});
         f.steps.use("31 T5 Tempo o1.1");
         f.load();
@@ -213,7 +135,7 @@ private slots:
 
     void tooFewFreeStepsStoreNothingAndAddNoNode()
     {
-        EditingFixture f;
+        EditingDocument f;
         f.steps.useAllBut({7});
         f.load();
         const QString before = f.steps.snapshot();
@@ -228,7 +150,7 @@ private slots:
 
     void theInputTypeLandsOnTheTerminalItWasOpenedFor()
     {
-        EditingFixture f;
+        EditingDocument f;
         f.load({"20 T5 TelerupteurMultiRelais c5 g1"});
         QVERIFY(f.choose(Terminal5, E::MnuModifieTypeZone));
         QCOMPARE(f.editors.inputType.PasAssocie, QString("020")); // the condition's closing 000 is no step
@@ -249,7 +171,7 @@ private slots:
 
     void aNodeAnEditorHoldsIsNotDeleted()
     {
-        EditingFixture f;
+        EditingDocument f;
         f.load({"10 B4 ActiveCondition c6"});
         QVERIFY(f.choose("N004-002-004-000", E::MnuAjoutFonction));
         QVERIFY(!f.rightClick("N004-002-004-000").contains(E::MnuSupprimerBouton));
@@ -264,7 +186,7 @@ private slots:
 
     void changingTheKindRebuildsTheCommandOnItsInput()
     {
-        EditingFixture f;
+        EditingDocument f;
         f.load({"1 T5:2 ActiveCondition c5", "31 T5:2 Tempo o1.1", "32 T5:2 Tempo o1.2"});
         const QString tempo = "N015-000-005-000-001"; // sorted before the other command
         QVERIFY(f.tree().find(tempo));
@@ -294,7 +216,7 @@ private slots:
 
     void changingParametersFollowsTheCondition()
     {
-        EditingFixture f;
+        EditingDocument f;
         f.load({"31 T5 Tempo o3.2 d30", "32 T5 Tempo o3.5 d30"});
         const QString tempo = "N015-000-005-000-001";
         QVERIFY(f.choose(tempo, E::MnuModifFonction));
@@ -316,7 +238,7 @@ private slots:
 
     void secondStepsNeverReachTheEditor()
     {
-        EditingFixture f;
+        EditingDocument f;
         f.load({"3 R1.1 EteindGroupe c1", "4 R1.1 second:3 Fonction=15 Delai=2 Domotique=2"});
         const QString command = "N016-001-000-000-001-000-000-003-004";
         const QVariantMap second = f.steps.row(4);
@@ -332,7 +254,7 @@ private slots:
 
     void deletingACommandFreesItsStepsAndNoStepZero()
     {
-        EditingFixture f;
+        EditingDocument f;
         f.load({"20 T5 TelerupteurMultiRelais c5 g1", "21 T5 ActiveCondition c6"});
         f.prompter.answerMessage(Prompter::No);
         QVERIFY(f.choose("N015-000-005-000-001-000-000-020", E::MnuSupprimerCommande));
@@ -350,7 +272,7 @@ private slots:
 
     void deletingATerminalsProgrammingKeepsItsType()
     {
-        EditingFixture f;
+        EditingDocument f;
         f.load({"1 T5:1 ActiveCondition c5", "31 T5:1 Tempo o1.1", "32 T5:1 second:31"});
         f.prompter.answerMessage(Prompter::Yes);
         QVERIFY(f.choose("N001-000-005-000", E::MnuSupprimerBorne));
@@ -365,7 +287,7 @@ private slots:
 
     void deletingAButtonsLastCommandLocksTheTreeOnTheButton()
     {
-        EditingFixture f;
+        EditingDocument f;
         f.load({"10 B4 ActiveCondition c5", "11 B4 ActiveCondition c6"});
         f.prompter.answerMessage(Prompter::Yes);
         QVERIFY(f.choose("N016-002-004-000-002-000-000-010", E::MnuSupprimerCommande));
@@ -389,7 +311,7 @@ private slots:
 
     void addingPushButtonsTakesTheLowestFreeNumber()
     {
-        EditingFixture f;
+        EditingDocument f;
         f.load({"1 B1 ActiveCondition c5", "2 B2 ActiveCondition c5", "3 B4 ActiveCondition c5"});
         QVERIFY(f.choose(ButtonsRoot, E::MnuAjouterBouton));
         Node added = f.tree().node("N004-002-003-000");
@@ -403,7 +325,7 @@ private slots:
 
     void noButtonNumberAbove999()
     {
-        EditingFixture f;
+        EditingDocument f;
         f.load({"1 B999 ActiveCondition c5"});
         Node root = f.tree().node(ButtonsRoot);
         Node last = f.tree().firstChild(root);
@@ -417,7 +339,7 @@ private slots:
 
     void anIdentifierStaysWithItsButton()
     {
-        EditingFixture f;
+        EditingDocument f;
         f.load({"5 B7 ActiveCondition c6 Nom=A102030405060708"});
         // Identified again: the record now holds button 7's identifier.
         f.editing().applyIdentification("N004-002-007-000", "B112131415161718");
@@ -432,7 +354,7 @@ private slots:
 
     void aButtonIdentifiedBeforeItsFirstCommandGivesItTheIdentifier()
     {
-        EditingFixture f;
+        EditingDocument f;
         f.load();
         QVERIFY(f.choose(ButtonsRoot, E::MnuAjouterBouton));
         const QString button = "N004-002-001-000";
@@ -451,7 +373,7 @@ private slots:
 
     void showingAllTheProgrammingUnfoldsTheCommandsWithSteps()
     {
-        EditingFixture f;
+        EditingDocument f;
         f.load({"1 R2.3 ActiveCondition c5"});
         Node group = f.tree().node("N000-001-902");
         f.tree().setExpanded(group, false);
@@ -460,5 +382,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestStructureEditing)
+QTEST_GUILESS_MAIN(TestStructureEditing)
 #include "tst_structureediting.moc"

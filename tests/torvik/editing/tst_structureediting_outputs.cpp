@@ -2,7 +2,7 @@
 // relays, through the output editor's handback: the module and output
 // nodes, the steps taken and freed, and the tree the rows build again.
 
-#include "editingfixture.h"
+#include "editingdocument.h"
 
 #include "torvik/structure/nodekey.h"
 #include "torvik/structure/programsteps.h"
@@ -45,7 +45,7 @@ private slots:
         QFETCH(QString, moduleColumn);
         QFETCH(QString, relayColumn);
         QFETCH(QString, otherModuleColumn);
-        EditingFixture f;
+        EditingDocument f;
         f.load();
         f.addCommand(Terminal5, "Tempo", a);
         const QString tempo = "N015-000-005-000-001";
@@ -71,7 +71,7 @@ private slots:
 
     void modulesKeepTheirOrder()
     {
-        EditingFixture f;
+        EditingDocument f;
         f.load({"31 T5 Tempo o2.1", "32 T5 Tempo o5.3"});
         const QString tempo = "N015-000-005-000-001";
         QVERIFY(f.choose(tempo, E::MnuAjoutSortie));
@@ -94,7 +94,7 @@ private slots:
 
     void okWithoutAChangeChangesNothing()
     {
-        EditingFixture f;
+        EditingDocument f;
         f.load({"31 T5 Tempo c6 o2.1"});
         const QString before = f.steps.snapshot();
         const QString tree = f.shown();
@@ -106,7 +106,7 @@ private slots:
 
     void aTimerOnAVirtualRelayTakesTwoStepsPerOutput()
     {
-        EditingFixture f;
+        EditingDocument f;
         f.load();
         f.addCommand("N003-001-009-000", "Tempo");
         const QString tempo = "N015-001-009-000-001";
@@ -123,7 +123,7 @@ private slots:
 
     void theLastOutputTakesTheConditionNodeAlongAndTheCommandKeepsItsValues()
     {
-        EditingFixture f;
+        EditingDocument f;
         f.load();
         f.addCommand(Terminal5, "Tempo", 6);
         const QString tempo = "N015-000-005-000-001";
@@ -146,12 +146,12 @@ private slots:
 
     void theSingleRelayKindAsksForOneRelay()
     {
-        EditingFixture f;
+        EditingDocument f;
         f.load({"31 T5 Telerupteur1Relais o2.1"});
         QVERIFY(f.choose("N015-000-005-000-001", E::MnuAjoutSortie));
         QVERIFY(f.editors.output.singleRelay);
     }
 };
 
-QTEST_MAIN(TestStructureEditingOutputs)
+QTEST_GUILESS_MAIN(TestStructureEditingOutputs)
 #include "tst_structureediting_outputs.moc"

@@ -90,10 +90,7 @@ FrmTorvikStructure::FrmTorvikStructure(QWidget *parent)
     , CmdStopperScanBouton(new QPushButton(this))
     , CmdFermer(new QPushButton(this))
     , TmrScanBouton(new QTimer(this))
-    , m_path(Variables::CheminFichierClient)
-    , m_tree(std::make_unique<StructureTree>())
-    , m_builder(std::make_unique<StructureBuilder>(*m_tree, m_path))
-    , m_steps(std::make_unique<ProgramSteps>(m_path))
+    , m_document(std::make_unique<StructureDocument>(Variables::CheminFichierClient))
     , m_progress(std::make_unique<ThrottledProgressWindow>())
 {
     setObjectName(QStringLiteral("FrmTorvikStructure"));
@@ -122,10 +119,10 @@ FrmTorvikStructure::FrmTorvikStructure(QWidget *parent)
     TmrScanBouton->setInterval(500);
     resize(twips(DesignWidth), twips(DesignHeight));
 
-    TrvStructure->setTree(*m_tree);
+    TrvStructure->setTree(tree());
     TrvStructure->structureModel()->setImageList(StructureImages::imageList());
-    m_builder->setProgress(m_progress.get());
-    m_steps->setAfterChange([this] { AfficheRessources(); });
+    builder().setProgress(m_progress.get());
+    programSteps().setAfterChange([this] { AfficheRessources(); });
     connect(CmdFermer, &QPushButton::clicked, this, &FrmTorvikStructure::CmdFermer_Click);
     // Qt moves the current item on any press and reports clicks on the
     // release: the tree's clicks are taken here, before the view sees them.
@@ -135,7 +132,7 @@ FrmTorvikStructure::FrmTorvikStructure(QWidget *parent)
         if (m_editing)
             m_editing->keyboardMove(node);
         else
-            m_tree->setSelected(node);
+            tree().setSelected(node);
     });
     connect(TrvStructure, &StructureTreeView::contextMenuKeyPressed, this, [this] {
         if (m_editing)
@@ -207,41 +204,15 @@ void FrmTorvikStructure::Form_Load()
     TraduitForm(this);
 
     TmrScanBouton->stop();
-    TorvikState::CleNoeudEnCours.clear();
     CmdStopperScanBouton->hide();
-    TorvikState::NavigationLibre = true;
-
-    InitialiseBorneFromBase();
-    InitialiseRelaisFromBase();
-    m_builder->setKeyNode(Variables::KeyNode != 0);
-    m_builder->build();
-
-    // Highlighted only: no node click, so no context menu before a first click.
-    if (auto *root = m_tree->find(NodeKey::root(NodeKey::Section::Terminals)))
-        m_tree->setSelected(root);
+    m_document->load();
     // The gauge has no trap of its own; the load must not end on its error.
     StructureTrap::guard("Form_Load", StructureTrap::Wording::Standard, [&] { AfficheRessources(); });
 }
 
-void FrmTorvikStructure::InitialiseBorneFromBase()
-{
-    StructureTrap::guard("InitialiseBorneFromBase", StructureTrap::Wording::Standard, [&] {
-        StructureBuilder::readNames(m_path, QStringLiteral("BorneSurCarte"), QStringLiteral("NumBorne"),
-                                    m_builder->NomBorne);
-    });
-}
-
-void FrmTorvikStructure::InitialiseRelaisFromBase()
-{
-    StructureTrap::guard("InitialiseRelaisFromBase", StructureTrap::Wording::Standard, [&] {
-        StructureBuilder::readNames(m_path, QStringLiteral("RelaisHelvan"), QStringLiteral("NumRelais"),
-                                    m_builder->NomRelais);
-    });
-}
-
 void FrmTorvikStructure::AfficheRessources()
 {
-    PourcentRessources = ProgramSteps::percentOfSteps(m_steps->stepsInUse());
+    PourcentRessources = ProgramSteps::percentOfSteps(programSteps().stepsInUse());
     ProgressBar1->setValue(PourcentRessources);
     LblPourCent->setText(QString::number(PourcentRessources) + QStringLiteral(" %"));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -328,9 +299,9 @@ bool FrmTorvikStructure::eventFilter(QObject *watched, QEvent *event)
         if (m_editing)
             m_editing->nodeClicked(item);
         else
-            m_tree->setSelected(item);
-        if (left && event->type() == QEvent::MouseButtonDblClick && m_tree->childCount(item) > 0)
-            m_tree->setExpanded(item, !m_tree->isExpanded(item));
+            tree().setSelected(item);
+        if (left && event->type() == QEvent::MouseButtonDblClick && tree().childCount(item) > 0)
+            tree().setExpanded(item, !tree().isExpanded(item));
         return true;
     }
     case QEvent::MouseButtonRelease: {

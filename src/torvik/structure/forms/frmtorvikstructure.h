@@ -1,8 +1,6 @@
 #pragma once
 
-#include "torvik/structure/programsteps.h"
-#include "torvik/structure/structurebuilder.h"
-#include "torvik/structure/structuretree.h"
+#include "torvik/structure/structuredocument.h"
 #include "torvik/structure/forms/structureeditingplugin.h"
 
 #include <QPointer>
@@ -54,17 +52,16 @@ public:
     // Closes the window as the program (never refused).
     void unloadByProgram();
 
-    StructureTree &tree() { return *m_tree; }
-    StructureBuilder &builder() { return *m_builder; }
-    ProgramSteps &programSteps() { return *m_steps; }
+    StructureDocument &document() { return *m_document; }
+    StructureTree &tree() { return m_document->tree(); }
+    StructureBuilder &builder() { return m_document->builder(); }
+    ProgramSteps &programSteps() { return m_document->programSteps(); }
 
     // Step operations of the window (see ProgramSteps); the gauge follows.
-    QString CreePasDeProgramme() { return m_steps->CreePasDeProgramme(); }
-    void SupprimerPasDeProgramme(qint16 boucle) { m_steps->SupprimerPasDeProgramme(boucle); }
+    QString CreePasDeProgramme() { return programSteps().CreePasDeProgramme(); }
+    void SupprimerPasDeProgramme(qint16 boucle) { programSteps().SupprimerPasDeProgramme(boucle); }
     void AfficheRessources();
 
-    void InitialiseBorneFromBase();
-    void InitialiseRelaisFromBase();
 
     // Controls.
     StructureTreeView *TrvStructure;
@@ -91,10 +88,7 @@ private:
     void CmdFermer_Click();
     QWidget *outerWindow();
 
-    QString m_path;
-    std::unique_ptr<StructureTree> m_tree;
-    std::unique_ptr<StructureBuilder> m_builder;
-    std::unique_ptr<ProgramSteps> m_steps;
+    std::unique_ptr<StructureDocument> m_document;
     std::unique_ptr<WriteProgress> m_progress;
     std::unique_ptr<StructureEditingPlugin> m_editing;
     bool m_unloaded = false;

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "torvik/structure/programsteps.h"
+#include "torvik/structure/structurebuilder.h"
+#include "torvik/structure/structuretree.h"
+
+#include <QString>
+
+// The installation of the open Torvik customer file as the structure
+// window edits it: the tree, the program steps it stands for, and the
+// construction that builds the one from the other. The window is a view
+// of it; tests work on it without any window.
+class StructureDocument
+{
+public:
+    explicit StructureDocument(QString customerFile);
+
+    const QString &path() const { return m_path; }
+    StructureTree &tree() { return m_tree; }
+    StructureBuilder &builder() { return m_builder; }
+    ProgramSteps &programSteps() { return m_steps; }
+
+    // Builds the tree afresh from the steps: the terminal and relay names,
+    // the skeleton and the construction passes, the terminals' root
+    // selected (no node clicked yet), the selection lock free.
+    void load();
+
+    void InitialiseBorneFromBase();
+    void InitialiseRelaisFromBase();
+
+private:
+    QString m_path;
+    StructureTree m_tree;
+    StructureBuilder m_builder;
+    ProgramSteps m_steps;
+};
