@@ -1,5 +1,6 @@
 #include "torvik/editors/forms/structureeditorlauncher.h"
 
+#include "common/forms/transferlock.h"
 #include "torvik/editors/forms/frmtorvikeditioncommande.h"
 #include "torvik/editors/forms/frmtorvikeditionsortie.h"
 #include "torvik/editors/forms/frmtorviktypezone.h"
@@ -21,6 +22,7 @@ void StructureEditorLauncher::openCommandEditor(const CommandEditorRequest &requ
     input.P_CleNoeud = request.nodeKey;
     m_commandReceiver = receiver;
     m_command = FrmTorvikEditionCommande::openWindow(nullptr, input, this);
+    TransferLock::track(m_command);
 }
 
 void StructureEditorLauncher::openInputTypeEditor(const InputTypeEditorRequest &request,
@@ -35,6 +37,7 @@ void StructureEditorLauncher::openInputTypeEditor(const InputTypeEditorRequest &
     input.P_CleNoeud = request.nodeKey;
     m_inputTypeReceiver = receiver;
     m_inputType = FrmTorvikTypeZone::openWindow(nullptr, input, this);
+    TransferLock::track(m_inputType);
 }
 
 void StructureEditorLauncher::openOutputEditor(const OutputEditorRequest &request,
@@ -46,6 +49,7 @@ void StructureEditorLauncher::openOutputEditor(const OutputEditorRequest &reques
     input.singleRelay = request.singleRelay;
     m_relaysReceiver = receiver;
     m_relays = FrmTorvikEditionSortie::openWindow(nullptr, input, this);
+    TransferLock::track(m_relays);
 }
 
 FrmTorvikEditionCommande *StructureEditorLauncher::commandEditor() const
