@@ -4,6 +4,7 @@
 // he does afterwards reaches the controller at the next changed-only
 // transfer.
 
+#include "groupsfixture.h"
 #include "transferfixture.h"
 #include "transfersimfixture.h"
 
@@ -29,33 +30,13 @@
 #include <atomic>
 #include <memory>
 
+using namespace GroupsFixture;
 using namespace TransferFixture;
 using Row = QMap<QString, QVariant>;
 
 namespace {
 
 const QDateTime PcTime(QDate(2026, 12, 14), QTime(10, 35));
-
-void clickTick(QListWidget *list, int relay)
-{
-    const QRect rect = list->visualItemRect(list->item(relay));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + rect.height() / 2, rect.center().y()));
-}
-
-void retype(QLineEdit *box, const QString &text)
-{
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClick(box, Qt::Key_Delete);
-    QTest::keyClicks(box, text);
-}
-
-bool showActive(QWidget *window)
-{
-    window->activateWindow();
-    QApplication::setActiveWindow(window);
-    return QTest::qWaitForWindowActive(window);
-}
 
 } // namespace
 
@@ -108,9 +89,7 @@ private slots:
         fillFullInstallation(m_db);
         Variables::CheminFichierClient = m_db;
         Variables::NomFichierClient = QStringLiteral("Client");
-        Variables::NomGroupeCondition = {QString(), "Extinction 1", "Extinction 2", "Extinction 3", "Extinction 4",
-                                         "Condition 1", "Condition 2", "Condition 3", "Condition 4"};
-        Variables::NomGroupeTelerupteur = {QString(), "Télérupteur 1", "Télérupteur 2", "Télérupteur 3"};
+        loadSharedNames();
     }
     void cleanup()
     {

@@ -59,6 +59,19 @@ class TestProgrammingSteps : public QObject
         return s;
     }
 
+    // The step that sends the table, in full mode, with the progress window shown.
+    bool runFullStepOf(const QString &table)
+    {
+        auto s = steps();
+        m_progress.show();
+        return table == "Boucles"     ? s->Ecrire_PasDeProgramme(S::All)
+            : table == "Parts"        ? s->Ecrire_Parts(S::All)
+            : table == "GroupeConfig" ? s->Ecrire_GroupeConfig(S::All)
+            : table == "Sorties"      ? s->Ecrire_Sorties()
+            : table == "user"         ? s->Ecrire_Users()
+                                      : s->Ecrire_ZoneSurPCB(S::All);
+    }
+
 private slots:
     void init()
     {
@@ -175,15 +188,7 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QList<int>, stillFlagged);
         m_controller.failAt(quint8(destination), quint8(command), n);
-        auto s = steps();
-        m_progress.show();
-        const bool ok = table == "Boucles" ? s->Ecrire_PasDeProgramme(S::All)
-            : table == "Parts"             ? s->Ecrire_Parts(S::All)
-            : table == "GroupeConfig"      ? s->Ecrire_GroupeConfig(S::All)
-            : table == "Sorties"           ? s->Ecrire_Sorties()
-            : table == "user"              ? s->Ecrire_Users()
-                                           : s->Ecrire_ZoneSurPCB(S::All);
-        QVERIFY(!ok);
+        QVERIFY(!runFullStepOf(table));
         QCOMPARE(flagged(m_db, table, key), stillFlagged);
         QCOMPARE(Variables::RetourCom, QStringLiteral("ComRS232NOK"));
         QCOMPARE(m_prompter->messages.size(), 1);
@@ -247,14 +252,7 @@ private slots:
                 edited = rows(m_db, QStringLiteral("SELECT * FROM %1 WHERE [Twr] = 1 ORDER BY %2").arg(tableName, keyName));
             }
         };
-        auto s = steps();
-        m_progress.show();
-        const bool ok = table == "Boucles" ? s->Ecrire_PasDeProgramme(S::All)
-            : table == "Parts"             ? s->Ecrire_Parts(S::All)
-            : table == "GroupeConfig"      ? s->Ecrire_GroupeConfig(S::All)
-            : table == "Sorties"           ? s->Ecrire_Sorties()
-                                           : s->Ecrire_ZoneSurPCB(S::All);
-        QVERIFY(ok);
+        QVERIFY(runFullStepOf(table));
         QVERIFY2(m_prompter->messages.isEmpty(), qPrintable(m_prompter->messageTexts().join('\n')));
         QCOMPARE(flagged(m_db, table, key), stillFlagged);
         // The edited row holds what the edit wrote.
