@@ -27,6 +27,16 @@ int opened(const MDIPrincipale &w)
     return count;
 }
 
+// The main window over the simulated Torvik.
+struct Scene
+{
+    TestEnvironment env;
+    ScriptedPrompter prompter;
+    MDIPrincipale w;
+    SerialSimFixture sim;
+    SimTorvikProgram program{sim.bus};
+};
+
 } // namespace
 
 class TestBusTestMenus : public QObject
@@ -38,14 +48,13 @@ private slots:
 
     void testsOpenOnceTheGateIsTaken()
     {
-        TestEnvironment env;
-        ScriptedPrompter prompter;
-        MDIPrincipale w;
-        SerialSimFixture sim;
-        QVERIFY(sim.started);
-        SimTorvikProgram program(sim.bus);
-        QVERIFY(sim.load());
+        Scene s;
+        QVERIFY(s.sim.started);
+        QVERIFY(s.sim.load());
         Variables::Langue = 1;
+        MDIPrincipale &w = s.w;
+        SerialSimFixture &sim = s.sim;
+        ScriptedPrompter &prompter = s.prompter;
         w.menu("MnuInterrogeBusRS485")->trigger();
         QCOMPARE(opened<FrmDevices>(w), 1);
         QCOMPARE(sim.torvik->state().accessWrites, 0);
@@ -64,14 +73,13 @@ private slots:
     // leaves it to the test.
     void scanWindowClosedAfterAnotherTakeLeavesTheGate()
     {
-        TestEnvironment env;
-        ScriptedPrompter prompter;
-        MDIPrincipale w;
-        SerialSimFixture sim;
-        QVERIFY(sim.started);
-        SimTorvikProgram program(sim.bus);
-        QVERIFY(sim.load());
+        Scene s;
+        QVERIFY(s.sim.started);
+        QVERIFY(s.sim.load());
         Variables::Langue = 1;
+        MDIPrincipale &w = s.w;
+        SerialSimFixture &sim = s.sim;
+        ScriptedPrompter &prompter = s.prompter;
         sim.bus.setHandler(1, 0x1B, [](const SimFrame &) { return SimAnswer::silent(); });
         w.menu("MnuInterrogeBusRS485")->trigger();
         QMdiSubWindow *scanWindow = w.mdiArea()->subWindowList().first();
