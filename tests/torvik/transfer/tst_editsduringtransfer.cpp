@@ -133,6 +133,8 @@ private slots:
             QTest::mouseClick(naming->CmdOk, Qt::LeftButton);
             clicksTook = clicks.elapsed();
         });
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(stepShown, TexteTraduction(TransferMessage::StepRelayGroups));
         QVERIFY2(m_prompter->messages.isEmpty(), qPrintable(m_prompter->messageTexts().join('\n')));
         QVERIFY2(clicksTook < 2000, qPrintable(QString::number(clicksTook))); // nothing waited on the file
@@ -161,6 +163,8 @@ private slots:
         QVERIFY(m_prompter->messages.isEmpty());
 
         programme(true);
+        if (QTest::currentTestFailed())
+            return;
         const SimTorvikDecodedMemory memory = SimTorvikDecodedMemory::from(m_sim->program.memory());
         const QString stored =
             scalar(m_db, "SELECT [SortieActivee] FROM [GroupeConfig] WHERE [N°] = ?", {changed.first()}).toString();
