@@ -63,8 +63,8 @@ QList<QSqlRecord> ProgrammingSteps::rows(DbConnection &db, const QString &sql)
 bool ProgrammingSteps::sendRows(DbConnection &db, const QString &selection, int stepMessage, const QString &flagTable,
                                 const QString &keyColumn, const RowSender &send)
 {
-    // The whole selection is read first: the flags are cleared while the
-    // rows are sent, and a scan of a table must not meet its own updates.
+    // The whole selection is read first, so that no statement stays open
+    // on the file while the rows go out.
     const QList<QSqlRecord> selected = rows(db, selection);
     const int n = int(selected.size());
     beginStep(stepMessage);
