@@ -16,6 +16,8 @@
 
 namespace {
 
+quint64 s_count = 0;
+
 void laissePasserEvenements()
 {
     QCoreApplication::processEvents();
@@ -86,8 +88,14 @@ void accesTorvik(qint16 acces, bool &resultat)
 
 } // namespace
 
+quint64 AccesRS485Count()
+{
+    return s_count;
+}
+
 bool AccesRS485(qint16 Acces)
 {
+    ++s_count;
     bool resultat = false;
     ErrorTrap::guard({ErrorTrap::Style::Plain, QStringLiteral("Routines"), QStringLiteral("AccesRS485")}, [&] {
         if (Variables::GlobalMode == ControllerKind::Helvan)

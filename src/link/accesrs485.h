@@ -10,3 +10,9 @@
 // Torvik result: whether the controller answered (take) or acknowledged
 // (release). Helvan result: true for a take, false for a release.
 bool AccesRS485(qint16 Acces);
+
+// How many times the gate was taken or released since the program started.
+// Work that kept the gate after a failure compares it before it releases
+// the gate later: once another take or release came in between (a test, a
+// transfer), the gate is no longer its own to release.
+quint64 AccesRS485Count();

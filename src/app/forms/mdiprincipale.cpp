@@ -29,6 +29,7 @@
 #include "torvik/groups/forms/groupwindows.h"
 #include "torvik/groups/forms/relaygroupwindow.h"
 #include "common/forms/frmwindebug.h"
+#include "common/forms/transferlock.h"
 #include "helvan/forms/frmhelvanconnecte.h"
 #include "qelaudio/forms/frmqelaudio.h"
 #include "common/prompter.h"
@@ -84,6 +85,7 @@ MDIPrincipale::MDIPrincipale(QWidget *parent)
     m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdiArea);
+    TransferLock::track(m_mdiArea);
 
     buildMenus();
     buildStatusBar();
@@ -599,14 +601,14 @@ void MDIPrincipale::MnuEcrireTorvik_Click()
 void MDIPrincipale::setTransferRunning(bool running)
 {
     // While the controller is programmed nothing may change or close the
-    // customer file: every menu but "?" and every window of the area keep
-    // painting but take no input. A close asked meanwhile waits for the end.
+    // customer file: every menu but "?" keeps painting but takes no input
+    // (the windows of the area are locked with the transfer's other
+    // windows). A close asked meanwhile waits for the end.
     m_transferRunning = running;
     for (const char *name : {"MnuFichier", "MnuEditionHelvan", "MnuEdition", "MnuOutils", "MnuTransfert", "MnuConfig"}) {
         if (QAction *action = menu(QString::fromLatin1(name)))
             action->setEnabled(!running);
     }
-    m_mdiArea->setEnabled(!running);
     if (!running && m_closeAfterTransfer) {
         m_closeAfterTransfer = false;
         QTimer::singleShot(0, this, [this] {

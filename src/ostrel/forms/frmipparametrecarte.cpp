@@ -10,6 +10,7 @@
 #include "common/conversions.h"
 #include "common/errortrap.h"
 #include "common/forms/traduitform.h"
+#include "common/forms/transferlock.h"
 #include "common/forms/windowplacement.h"
 #include "common/prompter.h"
 #include "common/translation.h"
@@ -154,6 +155,7 @@ FrmIPParametreCarte *FrmIPParametreCarte::open()
         return window;
     }
     window = new FrmIPParametreCarte;
+    TransferLock::track(window);
     window->Form_Load();
     centreOnScreen(window);
     window->show();

@@ -7,6 +7,7 @@
 #include "common/translation.h"
 #include "common/variables.h"
 #include "common/forms/traduitform.h"
+#include "common/forms/transferlock.h"
 #include "common/forms/windowplacement.h"
 #include "link/receiveparser.h"
 #include "qelaudio/audiocommandlist.h"
@@ -702,6 +703,7 @@ void FrmQelAudio::showLinkedPushButton()
 void FrmQelAudio::CmdTestHA_Click()
 {
     auto *test = new FrmQelAudioTestHA;
+    TransferLock::track(test);
     test->setAttribute(Qt::WA_DeleteOnClose);
     test->show();
 }

@@ -70,6 +70,8 @@ void BusScan::releaseGate()
     if (!m_holdsGate)
         return;
     m_holdsGate = false;
+    if (AccesRS485Count() != m_gateCount)
+        return; // taken since by a test or a transfer: theirs to release
     m_gate(0);
 }
 
@@ -103,6 +105,7 @@ BusScan::Outcome BusScan::scan()
     // fails the first scan step.
     m_holdsGate = true;
     m_gate(1);
+    m_gateCount = AccesRS485Count();
 
     LienPrgRS485 link(m_sender);
     Variables::RetourCom = link.Ecrire_ScanBus(0);

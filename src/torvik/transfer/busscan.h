@@ -9,8 +9,9 @@
 // The bus scan: the Torvik is asked which module answers at each of the bus
 // addresses 0 to 40, then for the state of its eight QEL output modules;
 // every module found is listed by type text and number. The scan holds the
-// link gate from its start to its end; a scan that fails keeps it, and the
-// window that ran it releases it when it closes.
+// link gate from its start to its end; a scan that fails keeps it until
+// the next take or release: the window that ran it releases it when it
+// closes, unless other work took or released the gate meanwhile.
 class BusScan
 {
 public:
@@ -44,7 +45,8 @@ public:
 
     // Whether the scan took the gate and has not released it (a failed scan).
     bool holdsGate() const { return m_holdsGate; }
-    // Releases a gate that a failed scan kept.
+    // Releases a gate that a failed scan kept, when no other take or
+    // release came since.
     void releaseGate();
 
     // Message number of the text listed for a module type, 0 when the type
@@ -61,4 +63,5 @@ private:
     FrameSender &m_sender;
     Gate m_gate;
     bool m_holdsGate = false;
+    quint64 m_gateCount = 0; // the gate's count after the scan took it
 };

@@ -6,6 +6,7 @@
 #include "common/database.h"
 #include "common/variables.h"
 #include "link/lienprg_rs485.h"
+#include "torvik/transfer/acceptedrows.h"
 #include "torvik/transfer/rowvalue.h"
 #include "torvik/transfer/transfermessages.h"
 
@@ -45,6 +46,8 @@ bool ProgrammingSteps::Ecrire_Divers()
     if (Variables::RetourCom == LinkResult::ComNok)
         return fail();
     // Only the row that was sent: a second row keeps its flag.
-    db.exec(QStringLiteral("UPDATE [Divers] SET [Twr] = 0 WHERE rowid = ?"), {row.value(QStringLiteral("RowKey"))});
+    AcceptedRows accepted(QStringLiteral("Divers"), QStringLiteral("rowid"), QStringLiteral("RowKey"));
+    accepted.add(row);
+    accepted.clearFlags(db);
     return true;
 }

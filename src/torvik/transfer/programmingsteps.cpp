@@ -6,6 +6,7 @@
 #include "common/variables.h"
 #include "common/writeprogress.h"
 #include "link/lienprg_rs485.h"
+#include "torvik/transfer/acceptedrows.h"
 #include "torvik/transfer/transfermessages.h"
 #include "torvik/transfer/transferwarning.h"
 
@@ -62,30 +63,28 @@ QList<QSqlRecord> ProgrammingSteps::rows(DbConnection &db, const QString &sql)
 bool ProgrammingSteps::sendRows(DbConnection &db, const QString &selection, int stepMessage, const QString &flagTable,
                                 const QString &keyColumn, const RowSender &send)
 {
-    // The whole selection is read first: the flags are cleared while the
-    // rows are sent, and a scan of a table must not meet its own updates.
+    // The whole selection is read first, so that no statement stays open
+    // on the file while the rows go out.
     const QList<QSqlRecord> selected = rows(db, selection);
     const int n = int(selected.size());
     beginStep(stepMessage);
-    const QString clear = flagTable.isEmpty() ? QString()
-                                              : QStringLiteral("UPDATE %1 SET [Twr] = 0 WHERE %2 = ?")
-                                                    .arg(Database::quoteName(flagTable), Database::quoteName(keyColumn));
-    // The flags of the accepted rows are written in one transaction per
-    // step, committed however the step ends: a commit per row would cost
-    // more than the controller's poll period. A program killed mid-step
+    // The flags of the accepted rows are cleared when the sending is over,
+    // however it ends, and only on rows still as they were sent: no
+    // transaction stays open while window events run, so an edit made
+    // meanwhile is written and keeps its flag. A program killed mid-step
     // leaves rows flagged that were accepted, never the reverse.
-    db.transaction();
-    bool accepted = true;
+    AcceptedRows accepted(flagTable, keyColumn);
+    bool allAccepted = true;
     try {
-        for (int i = 0; i < n && accepted; ++i) {
+        for (int i = 0; i < n; ++i) {
             const QSqlRecord &row = selected.at(i);
             Variables::RetourCom = send(row, i);
             if (Variables::RetourCom == LinkResult::ComNok) {
-                accepted = false;
+                allAccepted = false;
                 break;
             }
-            if (!clear.isEmpty())
-                db.exec(clear, {row.value(keyColumn)});
+            if (!flagTable.isEmpty())
+                accepted.add(row);
             const int percent = i * 100 / n;
             if (percent % 2 == 0) {
                 m_progress.setPercent(percent);
@@ -95,13 +94,13 @@ bool ProgrammingSteps::sendRows(DbConnection &db, const QString &selection, int 
         }
     } catch (...) {
         try {
-            db.commit();
+            accepted.clearFlags(db);
         } catch (...) {
         }
         throw;
     }
-    db.commit();
-    return accepted ? true : fail();
+    accepted.clearFlags(db);
+    return allAccepted ? true : fail();
 }
 
 QString ProgrammingSteps::messageTable(qint16 langue)

@@ -16,7 +16,8 @@ class WriteProgress;
 //   true  - every command it had to send was acknowledged (or none was due);
 //   false - a command failed or an error stopped it; the step has shown its
 //           message and closed the progress window, and the caller stops.
-// The failed row and every row after it keep their flag.
+// The failed row and every row after it keep their flag, and so does a row
+// changed while its step ran (see AcceptedRows).
 //
 // Steps that trap their own errors report them with the standard error
 // report and answer false, so that the transfer stops rather than report

@@ -7,6 +7,7 @@
 #include "common/variables.h"
 #include "common/writeprogress.h"
 #include "link/lienprg_rs485.h"
+#include "torvik/transfer/acceptedrows.h"
 #include "torvik/transfer/rowvalue.h"
 #include "torvik/transfer/transfermessages.h"
 
@@ -43,10 +44,10 @@ bool ProgrammingSteps::Ecrire_ZoneSurPCB(Selection SeulementModifies)
     if (Variables::RetourCom == LinkResult::ComNok)
         return fail();
     // The one command carried every terminal: every row was accepted.
-    db.inTransaction([&] {
-        for (const QSqlRecord &row : terminals)
-            db.exec(QStringLiteral("UPDATE [ZoneSurPCB] SET [Twr] = 0 WHERE [Zone] = ?"), {row.value(QStringLiteral("Zone"))});
-    });
+    AcceptedRows accepted(QStringLiteral("ZoneSurPCB"), QStringLiteral("Zone"));
+    for (const QSqlRecord &row : terminals)
+        accepted.add(row);
+    accepted.clearFlags(db);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/errortrap.h"
 #include "common/prompter.h"
+#include "common/transferrunning.h"
 #include "common/translation.h"
 #include "common/uihooks.h"
 #include "common/variables.h"
@@ -50,6 +51,8 @@ void TransferSequence::pump()
 
 TransferSequence::Outcome TransferSequence::run(Mode mode)
 {
+    // Nothing else writes the customer file or drives the bus meanwhile.
+    const TransferRunning::Scope running;
     Outcome outcome = Outcome::Error;
     const bool ran = ErrorTrap::guard(
         {ErrorTrap::Style::Plain, QStringLiteral("FrmTransfertPC_Systeme"), QStringLiteral("CmdOk_Click")},

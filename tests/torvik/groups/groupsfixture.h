@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class QLineEdit;
+class QListWidget;
 class QWidget;
 
 // Reading and changing the group, relay-name and terminal-name rows of the
@@ -26,6 +28,10 @@ void loadSharedNames();
 // Makes a window the active one (its focus events then run); false when it
 // did not become active.
 bool showActive(QWidget *window);
+// Ticks (or unticks) a relay of the list with a click on its box.
+void clickTick(QListWidget *list, int relay);
+// Replaces the text of a box as typed: select all, delete, the new keys.
+void retype(QLineEdit *box, const QString &text);
 // Clears every to-write flag so that a test sees what it writes.
 void clearWriteFlags(const StepFixture &fixture);
 

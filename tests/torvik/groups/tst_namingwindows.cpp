@@ -16,14 +16,6 @@ using namespace GroupsFixture;
 
 namespace {
 
-void retype(QLineEdit *box, const QString &text)
-{
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClick(box, Qt::Key_Delete);
-    QTest::keyClicks(box, text);
-}
-
 QString relayNames(const StepFixture &fixture)
 {
     return names(fixture, "RelaisHelvan", "NumRelais");

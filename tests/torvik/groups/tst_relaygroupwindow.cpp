@@ -24,12 +24,6 @@ using namespace GroupsFixture;
 
 namespace {
 
-void clickTick(QListWidget *list, int relay)
-{
-    const QRect rect = list->visualItemRect(list->item(relay));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + rect.height() / 2, rect.center().y()));
-}
-
 void keyTick(QListWidget *list, int relay)
 {
     list->setFocus();

@@ -178,6 +178,7 @@ QByteArray ScriptedController::send(quint8 destination, quint8, const QByteArray
     case 0x10: return identity;
     case 0x41: return QByteArray(1, char(state));
     case 0x38: return QByteArray::fromHex("6385");
+    case 0x30: return QByteArray(56, '\0'); // the 14 board terminals, four bytes each
     default: return QByteArray(1, '\x01');
     }
 }

@@ -27,6 +27,16 @@ int opened(const MDIPrincipale &w)
     return count;
 }
 
+// The main window over the simulated Torvik.
+struct Scene
+{
+    TestEnvironment env;
+    ScriptedPrompter prompter;
+    MDIPrincipale w;
+    SerialSimFixture sim;
+    SimTorvikProgram program{sim.bus};
+};
+
 } // namespace
 
 class TestBusTestMenus : public QObject
@@ -38,14 +48,13 @@ private slots:
 
     void testsOpenOnceTheGateIsTaken()
     {
-        TestEnvironment env;
-        ScriptedPrompter prompter;
-        MDIPrincipale w;
-        SerialSimFixture sim;
-        QVERIFY(sim.started);
-        SimTorvikProgram program(sim.bus);
-        QVERIFY(sim.load());
+        Scene s;
+        QVERIFY(s.sim.started);
+        QVERIFY(s.sim.load());
         Variables::Langue = 1;
+        MDIPrincipale &w = s.w;
+        SerialSimFixture &sim = s.sim;
+        ScriptedPrompter &prompter = s.prompter;
         w.menu("MnuInterrogeBusRS485")->trigger();
         QCOMPARE(opened<FrmDevices>(w), 1);
         QCOMPARE(sim.torvik->state().accessWrites, 0);
@@ -57,6 +66,35 @@ private slots:
         w.menu("MnuTestBorneTorvik")->trigger();
         QCOMPARE(opened<FrmEtatZoneSurPCB>(w), 1);
         QVERIFY(prompter.messages.isEmpty());
+    }
+
+    // A failed scan keeps the gate until the next take: a terminal test
+    // opened after it takes the gate, and the scan window's close then
+    // leaves it to the test.
+    void scanWindowClosedAfterAnotherTakeLeavesTheGate()
+    {
+        Scene s;
+        QVERIFY(s.sim.started);
+        QVERIFY(s.sim.load());
+        Variables::Langue = 1;
+        MDIPrincipale &w = s.w;
+        SerialSimFixture &sim = s.sim;
+        ScriptedPrompter &prompter = s.prompter;
+        sim.bus.setHandler(1, 0x1B, [](const SimFrame &) { return SimAnswer::silent(); });
+        w.menu("MnuInterrogeBusRS485")->trigger();
+        QMdiSubWindow *scanWindow = w.mdiArea()->subWindowList().first();
+        auto *scan = qobject_cast<FrmDevices *>(scanWindow->widget());
+        QVERIFY(scan);
+        scan->CmdActualiser_Click();
+        QCOMPARE(prompter.messageTexts(), QStringList{"La centrale ne répond pas."});
+        QCOMPARE(sim.torvik->state().accessValue, 1); // kept by the failed scan
+        w.menu("MnuTestBorneTorvik")->trigger();
+        QCOMPARE(opened<FrmEtatZoneSurPCB>(w), 1);
+        const int writes = sim.torvik->state().accessWrites;
+        scanWindow->close();
+        QTRY_COMPARE(opened<FrmDevices>(w), 0);
+        QCOMPARE(sim.torvik->state().accessWrites, writes);
+        QCOMPARE(sim.torvik->state().accessValue, 1);
     }
 
     void testsStayClosedWhenTheGateIsRefused()

@@ -10,6 +10,7 @@
 #include "link/lienprg_rs485.h"
 #include "scriptedprompter.h"
 #include "testenvironment.h"
+#include "torvik/transfer/forms/frmetatzonesurpcb.h"
 #include "torvik/transfer/forms/frmjumperreset.h"
 #include "torvik/transfer/forms/frmtransfertpc_systeme.h"
 #include "torvik/transfer/transfersequence.h"
@@ -94,14 +95,24 @@ private slots:
         MDIPrincipale w;
         w.show();
         w.MenuConfig(MenuMode::TorvikFileOpen);
+        // A terminal test open in the area, polling its own controller.
+        ScriptedController terminals;
+        auto *test = new FrmEtatZoneSurPCB(terminals, [](qint16) { return true; });
+        test->setTimings(1, 1);
+        w.showMdiChild(test);
+        QTRY_VERIFY(!terminals.sent.isEmpty());
         FrmTransfertPC_Systeme *form = openFrom(w);
         QPointer<FrmTransfertPC_Systeme> watched(form);
         bool checked = false;
         bool closedDuringTransfer = false;
+        qsizetype polls = -1;
         m_controller.onSend = [&](const ScriptedController::Sent &frame) {
+            if (polls < 0)
+                polls = terminals.sent.size();
             if (frame.command() != 0x03 || checked)
                 return;
             checked = true;
+            QVERIFY(!test->TimerActualise->isActive()); // its polls wait for the end
             for (const char *name : {"MnuFichier", "MnuEdition", "MnuOutils", "MnuTransfert", "MnuConfig"})
                 QVERIFY2(!w.menu(name)->isEnabled(), name);
             QVERIFY(w.menu("MnuAide")->isEnabled());
@@ -117,9 +128,11 @@ private slots:
         form->CmdOk->click();
         QVERIFY(checked);
         QVERIFY(closedDuringTransfer);
+        QCOMPARE(terminals.sent.size(), polls); // no poll between the transfer's frames
+        QVERIFY(test->TimerActualise->isActive()); // and polling again after them
         QCOMPARE(m_controller.withCommand(1, 0x03).size(), 254);
         QCOMPARE(m_controller.commands(1).last(), quint8(0x36)); // the transfer ran to its end
-        QVERIFY(m_prompter->messages.isEmpty());
+        QVERIFY2(m_prompter->messages.isEmpty(), qPrintable(m_prompter->messageTexts().join(QLatin1Char(10))));
         QVERIFY(!AttenteEcrit::form());
         QVERIFY(!FrmTransfertPC_Systeme::instance());
         for (const char *name : {"MnuFichier", "MnuEdition", "MnuOutils", "MnuTransfert", "MnuConfig"})

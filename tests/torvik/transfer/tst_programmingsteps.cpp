@@ -4,6 +4,7 @@
 #include "transferfixture.h"
 
 #include "common/apperror.h"
+#include "common/database.h"
 #include "common/errorlog.h"
 #include "common/uihooks.h"
 #include "common/variables.h"
@@ -56,6 +57,19 @@ class TestProgrammingSteps : public QObject
         auto s = std::make_unique<ProgrammingSteps>(m_db, m_controller, m_progress);
         s->setEventPump({});
         return s;
+    }
+
+    // The step that sends the table, in full mode, with the progress window shown.
+    bool runFullStepOf(const QString &table)
+    {
+        auto s = steps();
+        m_progress.show();
+        return table == "Boucles"     ? s->Ecrire_PasDeProgramme(S::All)
+            : table == "Parts"        ? s->Ecrire_Parts(S::All)
+            : table == "GroupeConfig" ? s->Ecrire_GroupeConfig(S::All)
+            : table == "Sorties"      ? s->Ecrire_Sorties()
+            : table == "user"         ? s->Ecrire_Users()
+                                      : s->Ecrire_ZoneSurPCB(S::All);
     }
 
 private slots:
@@ -174,15 +188,7 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QList<int>, stillFlagged);
         m_controller.failAt(quint8(destination), quint8(command), n);
-        auto s = steps();
-        m_progress.show();
-        const bool ok = table == "Boucles" ? s->Ecrire_PasDeProgramme(S::All)
-            : table == "Parts"             ? s->Ecrire_Parts(S::All)
-            : table == "GroupeConfig"      ? s->Ecrire_GroupeConfig(S::All)
-            : table == "Sorties"           ? s->Ecrire_Sorties()
-            : table == "user"              ? s->Ecrire_Users()
-                                           : s->Ecrire_ZoneSurPCB(S::All);
-        QVERIFY(!ok);
+        QVERIFY(!runFullStepOf(table));
         QCOMPARE(flagged(m_db, table, key), stillFlagged);
         QCOMPARE(Variables::RetourCom, QStringLiteral("ComRS232NOK"));
         QCOMPARE(m_prompter->messages.size(), 1);
@@ -191,6 +197,73 @@ private slots:
         QVERIFY(!m_progress.shown);
         // Nothing after the failed row was sent.
         QCOMPARE(m_controller.sent.last().command(), quint8(command));
+    }
+
+    // A row changed while its step runs (an edit that ran in the window
+    // events the step lets run, before or while the row went out) keeps its
+    // flag and its new value: only a row still holding the values sent is
+    // marked as sent. The edit goes to the file at once, without waiting
+    // for the step.
+    void rowChangedDuringItsStepKeepsItsFlag_data()
+    {
+        QTest::addColumn<int>("destination");
+        QTest::addColumn<int>("command");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QList<int>>("stillFlagged");
+        QTest::newRow("step changed while sent")
+            << 1 << 0x03 << 5 << "Boucles" << "Boucle" << "UPDATE [Boucles] SET [Nom] = 'Edited', [Twr] = 1 WHERE [Boucle] = 5"
+            << QList<int>{5};
+        QTest::newRow("step changed after the read, before its send")
+            << 1 << 0x03 << 2 << "Boucles" << "Boucle" << "UPDATE [Boucles] SET [Delai] = 77, [Twr] = 1 WHERE [Boucle] = 9"
+            << QList<int>{9};
+        QTest::newRow("step given back the value sent")
+            << 1 << 0x03 << 5 << "Boucles" << "Boucle" << "UPDATE [Boucles] SET [Nom] = [Nom], [Twr] = 1 WHERE [Boucle] = 5"
+            << QList<int>{};
+        QTest::newRow("group") << 1 << 0x09 << 3 << "Parts" << "Parts"
+                               << "UPDATE [Parts] SET [Nom] = 'Edited', [Twr] = 1 WHERE [Parts] = 4" << QList<int>{4};
+        QTest::newRow("relay mask")
+            << 5 << 0x01 << 2 << "GroupeConfig" << "N°"
+            << "UPDATE [GroupeConfig] SET [SortieActivee] = '1' || substr([SortieActivee], 2), [Twr] = 1 WHERE [N°] = 2"
+            << QList<int>{2};
+        QTest::newRow("terminal") << 1 << 0x3A << 1 << "ZoneSurPCB" << "Zone"
+                                  << "UPDATE [ZoneSurPCB] SET [Debounce] = 9, [Twr] = 1 WHERE [Zone] = 3" << QList<int>{3};
+        QTest::newRow("output") << 1 << 0x13 << 4 << "Sorties" << "sortie"
+                                << "UPDATE [Sorties] SET [Delai] = 12, [Twr] = 1 WHERE [sortie] = 4" << QList<int>{4};
+    }
+    void rowChangedDuringItsStepKeepsItsFlag()
+    {
+        QFETCH(int, destination);
+        QFETCH(int, command);
+        QFETCH(int, n);
+        QFETCH(QString, table);
+        QFETCH(QString, key);
+        QFETCH(QString, edit);
+        QFETCH(QList<int>, stillFlagged);
+        const QString keyName = Database::quoteName(key);
+        const QString tableName = Database::quoteName(table);
+        int seen = 0;
+        QList<QMap<QString, QVariant>> edited;
+        m_controller.onSend = [&](const ScriptedController::Sent &frame) {
+            if (frame.destination == destination && frame.command() == command && ++seen == n) {
+                exec(m_db, edit);
+                edited = rows(m_db, QStringLiteral("SELECT * FROM %1 WHERE [Twr] = 1 ORDER BY %2").arg(tableName, keyName));
+            }
+        };
+        QVERIFY(runFullStepOf(table));
+        QVERIFY2(m_prompter->messages.isEmpty(), qPrintable(m_prompter->messageTexts().join('\n')));
+        QCOMPARE(flagged(m_db, table, key), stillFlagged);
+        // The edited row holds what the edit wrote.
+        QCOMPARE(seen >= n, true);
+        for (const int k : stillFlagged) {
+            auto stored = rows(m_db, QStringLiteral("SELECT * FROM %1 WHERE %2 = %3").arg(tableName, keyName).arg(k)).first();
+            for (const auto &row : std::as_const(edited)) {
+                if (row.value(key).toInt() == k)
+                    QCOMPARE(stored, row);
+            }
+        }
     }
 
     void relayMaskSenderNeverTurnsAnErrorIntoAccepted()

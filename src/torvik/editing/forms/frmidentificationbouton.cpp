@@ -7,6 +7,7 @@
 #include "common/translation.h"
 #include "common/variables.h"
 #include "common/forms/traduitform.h"
+#include "common/forms/transferlock.h"
 #include "common/forms/windowplacement.h"
 #include "link/receiveparser.h"
 #include "torvik/editing/audiocommandidentifier.h"
@@ -50,6 +51,7 @@ FrmIdentificationBouton::FrmIdentificationBouton(QWidget *parent)
     , TmrLookTouchID(new QTimer(this))
 {
     setObjectName(QStringLiteral("FrmIdentificationBouton"));
+    TransferLock::track(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     TxtIdentification->setObjectName(QStringLiteral("TxtIdentification"));
     CmdOk->setObjectName(QStringLiteral("CmdOk"));

@@ -1,5 +1,6 @@
 #include "torvik/editors/forms/structureeditorlauncher.h"
 
+#include "common/forms/transferlock.h"
 #include "torvik/editors/forms/frmtorvikeditioncommande.h"
 #include "torvik/editors/forms/frmtorvikeditionsortie.h"
 #include "torvik/editors/forms/frmtorviktypezone.h"
@@ -21,6 +22,8 @@ void StructureEditorLauncher::opened(int session, QWidget *window, EditorHandbac
             ++it;
     }
     m_sessions.insert(session, Opened{window, receiver});
+    // No input while a transfer reads and sends the rows it would write.
+    TransferLock::track(window);
 }
 
 void StructureEditorLauncher::openCommandEditor(const CommandEditorRequest &request,

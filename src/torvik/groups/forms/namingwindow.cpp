@@ -3,6 +3,7 @@
 #include "common/conversions.h"
 #include "common/translation.h"
 #include "common/forms/selectionnetexte.h"
+#include "common/forms/transferlock.h"
 #include "common/forms/windowplacement.h"
 #include "torvik/editors/forms/editorpictures.h"
 #include "torvik/groups/forms/groupcontrols.h"
@@ -26,6 +27,7 @@ NamingWindow::NamingWindow(const QString &name, int captionTag, int widthTwips, 
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     Conversions::markAsForm(this);
+    TransferLock::track(this);
     Translation::setTag(this, captionTag);
     setFixedSize(twips(widthTwips), twips(heightTwips));
     CmdOk->setObjectName(QStringLiteral("CmdOk"));

@@ -4,6 +4,7 @@
 #include "common/translation.h"
 #include "common/variables.h"
 #include "common/forms/traduitform.h"
+#include "common/forms/transferlock.h"
 #include "common/forms/windowplacement.h"
 #include "common/waitpointer.h"
 #include "torvik/editors/forms/editorpictures.h"
@@ -89,6 +90,7 @@ RelayGroupWindow::RelayGroupWindow(RelayGroupKind kind, QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
     Conversions::markAsForm(this);
+    TransferLock::track(this);
     Translation::setTag(this, kind == RelayGroupKind::SwitchOff ? GroupText::SwitchOffCaption
                                                                  : GroupText::RemoteSwitchCaption);
     setFixedSize(twips(DesignWidth), twips(DesignHeight));
