@@ -5,8 +5,9 @@
 # - a lower area never includes a higher one: common < link, releasenotes
 #   < torvik/* < helvan, qelaudio, ostrel < app (the torvik areas may use
 #   one another, as may helvan, qelaudio and ostrel);
-# - logic code (outside forms/ folders) includes no forms header and no Qt
-#   Widgets header, and declares no Qt Widgets class.
+# - logic code (outside forms/ folders and the program's main routine in
+#   app/program/) includes no forms header and no Qt Widgets header, and
+#   declares no Qt Widgets class.
 # Whether a logic library links Qt Widgets is checked by CMake when the
 # build is configured (cmake/QuarnelLayers.cmake).
 set -euo pipefail
@@ -66,7 +67,7 @@ END {
 function check(rel,   file, a, logic, n, line, inc, b, name) {
     file = "src/" rel
     a = area(rel)
-    logic = !(rel ~ /\/forms\// || rel == "app/main.cpp")
+    logic = !(rel ~ /\/forms\// || rel ~ /^app\/program\//)
     n = 0
     while ((getline line < file) > 0) {
         n++
