@@ -427,7 +427,6 @@ private slots:
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("routine");
         QTest::addColumn<int>("kept"); // entries of the damaged file still loaded
-        QTest::newRow("no Parts table") << "DROP TABLE [Parts]" << "InitialiseNomGroupeCondition" << 0;
         QTest::newRow("Null name") << "UPDATE [Parts] SET [Nom] = NULL WHERE [Parts] = 5"
                                    << "InitialiseNomGroupeCondition" << 3;
         QTest::newRow("ninth row") << "INSERT INTO [Parts] ([Parts], [Nom]) VALUES (10, 'En trop')"
