@@ -422,6 +422,22 @@ private slots:
         s.quit();
     }
 
+    // Group names from the file are cut to what their boxes take.
+    void groupNamesAreBoundedOnRead()
+    {
+        Session s;
+        s.create("Dupont", "Dupont");
+        DbConnection(Variables::CheminFichierClient).exec("UPDATE [Parts] SET [Nom] = printf('%.*c', 1000000, 'p')");
+        DbConnection(Variables::CheminFichierClient)
+            .exec("UPDATE [GroupeConfig] SET [Nom] = printf('%.*c', 1000000, 'g')");
+        s.quit();
+        s.open(s.folder() + "Dupont.min");
+        QVERIFY2(s.prompter.messages.isEmpty(), qPrintable(Variables::MessageErreur));
+        QCOMPARE(Variables::NomGroupeCondition.value(1), QString(16, 'p'));
+        QCOMPARE(Variables::NomGroupeCondition.value(8), QString(16, 'p'));
+        QCOMPARE(Variables::NomGroupeTelerupteur.value(3), QString(16, 'g'));
+    }
+
     void damagedGroupTablesShowNoNamesOfTheFileBefore_data()
     {
         QTest::addColumn<QString>("damage");
