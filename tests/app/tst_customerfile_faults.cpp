@@ -443,6 +443,8 @@ private slots:
     {
         Session s;
         s.prepare(false, 400000);
+        Variables::Langue = 2;
+        QVERIFY(!TexteTraduction(1813).isEmpty());
         const QByteArray archive = bytes(s.archive());
         {
             DiskFull full(100000);
@@ -884,6 +886,8 @@ private slots:
         QFETCH(int, message);
         Session s;
         s.prepare(false);
+        Variables::Langue = 2; // the messages in English, so that their texts can be told apart
+        QVERIFY(!TexteTraduction(message).isEmpty());
         QFile::remove(s.archive());
         QTemporaryDir other;
         const QString content = other.filePath("Dupont.mmi");
@@ -957,6 +961,8 @@ private slots:
         QFETCH(QString, kind);
         Session s;
         s.prepare(true);
+        Variables::Langue = 2;
+        QVERIFY(!TexteTraduction(1805).isEmpty());
         if (kind == "backup") {
             CreeTableTempo("QelAu_Qel");
             QVERIFY(Database::TestPresenceTable(s.working(), "QelAu_Qel_Tempo"));
@@ -995,6 +1001,8 @@ private slots:
         QFETCH(int, reason);
         Session s;
         s.prepare(false);
+        Variables::Langue = 2;
+        QVERIFY(!TexteTraduction(1812).isEmpty());
         QTemporaryDir other;
         const QString chosen = other.filePath(fileName);
         if (fileName.endsWith(".mmi"))
