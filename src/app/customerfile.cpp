@@ -67,6 +67,15 @@ void step(const char *name)
     throw AppError(FileAccessError, text);
 }
 
+// A failure met on a scratch file, told with the file the installer knows
+// in its place.
+[[noreturn]] void failOn(QString text, const QString &scratch, const QString &known)
+{
+    text.replace(QDir::toNativeSeparators(scratch), QDir::toNativeSeparators(known));
+    text.replace(scratch, QDir::toNativeSeparators(known));
+    fail(text);
+}
+
 ErrorTrap::Where where(const char *routine)
 {
     return {ErrorTrap::Style::Plain, QStringLiteral("MDIPrincipale"), QString::fromLatin1(routine)};
@@ -254,18 +263,18 @@ void archive(const QString &working, const QString &archiveFile, const QString &
         step("archive.write");
         const Zip::Result written = Zip::archiveFile(working, scratch, entryName, zipProgress(progress));
         if (!written.ok())
-            fail(written.text);
+            failOn(written.text, scratch, archiveFile);
         step("archive.verify");
         const Zip::Result checked = Zip::verify(scratch, working, entryName);
         if (!checked.ok())
-            fail(checked.text);
+            failOn(checked.text, scratch, archiveFile);
         step("archive.flush");
         if (!SafeFile::flush(scratch))
-            fail(QStringLiteral("Could not write %1 to the disk").arg(QDir::toNativeSeparators(scratch)));
+            fail(QStringLiteral("Could not write %1 to the disk").arg(QDir::toNativeSeparators(archiveFile)));
         step("archive.replace");
         QString why;
         if (!SafeFile::replace(scratch, archiveFile, &why))
-            fail(why);
+            failOn(why, scratch, archiveFile);
     } catch (const std::exception &) {
         QFile::remove(scratch);
         throw;
@@ -365,7 +374,7 @@ void openChosen(CustomerFileHost &host, const QString &chosen)
             keepDifferentWorking(working, scratch);
             step("open.rename");
             if (!SafeFile::replace(scratch, working, &why))
-                fail(why);
+                refuseUnwritten(chosen, why);
             for (const QString &side : Database::sideFiles(scratch))
                 QFile::remove(side);
         } catch (const std::exception &) {
@@ -402,13 +411,13 @@ void openChosen(CustomerFileHost &host, const QString &chosen)
                 // once its content has proved good.
                 step("open.copyArchive");
                 if (!SafeFile::copyOver(chosen, archiveInFolder, &why))
-                    fail(why);
+                    refuseUnwritten(chosen, why);
                 SafeFile::clearReadOnly(archiveInFolder);
             }
             keepDifferentWorking(working, scratch);
             step("open.rename");
             if (!SafeFile::replace(scratch, working, &why))
-                fail(why);
+                refuseUnwritten(chosen, why);
         } catch (const std::exception &) {
             progress.end();
             removeWithSideFiles(scratch);

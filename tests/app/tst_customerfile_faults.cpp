@@ -433,6 +433,10 @@ private slots:
             runClose(s, kind);
         }
         QCOMPARE(s.prompter.messages.size(), 1);
+        // The failure is told on the archive, never on its scratch copy.
+        QVERIFY2(Variables::MessageErreur.contains(QDir::toNativeSeparators(s.archive())),
+                 qPrintable(Variables::MessageErreur));
+        QVERIFY2(!Variables::MessageErreur.contains(".tmp"), qPrintable(Variables::MessageErreur));
         QCOMPARE(bytes(s.archive()), oldArchive);
         QCOMPARE(CustomerFixture::markOf(s.working()), QString("latest"));
         QCOMPARE(s.scratchFiles(), QStringList());
