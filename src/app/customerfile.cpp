@@ -43,8 +43,11 @@ enum Message : int {
     CloseBeforeCreate = 685,
     WorkingKept = 1804,
     ArchiveTooLarge = 1806,
+    NameRefused = 1812,
+    NotWritten = 1813,
 };
 
+constexpr qint32 BadFileName = 52;     // "Bad file name or number"
 constexpr qint32 FileAccessError = 75; // "Path/File access error"
 
 StepHook &stepHook()
@@ -62,6 +65,15 @@ void step(const char *name)
 [[noreturn]] void fail(const QString &text)
 {
     throw AppError(FileAccessError, text);
+}
+
+// A failure met on a scratch file, told with the file the installer knows
+// in its place.
+[[noreturn]] void failOn(QString text, const QString &scratch, const QString &known)
+{
+    text.replace(QDir::toNativeSeparators(scratch), QDir::toNativeSeparators(known));
+    text.replace(scratch, QDir::toNativeSeparators(known));
+    fail(text);
 }
 
 ErrorTrap::Where where(const char *routine)
@@ -114,6 +126,15 @@ void keepDifferentWorking(const QString &working, const QString &replacement)
     CustomerFolder::removeOrphanSideFiles(working);
 }
 
+// The chosen file could not be written into the customer folder (a full
+// disk, a folder that refuses it): said with the file the installer chose,
+// the system's reason, and that the chosen file is as it was.
+[[noreturn]] void refuseUnwritten(const QString &chosen, const QString &reason)
+{
+    throw AppError(FileAccessError, TexteTraduction(NotWritten) + QLatin1Char('\n') + QDir::toNativeSeparators(chosen)
+                                        + QLatin1Char('\n') + reason);
+}
+
 // Copies a database with the journal or log SQLite left beside it, so that
 // the first read-write open settles its last transaction as SQLite would
 // have in place. True when a journal came along.
@@ -121,7 +142,7 @@ bool copyWithJournal(const QString &source, const QString &target)
 {
     QString why;
     if (!SafeFile::copyOver(source, target, &why))
-        fail(why);
+        refuseUnwritten(source, why);
     bool journal = false;
     const QStringList sides = Database::sideFiles(source);
     const QStringList targetSides = Database::sideFiles(target);
@@ -129,7 +150,7 @@ bool copyWithJournal(const QString &source, const QString &target)
         if (!QFileInfo(sides.at(i)).isFile())
             continue;
         if (!SafeFile::copyOver(sides.at(i), targetSides.at(i), &why))
-            fail(why);
+            refuseUnwritten(source, why);
         SafeFile::clearReadOnly(targetSides.at(i));
         journal = true;
     }
@@ -157,21 +178,36 @@ qint16 templateVersion(const QString &path)
     return last.version;
 }
 
-// Checks the database about to become the working one. When it needs no
-// upgrade, the group names are read on the same connection: the open then
-// connects to the file (and reads its schema) once.
-qint16 checkReadingNames(const QString &path, bool fullCheck, bool *namesRead)
+// Checks the database about to become the working one (shown: the file the
+// installer chose). When it needs no upgrade, the group names are read on
+// the same connection: the open then connects to the file (and reads its
+// schema) once.
+qint16 checkReadingNames(const QString &path, bool fullCheck, const QString &shown, bool *namesRead)
 {
     qint16 version = 0;
     {
-        DbConnection connection(path);
-        version = CustomerDatabaseCheck::check(connection, fullCheck);
+        const auto connection = CustomerDatabaseCheck::open(
+            path, fullCheck ? CustomerDatabaseCheck::Depth::Full : CustomerDatabaseCheck::Depth::Quick, shown,
+            &version);
         *namesRead = version >= Variables::VersionReference;
         if (*namesRead)
-            loadGroupNames(&connection);
+            loadGroupNames(connection.get());
     }
     Database::releaseFile(path);
     return version;
+}
+
+// A customer file's name follows the rules of a new one wherever it comes
+// from: an open must not make a hidden or blank-led file in the folder.
+void checkChosenName(const QString &chosen, const QString &name)
+{
+    const CustomerFileName::Problem problem = CustomerFileName::check(name);
+    if (problem == CustomerFileName::Problem::None)
+        return;
+    QString text = TexteTraduction(NameRefused);
+    if (problem != CustomerFileName::Problem::Empty)
+        text += QLatin1Char('\n') + TexteTraduction(CustomerFileName::messageFor(problem));
+    throw AppError(BadFileName, text + QLatin1Char('\n') + QDir::toNativeSeparators(chosen));
 }
 
 void removeWithSideFiles(const QString &database)
@@ -227,18 +263,18 @@ void archive(const QString &working, const QString &archiveFile, const QString &
         step("archive.write");
         const Zip::Result written = Zip::archiveFile(working, scratch, entryName, zipProgress(progress));
         if (!written.ok())
-            fail(written.text);
+            failOn(written.text, scratch, archiveFile);
         step("archive.verify");
         const Zip::Result checked = Zip::verify(scratch, working, entryName);
         if (!checked.ok())
-            fail(checked.text);
+            failOn(checked.text, scratch, archiveFile);
         step("archive.flush");
         if (!SafeFile::flush(scratch))
-            fail(QStringLiteral("Could not write %1 to the disk").arg(QDir::toNativeSeparators(scratch)));
+            fail(QStringLiteral("Could not write %1 to the disk").arg(QDir::toNativeSeparators(archiveFile)));
         step("archive.replace");
         QString why;
         if (!SafeFile::replace(scratch, archiveFile, &why))
-            fail(why);
+            failOn(why, scratch, archiveFile);
     } catch (const std::exception &) {
         QFile::remove(scratch);
         throw;
@@ -267,7 +303,7 @@ void close(CustomerFileHost &host, CloseKind kind)
     // program (or a crash) left unfinished: settle it and check the file
     // before it becomes the archive.
     if (Database::hasJournal(working))
-        CustomerDatabaseCheck::check(working, true);
+        CustomerDatabaseCheck::check(working, CustomerDatabaseCheck::Depth::Full);
 
     const int caption = kind == CloseKind::BeforeCreate ? CloseBeforeCreate
                         : kind == CloseKind::BeforeOpen ? CloseBeforeOpen
@@ -305,6 +341,7 @@ void openChosen(CustomerFileHost &host, const QString &chosen)
     const QString name = fileTitle.left(fileTitle.size() - 4);
     // Extensions are case-blind; the customer folder holds them in lower case.
     const bool isArchive = extensionOf(fileTitle) == QLatin1String(".min");
+    checkChosenName(chosen, name);
     const QString folder = ProgramFolder::customerFolder();
     if (!QDir().mkpath(folder))
         throw AppError(ErrorNumber::PathNotFound, QStringLiteral("Path not found: %1").arg(folder));
@@ -324,7 +361,7 @@ void openChosen(CustomerFileHost &host, const QString &chosen)
         // close it: the read-write check settles an interrupted write.
         SafeFile::clearReadOnly(working);
         step("open.check");
-        version = checkReadingNames(working, Database::hasJournal(working), &namesRead);
+        version = checkReadingNames(working, Database::hasJournal(working), working, &namesRead);
     } else if (!isArchive) {
         // A working database from elsewhere (or under an upper-case
         // extension): it is copied with its journal and checked as a copy.
@@ -333,11 +370,11 @@ void openChosen(CustomerFileHost &host, const QString &chosen)
             step("open.copyWorking");
             const bool journal = copyWithJournal(chosen, scratch);
             step("open.check");
-            version = checkReadingNames(scratch, journal, &namesRead);
+            version = checkReadingNames(scratch, journal, chosen, &namesRead);
             keepDifferentWorking(working, scratch);
             step("open.rename");
             if (!SafeFile::replace(scratch, working, &why))
-                fail(why);
+                refuseUnwritten(chosen, why);
             for (const QString &side : Database::sideFiles(scratch))
                 QFile::remove(side);
         } catch (const std::exception &) {
@@ -363,22 +400,24 @@ void openChosen(CustomerFileHost &host, const QString &chosen)
             if (extracted.status == Zip::TooLarge)
                 throw AppError(FileAccessError, TexteTraduction(ArchiveTooLarge) + QLatin1Char('\n')
                                                     + QDir::toNativeSeparators(chosen));
+            if (extracted.status == Zip::WriteFailed)
+                refuseUnwritten(chosen, extracted.text);
             if (!extracted.ok())
                 fail(extracted.text);
             step("open.check");
-            version = checkReadingNames(scratch, false, &namesRead);
+            version = checkReadingNames(scratch, false, chosen, &namesRead);
             if (!inCustomerFolder) {
                 // The chosen archive's copy joins the customer folder only
                 // once its content has proved good.
                 step("open.copyArchive");
                 if (!SafeFile::copyOver(chosen, archiveInFolder, &why))
-                    fail(why);
+                    refuseUnwritten(chosen, why);
                 SafeFile::clearReadOnly(archiveInFolder);
             }
             keepDifferentWorking(working, scratch);
             step("open.rename");
             if (!SafeFile::replace(scratch, working, &why))
-                fail(why);
+                refuseUnwritten(chosen, why);
         } catch (const std::exception &) {
             progress.end();
             removeWithSideFiles(scratch);

@@ -3,6 +3,7 @@
 #include "common/apperror.h"
 #include "common/database.h"
 #include "common/errortrap.h"
+#include "common/nametext.h"
 #include "common/variables.h"
 
 #include <QSqlQuery>
@@ -39,7 +40,7 @@ void loadNames(DbConnection *given, LazyDbConnection &own, QStringList &list, qs
             const QVariant name = rows.value(0);
             if (name.isNull())
                 throw AppError(ErrorNumber::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
-            list[k++] = name.toString();
+            list[k++] = NameText::bounded(name.toString());
         }
     });
 }

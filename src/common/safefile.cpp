@@ -98,7 +98,7 @@ bool copyOver(const QString &source, const QString &target, QString *error)
     };
     if (!in.open(QIODevice::ReadOnly))
         return fail(in.errorString());
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         return fail(out.errorString());
     QByteArray buffer(1 << 16, Qt::Uninitialized);
     for (;;) {
@@ -107,11 +107,10 @@ bool copyOver(const QString &source, const QString &target, QString *error)
             return fail(in.errorString());
         if (n == 0)
             break;
-        if (out.write(buffer.constData(), n) != n)
-            return fail(out.errorString());
+        QString why;
+        if (!writeAll(out, buffer.constData(), n, &why))
+            return fail(why);
     }
-    if (!out.flush())
-        return fail(out.errorString());
     out.close();
     if (out.error() != QFileDevice::NoError)
         return fail(out.errorString());
@@ -123,6 +122,24 @@ bool copyOver(const QString &source, const QString &target, QString *error)
     if (!replace(scratch, target, &why))
         return fail(why);
     return true;
+}
+
+bool writeAll(QFileDevice &file, const char *data, qint64 size, QString *why)
+{
+    errno = 0;
+    const qint64 written = file.write(data, size);
+    if (written == size)
+        return true;
+    const int system = errno;
+    if (why) {
+        if (file.error() != QFileDevice::NoError && system == 0)
+            *why = file.errorString();
+        else if (system != 0)
+            *why = qt_error_string(system);
+        else
+            *why = QStringLiteral("Only %1 of %2 bytes could be written").arg(qMax<qint64>(written, 0)).arg(size);
+    }
+    return false;
 }
 
 bool sameFolder(const QString &a, const QString &b)

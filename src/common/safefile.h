@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QFileDevice;
+
 // File steps that must survive a crash or a full disk: everything that
 // replaces a customer's data writes a new file beside the old one, pushes it
 // to the disk and only then renames it over the old one, so that at every
@@ -33,6 +35,12 @@ bool copyOver(const QString &source, const QString &target, QString *error = nul
 // True when both name the same folder once links and ".." are resolved
 // (a folder that does not exist is compared by its absolute path).
 bool sameFolder(const QString &a, const QString &b);
+
+// Writes size bytes of data to file; false when fewer went out, with why
+// filled with the reason. Qt reports a write that the system cut short (a
+// full disk, a file size limit) without one: the system's error of the
+// refused call then says it.
+bool writeAll(QFileDevice &file, const char *data, qint64 size, QString *why);
 
 // Makes the file writable by its owner (clears the read-only attribute).
 void clearReadOnly(const QString &path);

@@ -314,7 +314,7 @@ Result extractFirst(const QString &archivePath, const QString &destinationPath, 
         QFile::remove(destinationPath);
         return r;
     };
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return fail(failure(WriteFailed, out.errorString()));
     QByteArray buffer(1 << 16, Qt::Uninitialized);
     qint64 total = 0;
@@ -327,8 +327,9 @@ Result extractFirst(const QString &archivePath, const QString &destinationPath, 
             break;
         if (maxSize >= 0 && total + n > maxSize) // the stored size may lie
             return fail(tooLarge());
-        if (out.write(buffer.constData(), n) != n)
-            return fail(failure(WriteFailed, out.errorString()));
+        QString why;
+        if (!SafeFile::writeAll(out, buffer.constData(), n, &why))
+            return fail(failure(WriteFailed, why));
         total += n;
         if (progress && expected > 0) {
             const int percent = int(total * 100 / expected);
@@ -336,15 +337,13 @@ Result extractFirst(const QString &archivePath, const QString &destinationPath, 
                 progress(lastPercent = qBound(0, percent, 100));
         }
     }
-    if (!out.flush())
-        return fail(failure(WriteFailed, out.errorString()));
     out.close();
     if (out.error() != QFileDevice::NoError)
         return fail(failure(WriteFailed, out.errorString()));
     if (expected >= 0 && total != expected)
         return fail(failure(EntryMismatch, QStringLiteral("%1: entry size differs").arg(archivePath)));
     if (!SafeFile::flush(destinationPath))
-        return fail(failure(WriteFailed, QStringLiteral("Could not write %1 to the disk").arg(destinationPath)));
+        return fail(failure(WriteFailed, QStringLiteral("The system could not push the data to the disk")));
     z.zip_fclose(entry);
     return {};
 }

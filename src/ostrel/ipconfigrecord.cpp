@@ -46,6 +46,8 @@ IPConfigRecord load()
     r.IP_LocalMask = text(row, "IP_LocalMask");
     r.IP_LocalGateway = text(row, "IP_LocalGateway");
     r.ip_port = text(row, "ip_port");
+    if (r.ip_port.size() > PortDigits) // no port: the window asks for one
+        r.ip_port.clear();
     const QVariant offset = row.value(offsetColumn());
     r.portOffset = offset.isNull() || offset.toInt() == 0 ? 0 : 1;
     r.IP_UserName = text(row, "IP_UserName");

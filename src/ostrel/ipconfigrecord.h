@@ -27,6 +27,9 @@ struct IPConfigRecord
 
 namespace IPConfigStore {
 
+// A UDP port is at most 65535: five digits, in the box and from the row.
+constexpr int PortDigits = 5;
+
 // Reads the row of the open customer file. Null texts read as empty; the
 // environment's offset reads 0 for 0 or Null and 1 for any other value;
 // DDNS_Actif reads false only for 0. AppError when no file is open or the

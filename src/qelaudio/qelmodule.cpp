@@ -2,6 +2,7 @@
 
 #include "common/apperror.h"
 #include "common/database.h"
+#include "common/nametext.h"
 #include "common/variables.h"
 #include "qelaudio/audiocommandrecord.h"
 #include "qelaudio/qelnames.h"
@@ -17,7 +18,7 @@ QelModule fromQuery(const QSqlQuery &q)
 {
     QelModule m;
     m.AdresseQel = q.value(0).toInt();
-    m.NomQel = q.value(1).toString();
+    m.NomQel = NameText::bounded(q.value(1).toString(), NameText::ModuleLength);
     m.MonoStereo = q.value(2).toString();
     m.QelModifie = q.value(3).toInt();
     return m;
@@ -28,9 +29,15 @@ const QString Select = QStringLiteral("SELECT [AdresseQel], [NomQel], [MonoStere
 std::optional<int> nextAddress(DbConnection &db)
 {
     const QVariant highest = db.scalar(QStringLiteral("SELECT MAX([AdresseQel]) FROM [QelAu_Qel]"));
-    const int next = highest.isNull() ? FirstAddress : highest.toInt() + 1;
-    if (next >= FirstAddress && next <= LastAddress)
-        return next;
+    // The stored address comes from the file: only one below the last
+    // address is followed by the next one, anything else (up to the
+    // largest number SQLite holds) leads to the lowest free address.
+    bool whole = false;
+    const qlonglong stored = highest.toLongLong(&whole);
+    if (highest.isNull())
+        return FirstAddress;
+    if (whole && stored >= FirstAddress - 1 && stored < LastAddress)
+        return int(stored) + 1;
     // Past the last address, the lowest free one.
     QSqlQuery q = db.exec(QStringLiteral("SELECT [AdresseQel] FROM [QelAu_Qel] WHERE [AdresseQel] BETWEEN ? AND ?"),
                           {FirstAddress, LastAddress});

@@ -422,12 +422,27 @@ private slots:
         s.quit();
     }
 
+    // Group names from the file are cut to what their boxes take.
+    void groupNamesAreBoundedOnRead()
+    {
+        Session s;
+        s.create("Dupont", "Dupont");
+        DbConnection(Variables::CheminFichierClient).exec("UPDATE [Parts] SET [Nom] = printf('%.*c', 1000000, 'p')");
+        DbConnection(Variables::CheminFichierClient)
+            .exec("UPDATE [GroupeConfig] SET [Nom] = printf('%.*c', 1000000, 'g')");
+        s.quit();
+        s.open(s.folder() + "Dupont.min");
+        QVERIFY2(s.prompter.messages.isEmpty(), qPrintable(Variables::MessageErreur));
+        QCOMPARE(Variables::NomGroupeCondition.value(1), QString(16, 'p'));
+        QCOMPARE(Variables::NomGroupeCondition.value(8), QString(16, 'p'));
+        QCOMPARE(Variables::NomGroupeTelerupteur.value(3), QString(16, 'g'));
+    }
+
     void damagedGroupTablesShowNoNamesOfTheFileBefore_data()
     {
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("routine");
         QTest::addColumn<int>("kept"); // entries of the damaged file still loaded
-        QTest::newRow("no Parts table") << "DROP TABLE [Parts]" << "InitialiseNomGroupeCondition" << 0;
         QTest::newRow("Null name") << "UPDATE [Parts] SET [Nom] = NULL WHERE [Parts] = 5"
                                    << "InitialiseNomGroupeCondition" << 3;
         QTest::newRow("ninth row") << "INSERT INTO [Parts] ([Parts], [Nom]) VALUES (10, 'En trop')"

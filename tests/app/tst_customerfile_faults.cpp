@@ -4,6 +4,7 @@
 #include "customerfixture.h"
 #include "common/database.h"
 #include "common/programfolder.h"
+#include "common/tablebackup.h"
 #include "scriptedprompter.h"
 #include "testenvironment.h"
 #include "common/translation.h"
@@ -141,8 +142,8 @@ class TestCustomerFileFaults : public QObject
                 QRandomGenerator gen(7);
                 for (char &b : noise)
                     b = char(gen.bounded(256));
-                c.exec("CREATE TABLE [Bruit] ([Data] BLOB)");
-                c.exec("INSERT INTO [Bruit] VALUES (?)", {noise});
+                // In a table the file has: a file with tables of its own is refused.
+                c.exec("INSERT INTO [QelAu_Nom] ([AdresseQel], [Nom]) VALUES (0, ?)", {noise});
             }
             ProcessDeSortie(host);
             restart();
@@ -432,6 +433,10 @@ private slots:
             runClose(s, kind);
         }
         QCOMPARE(s.prompter.messages.size(), 1);
+        // The failure is told on the archive, never on its scratch copy.
+        QVERIFY2(Variables::MessageErreur.contains(QDir::toNativeSeparators(s.archive())),
+                 qPrintable(Variables::MessageErreur));
+        QVERIFY2(!Variables::MessageErreur.contains(".tmp"), qPrintable(Variables::MessageErreur));
         QCOMPARE(bytes(s.archive()), oldArchive);
         QCOMPARE(CustomerFixture::markOf(s.working()), QString("latest"));
         QCOMPARE(s.scratchFiles(), QStringList());
@@ -442,12 +447,20 @@ private slots:
     {
         Session s;
         s.prepare(false, 400000);
+        Variables::Langue = 2;
+        QVERIFY(!TexteTraduction(1813).isEmpty());
         const QByteArray archive = bytes(s.archive());
         {
             DiskFull full(100000);
             s.open(s.archive());
         }
         QCOMPARE(s.prompter.messages.size(), 1);
+        // What failed, on the file the installer chose, and why.
+        QVERIFY2(Variables::MessageErreur.contains(TexteTraduction(1813)), qPrintable(Variables::MessageErreur));
+        QVERIFY2(Variables::MessageErreur.contains(QDir::toNativeSeparators(s.archive())),
+                 qPrintable(Variables::MessageErreur));
+        QVERIFY2(!Variables::MessageErreur.contains("Unknown error"), qPrintable(Variables::MessageErreur));
+        QVERIFY2(!Variables::MessageErreur.contains(".tmp"), qPrintable(Variables::MessageErreur));
         QVERIFY(Variables::CheminFichierClient.isEmpty());
         QCOMPARE(bytes(s.archive()), archive);
         QVERIFY(!QFile::exists(s.working()));
@@ -820,22 +833,65 @@ private slots:
         QVERIFY(QFileInfo(s.folder() + ".Martin.min.0123456789abcdef.tmp").isDir());
     }
 
-    // Archives made to harm: the open refuses them quickly, with a message
-    // that says why, and writes nothing big.
+    // Archives made to harm, damaged ones, and databases that are no
+    // customer file: the open refuses them quickly, before any definition
+    // of the file runs, with a message that says why and names the file
+    // the installer chose; it writes nothing big and changes nothing.
     void hostileArchiveIsRefused_data()
     {
         QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("statements");
         QTest::addColumn<int>("message");
-        QTest::newRow("recursive view") << "view" << 1807;
-        QTest::newRow("trigger") << "trigger" << 1807;
-        QTest::newRow("expands beyond any customer file") << "bomb" << 1806;
+        const QString huge = "printf('%.*c', 100000000, 'x')";
+        QTest::newRow("recursive view")
+            << "sql"
+            << QStringList{"DROP TABLE [Password]",
+                           "CREATE VIEW [Password] AS WITH RECURSIVE r(VersionReference) AS "
+                           "(SELECT 1 UNION ALL SELECT VersionReference + 1 FROM r) "
+                           "SELECT VersionReference FROM r WHERE VersionReference < 0"}
+            << 1807;
+        QTest::newRow("trigger") << "sql"
+                                 << QStringList{"CREATE TRIGGER [Piege] AFTER UPDATE ON [Parts] BEGIN DELETE FROM [Parts]; END"}
+                                 << 1807;
+        QTest::newRow("expands beyond any customer file") << "bomb" << QStringList() << 1806;
+        QTest::newRow("group names computed on every read")
+            << "sql"
+            << QStringList{"ALTER TABLE [Parts] RENAME TO [Ancien]",
+                           "CREATE TABLE [Parts] ([Parts] INTEGER PRIMARY KEY, [Nom] TEXT GENERATED ALWAYS AS (" + huge
+                               + ") VIRTUAL)",
+                           "INSERT INTO [Parts] ([Parts]) SELECT [Parts] FROM [Ancien]", "DROP TABLE [Ancien]"}
+            << 1807;
+        QTest::newRow("step column computed on every read")
+            << "sql"
+            << QStringList{"ALTER TABLE [Boucles] ADD COLUMN [Piege] TEXT GENERATED ALWAYS AS (" + huge + ") VIRTUAL"}
+            << 1807;
+        QTest::newRow("index on an expression")
+            << "sql" << QStringList{"CREATE INDEX [Lent] ON [Boucles] (length(printf('%.*c', 100000, 'x')))"} << 1807;
+        QTest::newRow("virtual table") << "sql"
+                                       << QStringList{"CREATE VIRTUAL TABLE [Recherche] USING fts4([Texte])"} << 1807;
+        QTest::newRow("table of its own") << "sql" << QStringList{"CREATE TABLE [Autre] ([Texte] TEXT)"} << 1807;
+        QTest::newRow("column of its own") << "sql" << QStringList{"ALTER TABLE [Parts] ADD COLUMN [Autre] TEXT"} << 1807;
+        QTest::newRow("table missing") << "sql" << QStringList{"DROP TABLE [QelAu_Nom]"} << 1807;
+        QTest::newRow("only the data version table") << "onlyPassword" << QStringList() << 1807;
+        QTest::newRow("newer data version")
+            << "sql" << QStringList{"UPDATE [Password] SET [VersionReference] = [VersionReference] + 1"} << 1811;
+        QTest::newRow("newer data version, with a table of its own")
+            << "sql"
+            << QStringList{"UPDATE [Password] SET [VersionReference] = [VersionReference] + 1",
+                           "CREATE TABLE [Nouveau] ([Texte] TEXT)"}
+            << 1811;
+        QTest::newRow("a page of the steps damaged") << "damagedPage" << QStringList() << 1809;
+        QTest::newRow("not a database") << "text" << QStringList() << 1807;
     }
     void hostileArchiveIsRefused()
     {
         QFETCH(QString, kind);
+        QFETCH(QStringList, statements);
         QFETCH(int, message);
         Session s;
         s.prepare(false);
+        Variables::Langue = 2; // the messages in English, so that their texts can be told apart
+        QVERIFY(!TexteTraduction(message).isEmpty());
         QFile::remove(s.archive());
         QTemporaryDir other;
         const QString content = other.filePath("Dupont.mmi");
@@ -845,30 +901,129 @@ private slots:
             const QByteArray zeros(1 << 20, '\0');
             for (qint64 written = 0; written <= CustomerFile::MaxWorkingSize; written += zeros.size())
                 QVERIFY(f.write(zeros) == zeros.size());
+        } else if (kind == "text") {
+            QFile f(content);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(8192, 'Q'));
         } else {
             QVERIFY(QFile::copy(CustomerFixture::ensureTemplate(s.env), content));
             QFile::setPermissions(content, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            DbConnection c(content);
-            if (kind == "view") {
-                c.exec("DROP TABLE [Password]");
-                c.exec("CREATE VIEW [Password] AS WITH RECURSIVE r(VersionReference) AS "
-                       "(SELECT 1 UNION ALL SELECT VersionReference + 1 FROM r) "
-                       "SELECT VersionReference FROM r WHERE VersionReference < 0");
-            } else {
-                c.exec("CREATE TRIGGER [Piege] AFTER UPDATE ON [Parts] BEGIN DELETE FROM [Parts]; END");
+            CustomerFixture::fillSteps(content);
+            int stepsRoot = 0;
+            {
+                DbConnection c(content);
+                for (const QString &sql : statements)
+                    c.exec(sql);
+                if (kind == "onlyPassword") {
+                    for (const QString &table : c.tables())
+                        if (table != "Password")
+                            c.exec("DROP TABLE " + Database::quoteName(table));
+                    c.exec("VACUUM");
+                }
+                stepsRoot = c.scalar("SELECT [rootpage] FROM sqlite_master WHERE [name] = 'Boucles'").toInt();
+            }
+            Database::releaseFile(content);
+            if (kind == "damagedPage") {
+                // The root page of the steps, zeroed: the rest of the file,
+                // its data version included, reads as before.
+                QFile f(content);
+                QVERIFY(f.open(QIODevice::ReadWrite));
+                const qint64 pageSize = 4096;
+                QVERIFY(stepsRoot > 1 && f.size() >= stepsRoot * pageSize);
+                QVERIFY(f.seek((stepsRoot - 1) * pageSize));
+                f.write(QByteArray(pageSize, '\0'));
             }
         }
-        Database::releaseFile(content);
         QVERIFY(Zip::archiveFile(content, s.archive(), "Dupont.mmi").ok());
         QFile::remove(content);
+        const QByteArray archive = bytes(s.archive());
         QElapsedTimer t;
         t.start();
         s.open(s.archive());
         QVERIFY(t.elapsed() < 10000);
         QCOMPARE(s.prompter.messages.size(), 1);
         QVERIFY2(Variables::MessageErreur.contains(TexteTraduction(message)), qPrintable(Variables::MessageErreur));
+        // Named as the installer knows it, never by a scratch copy.
+        QVERIFY2(Variables::MessageErreur.contains(QDir::toNativeSeparators(s.archive())),
+                 qPrintable(Variables::MessageErreur));
+        QVERIFY2(!Variables::MessageErreur.contains(".tmp"), qPrintable(Variables::MessageErreur));
         QVERIFY(Variables::CheminFichierClient.isEmpty());
         QCOMPARE(s.files(), QStringList{"Dupont.min"});
+        QCOMPARE(bytes(s.archive()), archive);
+    }
+
+    // What the program itself leaves in a file opens again: the backup
+    // table the QEL Audio window makes, a file of an older data version.
+    void filesTheProgramWritesOpen_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("backup of an audio table") << "backup";
+        QTest::newRow("older data version") << "older";
+    }
+    void filesTheProgramWritesOpen()
+    {
+        QFETCH(QString, kind);
+        Session s;
+        s.prepare(true);
+        Variables::Langue = 2;
+        QVERIFY(!TexteTraduction(1805).isEmpty());
+        if (kind == "backup") {
+            CreeTableTempo("QelAu_Qel");
+            QVERIFY(Database::TestPresenceTable(s.working(), "QelAu_Qel_Tempo"));
+        } else {
+            CustomerFixture::setVersion(s.working(), 300);
+        }
+        ProcessDeSortie(s.host);
+        s.restart();
+        s.prompter.messages.clear();
+        s.open(s.archive());
+        // The upgrade says where it kept the file as it was; nothing else is said.
+        QCOMPARE(s.prompter.messages.size(), kind == "older" ? 1 : 0);
+        if (kind == "older")
+            QVERIFY(s.prompter.messageTexts().first().startsWith(TexteTraduction(1805)));
+        QCOMPARE(Variables::CheminFichierClient, s.working());
+        if (kind == "older")
+            QCOMPARE(CustomerFixture::version(s.working()), int(Variables::VersionReference));
+    }
+
+    // An open takes the name of the chosen file: the rules of a new name
+    // apply, so that no hidden or blank-led customer file comes to be.
+    void chosenNameFollowsTheNewNameRules_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<int>("reason"); // 0: no further reason
+        QTest::newRow("no name") << ".min" << 0;
+        QTest::newRow("a dot") << "..min" << 1801;
+        QTest::newRow("hidden") << ".Dupont.min" << 1801;
+        QTest::newRow("leading blank") << " lead.min" << 1800;
+        QTest::newRow("trailing blank, working database") << "Dupont .mmi" << 1800;
+        QTest::newRow("too long") << QString(65, 'D') + ".min" << 1803;
+    }
+    void chosenNameFollowsTheNewNameRules()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(int, reason);
+        Session s;
+        s.prepare(false);
+        Variables::Langue = 2;
+        QVERIFY(!TexteTraduction(1812).isEmpty());
+        QTemporaryDir other;
+        const QString chosen = other.filePath(fileName);
+        if (fileName.endsWith(".mmi"))
+            QVERIFY(Zip::extractFirst(s.archive(), chosen).ok());
+        else
+            QVERIFY(QFile::copy(s.archive(), chosen));
+        const QByteArray chosenBytes = bytes(chosen);
+        const QStringList before = s.files();
+        s.open(chosen);
+        QCOMPARE(s.prompter.messages.size(), 1);
+        QVERIFY2(Variables::MessageErreur.contains(TexteTraduction(1812)), qPrintable(Variables::MessageErreur));
+        if (reason)
+            QVERIFY2(Variables::MessageErreur.contains(TexteTraduction(reason)), qPrintable(Variables::MessageErreur));
+        QVERIFY(Variables::MessageErreur.contains(QDir::toNativeSeparators(chosen)));
+        QVERIFY(Variables::CheminFichierClient.isEmpty());
+        QCOMPARE(s.files(), before);
+        QCOMPARE(bytes(chosen), chosenBytes);
     }
 };
 

@@ -120,31 +120,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 }
 
 #ifdef QUARNEL_FUZZ_REPLAY
-// Runs every file of the folders (or the files) given on the command line.
+#include "replaymain.h"
+
 int main(int argc, char **argv)
 {
-    int runs = 0;
-    for (int i = 1; i < argc; ++i) {
-        QStringList files;
-        const QString path = QString::fromLocal8Bit(argv[i]);
-        if (QFileInfo(path).isDir()) {
-            for (const QString &name : QDir(path).entryList(QDir::Files, QDir::Name))
-                files.append(QDir(path).filePath(name));
-        } else {
-            files.append(path);
-        }
-        for (const QString &file : files) {
-            QFile f(file);
-            if (!f.open(QIODevice::ReadOnly)) {
-                std::fprintf(stderr, "fuzz_link_replay: cannot read %s\n", qPrintable(file));
-                return 2;
-            }
-            const QByteArray input = f.readAll();
-            LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t *>(input.constData()), size_t(input.size()));
-            ++runs;
-        }
-    }
-    std::printf("fuzz_link_replay: %d inputs replayed\n", runs);
-    return runs > 0 ? 0 : 1;
+    return replayInputs(argc, argv, "fuzz_link_replay");
 }
 #endif

@@ -153,10 +153,11 @@ void writeValue(const QString &database, int value, bool large)
     c.inTransaction([&] {
         c.exec(QStringLiteral("UPDATE [Parts] SET [Nom] = ? WHERE [Parts] = 2"), {QStringLiteral("v%1").arg(value)});
         if (large) {
-            c.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS [Bruit] ([Data] BLOB)"));
-            c.exec(QStringLiteral("DELETE FROM [Bruit]"));
+            // Noise rows of no module, in a table the file has (a file
+            // with tables of its own is refused at the open).
+            c.exec(QStringLiteral("DELETE FROM [QelAu_Nom] WHERE [AdresseQel] = 0"));
             c.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
-                                  "INSERT INTO [Bruit] SELECT randomblob(500) FROM n"));
+                                  "INSERT INTO [QelAu_Nom] ([AdresseQel], [Nom]) SELECT 0, randomblob(500) FROM n"));
         }
         c.exec(QStringLiteral("UPDATE [Parts] SET [Nom] = ? WHERE [Parts] = 2"), {QStringLiteral("v%1").arg(value)});
     });

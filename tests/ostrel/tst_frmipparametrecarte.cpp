@@ -177,6 +177,14 @@ private slots:
                                             << "" << false << "" << true;
         QTest::newRow("Torvik port choice") << "Torvik" << "[IP_PortOffset_Helvan] = 1, [Ip_PortOffset] = 0" << 0
                                             << "" << false << "" << true;
+        // A port from the file is at most five digits: anything longer is no port.
+        QTest::newRow("largest port") << "Torvik" << "[ip_port] = '65535', [DDNS_Actif] = 0" << 0 << "65536"
+                                      << false << "" << true;
+        QTest::newRow("largest number in the row")
+            << "Torvik" << "[ip_port] = '9223372036854775807', [DDNS_Actif] = 0" << 0 << "" << false << "" << true;
+        QTest::newRow("32767 digits in the row")
+            << "Torvik" << "[ip_port] = '" + QString(32767, '9') + "', [DDNS_Actif] = 0" << 0 << "" << false << ""
+            << true;
     }
     void load()
     {
@@ -225,6 +233,15 @@ private slots:
         QCOMPARE(w->LblPort2->text(), QStringLiteral("4001"));
         w->TxtPort1->clear();
         QCOMPARE(w->LblPort2->text(), QString());
+        // A port has five digits at most, typed or pasted.
+        QTest::keyClicks(w->TxtPort1, "9223372036854775807");
+        QCOMPARE(w->TxtPort1->text(), QStringLiteral("92233"));
+        QCOMPARE(w->LblPort2->text(), QStringLiteral("92234"));
+        w->TxtPort1->clear();
+        w->TxtPort1->insert(QString(32767, '9'));
+        QCOMPARE(w->TxtPort1->text(), QStringLiteral("99999"));
+        QCOMPARE(w->LblPort2->text(), QStringLiteral("100000"));
+        w->TxtPort1->clear();
 
         // The login boxes take what the UDP login can send, no more.
         QTest::keyClicks(w->LblUser, QString(26, 'u'));

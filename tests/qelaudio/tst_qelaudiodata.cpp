@@ -1,4 +1,5 @@
 #include "common/apperror.h"
+#include "common/nametext.h"
 #include "common/translation.h"
 #include "qelaudio/audiocommandrecord.h"
 #include "qelaudio/qelaudiotables.h"
@@ -43,6 +44,34 @@ private slots:
         QCOMPARE(f.rows("QelAu_Qel"), int(existing.size()) + (expected ? 1 : 0));
         QCOMPARE(f.rows("QelAu_Nom"), names + (expected ? 8 : 0));
         QCOMPARE(f.rows("QelAu_CommandeAudio"), commands + (expected ? 100 : 0));
+    }
+
+    // The highest address comes from the file: one beyond the bus, up to
+    // the largest number SQLite holds, leads to the lowest free address.
+    void addAfterAStoredAddressBeyondTheBus_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("largest 32-bit number") << "2147483647";
+        QTest::newRow("largest 64-bit number") << "9223372036854775807";
+        QTest::newRow("smallest 64-bit number") << "-9223372036854775808";
+    }
+    void addAfterAStoredAddressBeyondTheBus()
+    {
+        QFETCH(QString, stored);
+        QelAudioFixture f({1});
+        f.exec("INSERT INTO [QelAu_Qel] ([AdresseQel], [NomQel]) VALUES (" + stored + ", 'Hors bus')");
+        QCOMPARE(QelModules::add(), std::optional<int>(2));
+        QCOMPARE(f.rows("QelAu_Qel"), 3);
+    }
+
+    // A module name from the file is cut to what its box takes.
+    void moduleNamesAreBoundedOnRead()
+    {
+        QelAudioFixture f({3});
+        const QString huge(1 << 20, QChar('n'));
+        f.exec("UPDATE [QelAu_Qel] SET [NomQel] = '" + huge + "' WHERE [AdresseQel] = 3");
+        QCOMPARE(QelModules::read(3).NomQel, huge.left(NameText::ModuleLength));
+        QCOMPARE(QelModules::list().first().NomQel.size(), NameText::ModuleLength);
     }
 
     void anAddedModuleHoldsItsDefaultRows()

@@ -18,6 +18,8 @@
 #include "link/exchangescope.h"
 #include "link/frmudp.h"
 
+#include <limits>
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -266,7 +268,7 @@ void FrmIPParametreCarte::buildNetworkTab(QWidget *tab)
     TxtIP = makeLineEdit(tab, "TxtIP", QRect(fieldX, y, 340, 24));
     y += row;
     labelAt("Label9", OstrelMessage::Port1, QStringLiteral("Port 1:"));
-    TxtPort1 = makeLineEdit(tab, "TxtPort1", QRect(fieldX, y, 80, 24));
+    TxtPort1 = makeLineEdit(tab, "TxtPort1", QRect(fieldX, y, 80, 24), IPConfigStore::PortDigits);
     TxtPort1->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), TxtPort1));
     y += row;
     labelAt("Label8", OstrelMessage::Port2, QStringLiteral("Port 2:"));
@@ -437,7 +439,7 @@ void FrmIPParametreCarte::TxtPort1_Change()
 {
     bool ok = false;
     const qlonglong port = TxtPort1->text().toLongLong(&ok);
-    LblPort2->setText(ok ? QString::number(port + 1) : QString());
+    LblPort2->setText(ok && port < std::numeric_limits<qlonglong>::max() ? QString::number(port + 1) : QString());
 }
 
 void FrmIPParametreCarte::TxtIP_LostFocus()

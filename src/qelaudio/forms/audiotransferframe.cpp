@@ -2,6 +2,7 @@
 
 #include "common/database.h"
 #include "common/errortrap.h"
+#include "common/nametext.h"
 #include "common/translation.h"
 #include "common/variables.h"
 #include "link/exchangescope.h"
@@ -64,7 +65,9 @@ void AudioTransferFrame::refreshModules()
         QSqlQuery q = db.exec(QStringLiteral("SELECT [AdresseQel], [NomQel] FROM [QelAu_Qel] ORDER BY [AdresseQel]"));
         while (q.next()) {
             auto *item = new QListWidgetItem(
-                QStringLiteral("%1 (%2)").arg(q.value(1).toString(), q.value(0).toString()), LstListeQelTransfert);
+                QStringLiteral("%1 (%2)").arg(NameText::bounded(q.value(1).toString(), NameText::ModuleLength),
+                                              q.value(0).toString()),
+                LstListeQelTransfert);
             item->setData(Qt::UserRole, q.value(0).toInt());
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(Qt::Checked);

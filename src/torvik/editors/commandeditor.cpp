@@ -3,6 +3,7 @@
 #include "common/apperror.h"
 #include "common/database.h"
 #include "common/errortrap.h"
+#include "common/nametext.h"
 #include "common/numbers.h"
 #include "common/prompter.h"
 #include "common/translation.h"
@@ -144,7 +145,8 @@ void CommandEditor::fillLists()
         }
         QSqlQuery rows = db.exec(sql);
         while (rows.next()) {
-            const ListEntry entry{StepRow::toText(rows.value(1)), int(StepRow::toInt16(rows.value(0))) - offset};
+            const ListEntry entry{NameText::bounded(StepRow::toText(rows.value(1))),
+                                  int(StepRow::toInt16(rows.value(0))) - offset};
             for (EditorList which : lists)
                 mut(which).entries.append(entry);
         }

@@ -1,6 +1,7 @@
 #include "torvik/editors/relayselection.h"
 
 #include "common/database.h"
+#include "common/nametext.h"
 #include "torvik/structure/torvikstate.h"
 #include "torvik/structure/steprow.h"
 
@@ -21,7 +22,7 @@ void RelaySelection::open(const QString &databasePath, const RelaySelectionInput
     DbConnection db(databasePath, DbConnection::Mode::ReadOnly);
     QSqlQuery rows = db.exec(QStringLiteral("SELECT [Nom] FROM [RelaisHelvan] ORDER BY [NumRelais]"));
     while (rows.next() && m_names.size() < Length + 1)
-        m_names.append(StepRow::toText(rows.value(0)));
+        m_names.append(NameText::bounded(StepRow::toText(rows.value(0))));
     showModule(0);
 }
 

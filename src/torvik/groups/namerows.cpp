@@ -2,6 +2,7 @@
 
 #include "common/apperror.h"
 #include "common/database.h"
+#include "common/nametext.h"
 #include "torvik/structure/steprow.h"
 
 #include <QSqlQuery>
@@ -25,7 +26,7 @@ void NameRows::read(QStringList &names, QList<bool> *read) const
     while (rows.next()) {
         if (k >= names.size())
             throwBeyondSlots(k);
-        names[k] = StepRow::toText(rows.value(0));
+        names[k] = NameText::bounded(StepRow::toText(rows.value(0)));
         if (read && k < read->size())
             (*read)[k] = true;
         ++k;

@@ -3,6 +3,7 @@
 #include "common/apperror.h"
 #include "common/database.h"
 #include "common/errortrap.h"
+#include "common/nametext.h"
 #include "common/translation.h"
 #include "torvik/groups/groupsmessages.h"
 #include "torvik/groups/namefield.h"
@@ -59,7 +60,7 @@ void RelayGroupEditor::load(std::optional<int> commandListPosition)
         for (int i = 0; rows.next(); ++i) {
             if (i >= groupCount())
                 throw outOfRange(QStringLiteral("more group names than name boxes"));
-            m_names[i] = StepRow::toText(rows.value(1));
+            m_names[i] = NameText::bounded(StepRow::toText(rows.value(1)));
         }
         m_namesChanged = false;
         m_module = 0;

@@ -3,6 +3,7 @@
 #include "common/apperror.h"
 #include "common/database.h"
 #include "common/errortrap.h"
+#include "common/nametext.h"
 #include "torvik/structure/nodeappearance.h"
 #include "torvik/structure/nodekey.h"
 #include "torvik/structure/steprow.h"
@@ -110,7 +111,7 @@ void StructureBuilder::readNames(const QString &databasePath, const QString &tab
     for (int i = 0; q.next(); ++i) {
         if (i >= names.size())
             throw subscriptOutOfRange();
-        names[i] = StepRow::toText(q.value(0));
+        names[i] = NameText::bounded(StepRow::toText(q.value(0)));
     }
 }
 

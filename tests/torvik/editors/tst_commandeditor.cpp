@@ -192,6 +192,24 @@ private slots:
         QCOMPARE(fixture.snapshot(), before);
     }
 
+    // Group and condition names from the file are cut to what their boxes take.
+    void groupNamesAreBoundedOnRead()
+    {
+        TestEnvironment env;
+        StepFixture fixture(env);
+        fixture.exec("UPDATE [Parts] SET [Nom] = printf('%.*c', 1000000, 'p')");
+        fixture.exec("UPDATE [GroupeConfig] SET [Nom] = printf('%.*c', 1000000, 'g')");
+        pointAt("T3");
+        Opened opened(QString(), true);
+        CommandEditor &e = opened.editor;
+        for (EditorList which : AllLists) {
+            const QList<ListEntry> &entries = e.list(which).entries;
+            QVERIFY(entries.size() > 1);
+            for (qsizetype k = 1; k < entries.size(); ++k)
+                QCOMPARE(entries[k].text, QString(16, which == EditorList::GroupeTelerupteur ? 'g' : 'p'));
+        }
+    }
+
     void aNewCommandStartsByItsInput_data()
     {
         QTest::addColumn<QString>("input");

@@ -188,6 +188,18 @@ private slots:
         QCOMPARE(handback.calls(), 0);
     }
 
+    // Relay names from the file are cut to what their boxes take.
+    void relayNamesAreBoundedOnRead()
+    {
+        TestEnvironment env;
+        StepFixture fixture(env);
+        fixture.exec("UPDATE [RelaisHelvan] SET Nom = printf('%.*c', 1000000, 'r')");
+        RelaySelection model;
+        model.open(fixture.path(), RelaySelectionInput{selection({}), "N", false});
+        QCOMPARE(model.relayName(0, 0), QString(16, 'r'));
+        QCOMPARE(model.relayName(7, 7), QString(16, 'r'));
+    }
+
     void theOpenerMayGiveTheModeItself()
     {
         TestEnvironment env;

@@ -104,8 +104,9 @@ private slots:
         retype(form->TxtNomZone[6], " Porte; 'avant' ");
         QTest::mouseClick(form->CmdOk, Qt::LeftButton);
         QTRY_VERIFY(!form);
-        // A stored name longer than a box holds is not cut by an Ok.
-        QCOMPARE(terminalNames(fixture), withNames(stored, {{6, " Porte; 'avant' "}}));
+        // A stored name longer than a box holds is read cut to it, as if
+        // typed, and an Ok writes it so.
+        QCOMPARE(terminalNames(fixture), withNames(stored, {{2, "Long name of twe"}, {6, " Porte; 'avant' "}}));
         QVERIFY(prompter.messages.isEmpty());
     }
 

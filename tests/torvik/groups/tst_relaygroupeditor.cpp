@@ -55,6 +55,22 @@ private slots:
         QVERIFY(prompter.messages.isEmpty());
     }
 
+    // Group and relay names from the file are cut to what their boxes take.
+    void namesAreBoundedOnRead()
+    {
+        TestEnvironment env;
+        ScriptedPrompter prompter;
+        StepFixture fixture(env);
+        loadSharedNames();
+        fixture.exec("UPDATE RelaisHelvan SET Nom = printf('%.*c', 1000000, 'r')");
+        fixture.exec("UPDATE [Parts] SET Nom = printf('%.*c', 1000000, 'g')");
+        RelayGroupEditor editor(RelayGroupKind::SwitchOff, fixture.path());
+        editor.load(std::nullopt);
+        QVERIFY(prompter.messages.isEmpty());
+        QCOMPARE(editor.relayItem(0), TexteTraduction(34) + " 1 (" + QString(16, 'r') + ")");
+        QCOMPARE(editor.names().first(), QString(16, 'g'));
+    }
+
     // A relay selection is written when the user moves to another group and
     // on Ok; Annuler (dropping the editor) writes nothing more.
     void relaysAreWrittenOnAChangeOfGroupAndOnOk()

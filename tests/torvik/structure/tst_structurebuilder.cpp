@@ -440,6 +440,9 @@ private slots:
         QTest::newRow("a Null name stops the reading")
             << "UPDATE [BorneSurCarte] SET Nom = NULL WHERE NumBorne = 3"
             << QStringList{"Borne 1", "Borne 2", ""} << true;
+        QTest::newRow("a name cut to what its box takes")
+            << "UPDATE [BorneSurCarte] SET Nom = printf('%.*c', 1000000, 'b') WHERE NumBorne = 2"
+            << QStringList{"Borne 1", QString(16, 'b'), "Borne 3"} << false;
         QTest::newRow("more rows than the list holds")
             << "INSERT INTO [BorneSurCarte] (NumBorne, Nom) VALUES (15, 'x'), (16, 'Borne 16')"
             << QStringList{"Borne 1", "Borne 2", "Borne 3"} << true;
