@@ -3,104 +3,126 @@
 #include "torvik/structure/typecommandeencours.h"
 
 #include <QString>
+#include <QtGlobal>
+#include <optional>
 
-// What the command, input-type and output editors hand back to the
-// structure tree, and what the tree hands them when it opens them. Each
-// opening of an editor is an editing session that the structure editing
-// numbers: every handback carries its session and the key of the node the
-// editor was opened for, so that the result lands on that node and never
-// on whatever is selected when the editor confirms; a result for a session
-// whose node or steps are no longer its own is dropped.
+// What the structure window gives the command, input-type and relay
+// editors when it opens them, and what they hand back. Every opening is an
+// editing session of its own: the result carries the session and the key
+// of the node the editor was opened for, so that the structure window
+// applies it to that node whatever is selected when it arrives, and never
+// when the node or its steps have become another command's meanwhile.
 
-// The command editor's result: "mode;a;g" as the editor builds it
-// ("Création", "ModificationCommande" or "ModificationParamètre"; a the
-// condition or switch-off group 0..8; g the remote-switch group 0..3). The
-// editor has put the command into CommandeEnCours before it hands back.
-struct RetourFonction
+// The command editor's modes.
+enum class CommandEditorMode {
+    Creation,              // "Création": a new command on the node
+    Modification,          // "Modification": opened on an existing command
+    ModificationCommande,  // confirmed with another kind: the steps are to be replaced
+    ModificationParametre, // confirmed with the same kind: the editor rewrote the steps
+};
+// The mode word as the result text spells it.
+QString modeWord(CommandEditorMode mode);
+
+// Opening the command editor: Fonction, PasAssocie, the node key and the
+// command record of that node (its input: Type, ZoneType, AdrEx, ZoneEx
+// and, for a push-button, Nom). The editor works on its own copy of the
+// record: nothing another window does to the shared record reaches it.
+struct CommandEditorInput
 {
-    QString nodeKey; // the input node (creation) or the command node (change)
-    QString value;
-    TypeCommandeEnCours command; // the confirmed command
+    CommandEditorMode Fonction = CommandEditorMode::Creation; // Creation or Modification
+    QString PasAssocie;                                        // three digits per step, "" for a new command
+    QString P_CleNoeud;                                        // the node it opens on
+    int session = 0;                                           // the opening, as the opener counts them
+    TypeCommandeEnCours command;                               // the node's record
+};
+
+// RetourFonction: the mode, the condition part and the group part, with
+// the confirmed command.
+struct CommandEditorResult
+{
+    CommandEditorMode mode = CommandEditorMode::Creation;
+    int condition = 0; // c: condition 5..8, switch-off group 1..4, or 0
+    int group = 0;     // g: remote-switch group 1..3, or 0
+    QString P_CleNoeud;
+    TypeCommandeEnCours command;
+    int session = 0;
+
+    // "mode;c;g", as the structure window has always received it.
+    QString text() const;
+};
+
+// Opening the input-type dialog of a board terminal.
+struct InputTypeInput
+{
+    std::optional<qint16> TypeZone; // the node key's kind field when it is 0..4
+    QString PasAssocie;             // the terminal's steps, three digits each
+    qint16 Zone = 0;                // terminal 1..14
+    qint16 DebouceTime = 0;         // its ZoneSurPCB Debounce
+    QString P_CleNoeud;
     int session = 0;
 };
 
-// The input-type dialog's result: the terminal's new wiring type 0..4. The
-// dialog has already written the steps and the terminal row.
-struct RetourTypeZone
+// RetourTypeZone: the chosen wiring type 0..4.
+struct InputTypeResult
 {
-    QString nodeKey; // the terminal's type node
-    int type = 0;
+    qint16 type = 0;
+    QString P_CleNoeud;
     int session = 0;
 };
 
-// The output editor's result: 64 characters "0"/"1", one per relay of the
-// eight QEL modules (character 8 * (module - 1) + relay).
-struct RetourSortie
+// Opening the relay selection of a command node.
+struct RelaySelectionInput
 {
-    QString nodeKey; // the command node
+    QString InputSortieActivee; // 64 characters "0"/"1", 8 per QEL module
+    QString P_CleNoeud;
+    // A remote switch for one relay keeps one relay. Unset: the mode
+    // follows CommandeEnCours.Remarques ("Telerupteur1Relais").
+    std::optional<bool> singleRelay;
+    int session = 0;
+};
+
+// RetourSortie: the 64-character selection.
+struct RelaySelectionResult
+{
     QString selection;
+    QString P_CleNoeud;
     int session = 0;
 };
 
-// What the structure tree passes to the editors it opens.
-struct CommandEditorRequest
+// Implemented by the structure editing (and passed on by the launcher of
+// the editors' windows). Each call is made within the editor's
+// confirmation, before the editor closes; the editor makes none on Cancel
+// or its close box.
+class EditorHandback
 {
-    QString nodeKey;
-    QString Fonction;   // "Création" or "Modification"
-    QString PasAssocie; // step list, three digits per step (main steps only)
-    int session = 0;
-    TypeCommandeEnCours command; // the node's input (and a button's identifier)
+public:
+    virtual ~EditorHandback() = default;
+    // Asked by an editor that writes step rows itself, just before it
+    // writes: whether the node and the steps of its session are still the
+    // ones it was opened for. False: it writes nothing and hands nothing
+    // back.
+    virtual bool stillOwns(int session) = 0;
+    virtual void RetourFonction(const CommandEditorResult &result) = 0;
+    virtual void RetourTypeZone(const InputTypeResult &result) = 0;
+    virtual void RetourSortie(const RelaySelectionResult &result) = 0;
 };
-
-struct InputTypeEditorRequest
-{
-    QString nodeKey;
-    int TypeZone = -1; // 0..4, -1 when the key names no type
-    QString PasAssocie;
-    int Zone = 0;
-    int DebouceTime = 0;
-    int session = 0;
-};
-
-struct OutputEditorRequest
-{
-    QString nodeKey;
-    QString InputSortieActivee; // 64 characters
-    bool singleRelay = false;   // Telerupteur1Relais: at most one relay
-    int session = 0;
-};
-
-class EditorHandbackReceiver;
 
 // Opens the editors of the command and input dialogs. The editors' library
 // fills it; until it does, the structure editing opens nothing. Each
-// editor hands its result back through the receiver it was given, and
-// does so as the last act of its OK.
+// editor hands its result back to the handback it was given, and does so
+// as the last act of its OK.
 class EditorLauncher
 {
 public:
     virtual ~EditorLauncher() = default;
-    virtual void openCommandEditor(const CommandEditorRequest &request, EditorHandbackReceiver *receiver) = 0;
-    virtual void openInputTypeEditor(const InputTypeEditorRequest &request, EditorHandbackReceiver *receiver) = 0;
-    virtual void openOutputEditor(const OutputEditorRequest &request, EditorHandbackReceiver *receiver) = 0;
+    virtual void openCommandEditor(const CommandEditorInput &input, EditorHandback *handback) = 0;
+    virtual void openInputTypeEditor(const InputTypeInput &input, EditorHandback *handback) = 0;
+    virtual void openOutputEditor(const RelaySelectionInput &input, EditorHandback *handback) = 0;
     // The structure window is closing: close every editor it opened,
     // handing nothing back.
     virtual void closeEditors() = 0;
     // Whether the editor opened for this session is still open.
     virtual bool isOpen(int session) const = 0;
-};
-
-// The structure tree's side of the handbacks.
-class EditorHandbackReceiver
-{
-public:
-    virtual ~EditorHandbackReceiver() = default;
-    virtual void applyRetourFonction(const RetourFonction &handback) = 0;
-    virtual void applyRetourTypeZone(const RetourTypeZone &handback) = 0;
-    virtual void applyRetourSortie(const RetourSortie &handback) = 0;
-    // Whether the session's node and steps are still the ones its editor
-    // was opened for (an editor asks before it writes step rows itself).
-    virtual bool ownsSession(int session) = 0;
 };
 
 namespace EditorLaunchers {

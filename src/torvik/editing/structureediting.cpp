@@ -2,7 +2,6 @@
 
 #include "common/apperror.h"
 #include "common/database.h"
-#include "common/numbers.h"
 #include "common/prompter.h"
 #include "common/translation.h"
 #include "common/variables.h"
@@ -175,7 +174,7 @@ bool StructureEditing::heldByAnEditor(const QString &key)
     return false;
 }
 
-bool StructureEditing::ownsSession(int session)
+bool StructureEditing::stillOwns(int session)
 {
     const auto it = sessions().constFind(session);
     if (it == m_sessions.cend() || it->orphaned || !m_tree.find(it->nodeKey))
@@ -192,7 +191,7 @@ bool StructureEditing::ownsSession(int session)
 
 const EditingSession *StructureEditing::sessionToApply(int session)
 {
-    if (ownsSession(session))
+    if (stillOwns(session))
         return &m_sessions[session];
     Prompter::show(StepOwnership::messageNoLongerOwned(), Sebrin, Prompter::Ok, Prompter::Icon::Warning);
     return nullptr;
@@ -369,12 +368,12 @@ QString StructureEditing::terminalStepList(const QString &typeNodeKey) const
 void StructureEditing::MnuModifieTypeZone_Click()
 {
     StructureTrap::guard("MnuModifieTypeZone_Click", Wording::ApplicatiOn, [&] {
-        InputTypeEditorRequest request;
-        request.nodeKey = CleNoeudSelectionne;
+        InputTypeInput request;
+        request.P_CleNoeud = CleNoeudSelectionne;
         request.PasAssocie = terminalStepList(CleNoeudSelectionne);
         const int type = NodeKey::kind(CleNoeudSelectionne);
         if (type >= 0 && type <= 4)
-            request.TypeZone = type;
+            request.TypeZone = qint16(type);
         DbConnection db(m_steps.path(), DbConnection::Mode::ReadOnly);
         QSqlQuery q = db.exec(QStringLiteral("SELECT Zone, Debounce FROM [ZoneSurPCB] WHERE [Zone] = ?"),
                               {NodeKey::zone(CleNoeudSelectionne)});
@@ -383,24 +382,24 @@ void StructureEditing::MnuModifieTypeZone_Click()
         request.Zone = StepRow::toInt16(q.value(0));
         request.DebouceTime = StepRow::toInt16(q.value(1));
         if (EditorLauncher *launcher = EditorLaunchers::current()) {
-            request.session = openSession(EditorKind::InputType, request.nodeKey,
+            request.session = openSession(EditorKind::InputType, request.P_CleNoeud,
                                           NodeKey::stepsFromDigits(request.PasAssocie), CommandeEnCours);
             launcher->openInputTypeEditor(request, this);
         }
     });
 }
 
-void StructureEditing::applyRetourTypeZone(const RetourTypeZone &handback)
+void StructureEditing::RetourTypeZone(const InputTypeResult &handback)
 {
     StructureTrap::guard("RetourTypeZone", Wording::ApplicatiOn, [&] {
         if (!sessionToApply(handback.session))
             return;
-        Node node = m_tree.find(handback.nodeKey);
+        Node node = m_tree.find(handback.P_CleNoeud);
         if (!node || handback.type < 0 || handback.type > 4)
             return;
-        const QString newKey = NodeKey::withKind(handback.nodeKey, handback.type);
+        const QString newKey = NodeKey::withKind(handback.P_CleNoeud, handback.type);
         m_tree.setKey(node, newKey);
-        renameSelection(handback.nodeKey, newKey);
+        renameSelection(handback.P_CleNoeud, newKey);
         const NodeAppearance::Look look =
             NodeAppearance::terminalType(handback.type, [this](int n) { return messageText(n); });
         m_tree.setPicture(node, look.picture);
@@ -425,7 +424,7 @@ void StructureEditing::MnuAjoutFonction_Click()
         }
         lockOn(CleNoeudSelectionne);
         const int session = openSession(EditorKind::Command, CleNoeudSelectionne, {}, CommandeEnCours);
-        launcher->openCommandEditor({CleNoeudSelectionne, QStringLiteral("Création"), QString(), session,
+        launcher->openCommandEditor({CommandEditorMode::Creation, QString(), CleNoeudSelectionne, session,
                                      CommandeEnCours},
                                     this);
     });
@@ -457,36 +456,34 @@ void StructureEditing::MnuModifFonction_Click()
         lockOn(CleNoeudSelectionne);
         const int session =
             openSession(EditorKind::Command, CleNoeudSelectionne, NodeKey::stepsFromDigits(steps), CommandeEnCours);
-        launcher->openCommandEditor({CleNoeudSelectionne, QStringLiteral("Modification"), steps, session,
+        launcher->openCommandEditor({CommandEditorMode::Modification, steps, CleNoeudSelectionne, session,
                                      CommandeEnCours},
                                     this);
     });
 }
 
-void StructureEditing::applyRetourFonction(const RetourFonction &handback)
+void StructureEditing::RetourFonction(const CommandEditorResult &handback)
 {
     StructureTrap::guard("RetourFonction (Let)", Wording::ApplicatiOn, [&] {
-        if (!sessionToApply(handback.session) || !m_tree.find(handback.nodeKey)) {
+        if (!sessionToApply(handback.session) || !m_tree.find(handback.P_CleNoeud)) {
             // The node or its steps went while the editor was open: nothing
             // to apply to, and the edit it locked the tree for is over.
-            if (TorvikState::CleNoeudEnCours == handback.nodeKey)
+            if (TorvikState::CleNoeudEnCours == handback.P_CleNoeud)
                 releaseLock();
             return;
         }
-        const QString &value = handback.value;
-        const qsizetype first = value.indexOf(QLatin1Char(';'));
-        const qsizetype second = first < 0 ? -1 : value.indexOf(QLatin1Char(';'), first + 1);
-        if (second < 0)
-            throw AppError::typeMismatch();
-        const QString mode = value.left(first);
-        const int a = Numbers::toInt16(value.mid(first + 1, second - first - 1));
-        const int g = Numbers::toInt16(value.mid(second + 1));
-        if (mode == QStringLiteral("Création"))
-            createCommand(handback.nodeKey, a, g, handback.command);
-        else if (mode == QStringLiteral("ModificationCommande"))
-            changeCommandKind(handback.nodeKey, a, g, handback.command);
-        else if (mode == QStringLiteral("ModificationParamètre"))
-            changeCommandParameters(handback.nodeKey, a, g, handback.command);
+        const int a = handback.condition;
+        const int g = handback.group;
+        switch (handback.mode) {
+        case CommandEditorMode::Creation: createCommand(handback.P_CleNoeud, a, g, handback.command); break;
+        case CommandEditorMode::ModificationCommande:
+            changeCommandKind(handback.P_CleNoeud, a, g, handback.command);
+            break;
+        case CommandEditorMode::ModificationParametre:
+            changeCommandParameters(handback.P_CleNoeud, a, g, handback.command);
+            break;
+        case CommandEditorMode::Modification: break; // an opening, never a result
+        }
     });
 }
 
@@ -762,7 +759,7 @@ void StructureEditing::MnuAjoutSortie_Click()
         const TypeCommandeEnCours record = commandOf(CleNoeudSelectionne, step, CommandeEnCours);
         if (EditorLauncher *launcher = EditorLaunchers::current()) {
             const int session = openSession(EditorKind::Outputs, CleNoeudSelectionne, {}, record);
-            launcher->openOutputEditor({CleNoeudSelectionne, SortieActiveeEnCours,
+            launcher->openOutputEditor({SortieActiveeEnCours, CleNoeudSelectionne,
                                         record.Remarques == CommandKind::Telerupteur1Relais, session},
                                        this);
         }
@@ -838,13 +835,13 @@ void StructureEditing::ModifieSortie(const QString &moduleKey, const QString &sl
     });
 }
 
-void StructureEditing::applyRetourSortie(const RetourSortie &handback)
+void StructureEditing::RetourSortie(const RelaySelectionResult &handback)
 {
     StructureTrap::guard("RetourSortie (Let)", Wording::ApplicatiOn, [&] {
         const EditingSession *session = sessionToApply(handback.session);
         if (!session)
             return;
-        Node command = m_tree.find(handback.nodeKey);
+        Node command = m_tree.find(handback.P_CleNoeud);
         const QString &wanted = handback.selection;
         if (!command || wanted.size() != 64)
             return;
@@ -852,7 +849,7 @@ void StructureEditing::applyRetourSortie(const RetourSortie &handback)
         // been open while other edits went on), and its own values.
         qint16 step = 0;
         const QString shown = selectionOf(m_tree, command, &step);
-        TypeCommandeEnCours record = commandOf(handback.nodeKey, step, session->command);
+        TypeCommandeEnCours record = commandOf(handback.P_CleNoeud, step, session->command);
 
         Node first = m_tree.firstChild(command);
         const bool conditionPresente = first && NodeKey::kind(m_tree.key(first)) == NodeKey::KindCondition;
@@ -860,7 +857,7 @@ void StructureEditing::applyRetourSortie(const RetourSortie &handback)
             const QString slice = wanted.mid(8 * (m - 1), 8);
             if (slice == shown.mid(8 * (m - 1), 8))
                 continue;
-            const QString moduleKey = NodeKey::module(handback.nodeKey, m);
+            const QString moduleKey = NodeKey::module(handback.P_CleNoeud, m);
             if (slice == QLatin1String("00000000")) {
                 Node module = m_tree.node(moduleKey);
                 for (Node output : m_tree.children(module)) {
@@ -891,7 +888,7 @@ void StructureEditing::applyRetourSortie(const RetourSortie &handback)
         if (conditionPresente && m_tree.childCount(command) == 1)
             m_tree.remove(m_tree.firstChild(command));
         if (NodeAppearance::hasOutputs(record.Remarques))
-            m_commandsWithoutSteps.insert(handback.nodeKey, record);
+            m_commandsWithoutSteps.insert(handback.P_CleNoeud, record);
     });
 }
 

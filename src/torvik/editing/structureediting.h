@@ -26,7 +26,7 @@ class StructureBuilder;
 // (or above or below it), and every handback applies to the node its
 // editor was opened for, only while that node and its steps are still the
 // session's.
-class StructureEditing : public QObject, public EditorHandbackReceiver
+class StructureEditing : public QObject, public EditorHandback
 {
     Q_OBJECT
 
@@ -81,10 +81,12 @@ public:
 
     // --- Handbacks ---------------------------------------------------------
 
-    void applyRetourFonction(const RetourFonction &handback) override;
-    void applyRetourTypeZone(const RetourTypeZone &handback) override;
-    void applyRetourSortie(const RetourSortie &handback) override;
-    bool ownsSession(int session) override;
+    void RetourFonction(const CommandEditorResult &result) override;
+    void RetourTypeZone(const InputTypeResult &result) override;
+    void RetourSortie(const RelaySelectionResult &result) override;
+    // Whether the session's node and steps are still the ones its editor
+    // was opened for.
+    bool stillOwns(int session) override;
 
     // The editors open now, by session (sessions whose editor closed are
     // dropped first).

@@ -3,7 +3,7 @@
 #include "torvik/editors/commandencoding.h"
 #include "torvik/editors/commandkinds.h"
 #include "torvik/editors/commandsteps.h"
-#include "torvik/editors/editorhandback.h"
+#include "torvik/editing/editorhandback.h"
 #include "torvik/structure/stepownership.h"
 
 #include <QList>

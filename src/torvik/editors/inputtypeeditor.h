@@ -1,6 +1,6 @@
 #pragma once
 
-#include "torvik/editors/editorhandback.h"
+#include "torvik/editing/editorhandback.h"
 #include "torvik/structure/stepownership.h"
 
 #include <QString>

@@ -33,7 +33,7 @@ EditorStandIn::~EditorStandIn()
     EditorLaunchers::install(nullptr);
 }
 
-void EditorStandIn::openCommandEditor(const CommandEditorRequest &request, EditorHandbackReceiver *r)
+void EditorStandIn::openCommandEditor(const CommandEditorInput &request, EditorHandback *r)
 {
     command = request;
     receiver = r;
@@ -41,7 +41,7 @@ void EditorStandIn::openCommandEditor(const CommandEditorRequest &request, Edito
     opened << QStringLiteral("command");
 }
 
-void EditorStandIn::openInputTypeEditor(const InputTypeEditorRequest &request, EditorHandbackReceiver *r)
+void EditorStandIn::openInputTypeEditor(const InputTypeInput &request, EditorHandback *r)
 {
     inputType = request;
     receiver = r;
@@ -49,7 +49,7 @@ void EditorStandIn::openInputTypeEditor(const InputTypeEditorRequest &request, E
     opened << QStringLiteral("type");
 }
 
-void EditorStandIn::openOutputEditor(const OutputEditorRequest &request, EditorHandbackReceiver *r)
+void EditorStandIn::openOutputEditor(const RelaySelectionInput &request, EditorHandback *r)
 {
     output = request;
     receiver = r;
@@ -64,9 +64,9 @@ void EditorStandIn::closeEditors()
     m_open.clear();
 }
 
-EditorHandbackReceiver *EditorStandIn::handTo(int session)
+EditorHandback *EditorStandIn::handTo(int session)
 {
-    EditorHandbackReceiver *to = receiver;
+    EditorHandback *to = receiver;
     receiver = nullptr;
     return m_open.contains(session) ? to : nullptr;
 }
@@ -121,20 +121,20 @@ void EditorStandIn::confirmCommand(ProgramSteps &steps, const QString &kind, int
     if (kind == QLatin1String("Tempo"))
         (night ? c.NuitSortieDuree : c.JourSortieDuree) = duration;
 
-    QString mode = QStringLiteral("Création");
-    if (command.Fonction == QLatin1String("Modification")) {
+    CommandEditorMode mode = CommandEditorMode::Creation;
+    if (command.Fonction == CommandEditorMode::Modification) {
         if (!kindAtOpening.isEmpty() && kindAtOpening == kind) {
             DbConnection db(steps.path());
             db.inTransaction(
                 [&] { CommandSteps::rewriteMainSteps(db, listed, c, conditionAtOpening != c.hasCondition()); });
             TorvikState::NavigationLibre = true;
-            mode = QStringLiteral("ModificationParamètre");
+            mode = CommandEditorMode::ModificationParametre;
         } else {
-            mode = QStringLiteral("ModificationCommande");
+            mode = CommandEditorMode::ModificationCommande;
         }
     }
-    if (EditorHandbackReceiver *to = handTo(command.session))
-        to->applyRetourFonction({command.nodeKey, mode + QStringLiteral(";%1;%2").arg(a).arg(g), c, command.session});
+    if (EditorHandback *to = handTo(command.session))
+        to->RetourFonction({mode, a, g, command.P_CleNoeud, c, command.session});
     m_open.remove(command.session);
 }
 
@@ -148,16 +148,16 @@ void EditorStandIn::cancelCommand()
 void EditorStandIn::confirmType(ProgramSteps &steps, int type)
 {
     // The dialog writes the steps before it hands the type back.
-    if (type != inputType.TypeZone)
+    if (type != inputType.TypeZone.value_or(-1))
         steps.writeType(NodeKey::stepsFromDigits(inputType.PasAssocie), type);
-    if (EditorHandbackReceiver *to = handTo(inputType.session))
-        to->applyRetourTypeZone({inputType.nodeKey, type, inputType.session});
+    if (EditorHandback *to = handTo(inputType.session))
+        to->RetourTypeZone({qint16(type), inputType.P_CleNoeud, inputType.session});
     m_open.remove(inputType.session);
 }
 
 void EditorStandIn::confirmOutputs(const QString &selection)
 {
-    if (EditorHandbackReceiver *to = handTo(output.session))
-        to->applyRetourSortie({output.nodeKey, selection, output.session});
+    if (EditorHandback *to = handTo(output.session))
+        to->RetourSortie({selection, output.P_CleNoeud, output.session});
     m_open.remove(output.session);
 }

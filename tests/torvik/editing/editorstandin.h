@@ -18,9 +18,9 @@ public:
     EditorStandIn();
     ~EditorStandIn() override;
 
-    void openCommandEditor(const CommandEditorRequest &request, EditorHandbackReceiver *receiver) override;
-    void openInputTypeEditor(const InputTypeEditorRequest &request, EditorHandbackReceiver *receiver) override;
-    void openOutputEditor(const OutputEditorRequest &request, EditorHandbackReceiver *receiver) override;
+    void openCommandEditor(const CommandEditorInput &input, EditorHandback *handback) override;
+    void openInputTypeEditor(const InputTypeInput &input, EditorHandback *handback) override;
+    void openOutputEditor(const RelaySelectionInput &input, EditorHandback *handback) override;
     void closeEditors() override;
     bool isOpen(int session) const override { return m_open.contains(session); }
 
@@ -30,14 +30,14 @@ public:
     void confirmType(ProgramSteps &steps, int type);
     void confirmOutputs(const QString &selection);
 
-    CommandEditorRequest command;
-    InputTypeEditorRequest inputType;
-    OutputEditorRequest output;
-    EditorHandbackReceiver *receiver = nullptr;
+    CommandEditorInput command;
+    InputTypeInput inputType;
+    RelaySelectionInput output;
+    EditorHandback *receiver = nullptr;
     QStringList opened; // "command", "type", "output" in order
     int closeAllCount = 0;
 
 private:
-    EditorHandbackReceiver *handTo(int session); // the receiver, once; the editor closes after
+    EditorHandback *handTo(int session); // the receiver, once; the editor closes after
     QSet<int> m_open;
 };

@@ -59,7 +59,7 @@ private slots:
         QVERIFY(f.editing().CleNoeudSelectionne.isEmpty());
         QVERIFY(f.choose(Terminal2, E::MnuAjoutFonction));
         QVERIFY(!TorvikState::NavigationLibre);
-        QCOMPARE(f.editors.command.Fonction, QString("Création"));
+        QCOMPARE(f.editors.command.Fonction, CommandEditorMode::Creation);
 
         f.click(Terminal3);
         QCOMPARE(f.prompter.messages.size(), 1);

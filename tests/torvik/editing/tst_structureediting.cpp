@@ -154,7 +154,7 @@ private slots:
         f.load({"20 T5 TelerupteurMultiRelais c5 g1"});
         QVERIFY(f.choose(Terminal5, E::MnuModifieTypeZone));
         QCOMPARE(f.editors.inputType.PasAssocie, QString("020")); // the condition's closing 000 is no step
-        QCOMPARE(f.editors.inputType.TypeZone, 4);
+        QCOMPARE(f.editors.inputType.TypeZone, std::optional<qint16>(4));
         QCOMPARE(f.editors.inputType.Zone, 5);
         QVERIFY(!f.editors.inputType.PasAssocie.contains("000"));
         f.click(Terminal3); // no lock while the dialog is open

@@ -52,7 +52,7 @@ private slots:
         QVERIFY(!TorvikState::NavigationLibre);
         QVERIFY(f.choose(tempo, E::MnuAjoutSortie));
         QCOMPARE(f.editors.output.InputSortieActivee, QString(64, '0'));
-        QVERIFY(!f.editors.output.singleRelay);
+        QCOMPARE(f.editors.output.singleRelay, std::optional<bool>(false));
         f.editors.confirmOutputs(selection({"4.1", "4.8"}));
 
         Node module = f.tree().node("N000-000-005-000-001-004");
@@ -149,7 +149,7 @@ private slots:
         EditingDocument f;
         f.load({"31 T5 Telerupteur1Relais o2.1"});
         QVERIFY(f.choose("N015-000-005-000-001", E::MnuAjoutSortie));
-        QVERIFY(f.editors.output.singleRelay);
+        QCOMPARE(f.editors.output.singleRelay, std::optional<bool>(true));
     }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "torvik/editors/editorhandback.h"
+#include "torvik/editing/editorhandback.h"
+#include "torvik/structure/torvikstate.h"
 
 #include <QList>
 

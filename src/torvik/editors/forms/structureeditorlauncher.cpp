@@ -12,7 +12,7 @@ StructureEditorLauncher::~StructureEditorLauncher()
     closeEditors();
 }
 
-void StructureEditorLauncher::opened(int session, QWidget *window, EditorHandbackReceiver *receiver)
+void StructureEditorLauncher::opened(int session, QWidget *window, EditorHandback *opener)
 {
     // Sessions whose window went are forgotten as new ones come.
     for (auto it = m_sessions.begin(); it != m_sessions.end();) {
@@ -21,51 +21,28 @@ void StructureEditorLauncher::opened(int session, QWidget *window, EditorHandbac
         else
             ++it;
     }
-    m_sessions.insert(session, Opened{window, receiver});
+    m_sessions.insert(session, Opened{window, opener});
     // No input while a transfer reads and sends the rows it would write.
     TransferLock::track(window);
 }
 
-void StructureEditorLauncher::openCommandEditor(const CommandEditorRequest &request,
-                                                EditorHandbackReceiver *receiver)
+void StructureEditorLauncher::openCommandEditor(const CommandEditorInput &input, EditorHandback *handback)
 {
-    CommandEditorInput input;
-    input.Fonction = request.Fonction == QLatin1String("Modification") ? CommandEditorMode::Modification
-                                                                       : CommandEditorMode::Creation;
-    input.PasAssocie = request.PasAssocie;
-    input.P_CleNoeud = request.nodeKey;
-    input.session = request.session;
-    input.command = request.command;
     m_command = FrmTorvikEditionCommande::openWindow(nullptr, input, this);
-    opened(request.session, m_command, receiver);
+    opened(input.session, m_command, handback);
 }
 
-void StructureEditorLauncher::openInputTypeEditor(const InputTypeEditorRequest &request,
-                                                  EditorHandbackReceiver *receiver)
+void StructureEditorLauncher::openInputTypeEditor(const InputTypeInput &input, EditorHandback *handback)
 {
-    InputTypeInput input;
-    if (request.TypeZone >= 0)
-        input.TypeZone = qint16(request.TypeZone);
-    input.PasAssocie = request.PasAssocie;
-    input.Zone = qint16(request.Zone);
-    input.DebouceTime = qint16(request.DebouceTime);
-    input.P_CleNoeud = request.nodeKey;
-    input.session = request.session;
     m_inputType = FrmTorvikTypeZone::openWindow(nullptr, input, this);
-    m_inputTypeSession = request.session;
-    opened(request.session, m_inputType, receiver);
+    m_inputTypeSession = input.session;
+    opened(input.session, m_inputType, handback);
 }
 
-void StructureEditorLauncher::openOutputEditor(const OutputEditorRequest &request,
-                                               EditorHandbackReceiver *receiver)
+void StructureEditorLauncher::openOutputEditor(const RelaySelectionInput &input, EditorHandback *handback)
 {
-    RelaySelectionInput input;
-    input.InputSortieActivee = request.InputSortieActivee;
-    input.P_CleNoeud = request.nodeKey;
-    input.singleRelay = request.singleRelay;
-    input.session = request.session;
     m_relays = FrmTorvikEditionSortie::openWindow(nullptr, input, this);
-    opened(request.session, m_relays, receiver);
+    opened(input.session, m_relays, handback);
 }
 
 FrmTorvikEditionCommande *StructureEditorLauncher::commandEditor() const
@@ -98,7 +75,7 @@ bool StructureEditorLauncher::isOpen(int session) const
 
 void StructureEditorLauncher::closeEditors()
 {
-    // The receivers go with the structure window: nothing is handed back.
+    // The openers go with the structure window: nothing is handed back.
     const QHash<int, Opened> sessions = std::exchange(m_sessions, {});
     for (const Opened &open : sessions) {
         if (!open.window)
@@ -110,34 +87,34 @@ void StructureEditorLauncher::closeEditors()
     }
 }
 
-EditorHandbackReceiver *StructureEditorLauncher::receiverOf(int session) const
+EditorHandback *StructureEditorLauncher::openerOf(int session) const
 {
     const auto it = m_sessions.constFind(session);
-    return it == m_sessions.cend() ? nullptr : it->receiver;
+    return it == m_sessions.cend() ? nullptr : it->opener;
 }
 
 bool StructureEditorLauncher::stillOwns(int session)
 {
-    EditorHandbackReceiver *receiver = receiverOf(session);
-    return receiver && receiver->ownsSession(session);
+    EditorHandback *opener = openerOf(session);
+    return opener && opener->stillOwns(session);
 }
 
 void StructureEditorLauncher::RetourFonction(const CommandEditorResult &result)
 {
-    if (EditorHandbackReceiver *receiver = receiverOf(result.session))
-        receiver->applyRetourFonction({result.P_CleNoeud, result.text(), result.command, result.session});
+    if (EditorHandback *opener = openerOf(result.session))
+        opener->RetourFonction(result);
 }
 
 void StructureEditorLauncher::RetourTypeZone(const InputTypeResult &result)
 {
-    if (EditorHandbackReceiver *receiver = receiverOf(result.session))
-        receiver->applyRetourTypeZone({result.P_CleNoeud, result.type, result.session});
+    if (EditorHandback *opener = openerOf(result.session))
+        opener->RetourTypeZone(result);
 }
 
 void StructureEditorLauncher::RetourSortie(const RelaySelectionResult &result)
 {
-    if (EditorHandbackReceiver *receiver = receiverOf(result.session))
-        receiver->applyRetourSortie({result.P_CleNoeud, result.selection, result.session});
+    if (EditorHandback *opener = openerOf(result.session))
+        opener->RetourSortie(result);
 }
 
 void StructureEditorLauncher::install()

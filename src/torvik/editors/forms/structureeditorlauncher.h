@@ -1,7 +1,6 @@
 #pragma once
 
 #include "torvik/editing/editorhandback.h"
-#include "torvik/editors/editorhandback.h"
 
 #include <QHash>
 #include <QPointer>
@@ -13,17 +12,16 @@ class QWidget;
 
 // Opens the command editor, the input-type dialog and the relay selection
 // for the structure window, and hands their results back to the structure
-// editing that asked for them, tagged with the session and the node each
-// was opened for.
+// editing that opened them, by the session each was opened for.
 class StructureEditorLauncher : public EditorLauncher, private EditorHandback
 {
 public:
     ~StructureEditorLauncher() override;
 
     // EditorLauncher
-    void openCommandEditor(const CommandEditorRequest &request, EditorHandbackReceiver *receiver) override;
-    void openInputTypeEditor(const InputTypeEditorRequest &request, EditorHandbackReceiver *receiver) override;
-    void openOutputEditor(const OutputEditorRequest &request, EditorHandbackReceiver *receiver) override;
+    void openCommandEditor(const CommandEditorInput &input, EditorHandback *handback) override;
+    void openInputTypeEditor(const InputTypeInput &input, EditorHandback *handback) override;
+    void openOutputEditor(const RelaySelectionInput &input, EditorHandback *handback) override;
     void closeEditors() override;
     bool isOpen(int session) const override;
 
@@ -36,7 +34,7 @@ public:
     static void install();
 
 private:
-    // EditorHandback
+    // EditorHandback: from the windows to the opener of their session.
     bool stillOwns(int session) override;
     void RetourFonction(const CommandEditorResult &result) override;
     void RetourTypeZone(const InputTypeResult &result) override;
@@ -45,10 +43,10 @@ private:
     struct Opened
     {
         QPointer<QWidget> window;
-        EditorHandbackReceiver *receiver = nullptr;
+        EditorHandback *opener = nullptr;
     };
-    EditorHandbackReceiver *receiverOf(int session) const;
-    void opened(int session, QWidget *window, EditorHandbackReceiver *receiver);
+    EditorHandback *openerOf(int session) const;
+    void opened(int session, QWidget *window, EditorHandback *opener);
 
     QHash<int, Opened> m_sessions;
     QPointer<FrmTorvikEditionCommande> m_command;

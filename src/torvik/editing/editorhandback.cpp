@@ -1,4 +1,4 @@
-#include "torvik/editors/editorhandback.h"
+#include "torvik/editing/editorhandback.h"
 
 QString modeWord(CommandEditorMode mode)
 {
