@@ -8,8 +8,12 @@
 
 #include "link/forms/frmcommunicationcentrale.h"
 
+#include "helvan/fenetreattente.h"
+#include "helvan/modulestrouves.h"
+#include "helvan/presence.h"
 #include "link/etatliaison.h"
 #include "link/framesender.h"
+#include "link/lienprg_rs485.h"
 #include "link/torvikfcomrs485.h"
 
 #include <QLabel>
@@ -40,10 +44,10 @@ class TestBusSimProgram : public QObject
         return true;
     }
 
-    // Starts the simulator and points port 5 at its terminal; the
-    // communication window's controller test then shows the link works,
-    // and the port is opened for the frames of the test.
-    bool startOnPort5(const QStringList &arguments)
+    // Starts the simulator and points port 5 at its terminal, which stays
+    // open for the frames of the test; on a Torvik bus the communication
+    // window's controller test first shows that the link works.
+    bool startOnPort5(const QStringList &arguments, bool torvik = true)
     {
         sim.start(QStringLiteral(QUARNEL_BUSSIM), arguments);
         QString terminal;
@@ -52,12 +56,18 @@ class TestBusSimProgram : public QObject
             return false;
         Settings::write(Settings::Sebrin, QStringLiteral("Communication"), QStringLiteral("PortDevice5"), terminal);
         f->setAdapters({ftdiPort(5)});
-        FrmCommunicationCentrale *w = FrmCommunicationCentrale::load();
-        w->show();
-        w->CmdTestPresenceUSB->click();
-        w->CmdTestComCentrale->click();
-        // The port the window chose stays open for what follows.
-        return !w->ImgComCentraleOk->isHidden() && OuvrePortCom();
+        if (torvik) {
+            FrmCommunicationCentrale *w = FrmCommunicationCentrale::load();
+            w->show();
+            w->CmdTestPresenceUSB->click();
+            w->CmdTestComCentrale->click();
+            if (w->ImgComCentraleOk->isHidden())
+                return false;
+        } else {
+            f->setEnvironment(QStringLiteral("Helvan"));
+            Variables::PortCom = CommFixture::PortSimule;
+        }
+        return OuvrePortCom();
     }
 
     // Types a command to the simulator and waits for its answer line.
@@ -81,7 +91,7 @@ class TestBusSimProgram : public QObject
     static QByteArray readFromTorvik(int command, int index, int answerLength)
     {
         const QByteArray payload = QByteArray(1, char(command)) + char(1) + char(index);
-        return TransportSender::instance().send(1, 0, payload, answerLength, 1);
+        return TransportSender::instance().send(1, 0, payload, answerLength, LienPrgRS485::Tries);
     }
 
 private slots:
@@ -178,6 +188,28 @@ private slots:
         QCOMPARE(type("press B112131415161718"), QStringLiteral("pressed B112131415161718"));
         QCOMPARE(readFromTorvik(0x3F, 0, 9), QByteArray::fromHex("B112131415161718FF"));
         QVERIFY(type("jump").startsWith(QLatin1String("commands:")));
+        QCOMPARE(f->prompter.messageTexts(), QStringList());
+    }
+
+    // On a Helvan bus (no polls) the ZEF input modules and the QEL output
+    // modules answer the presence test that the Helvan link test and
+    // connected mode start with.
+    void aHelvanBusHasItsModules()
+    {
+        // Every address answers: no wait for a silent one.
+        QVERIFY2(startOnPort5({QStringLiteral("--helvan"), QStringLiteral("--zef"), QStringLiteral("16"),
+                               QStringLiteral("--qel"), QStringLiteral("16")},
+                              false),
+                 sim.readAllStandardError().constData());
+        struct : FenetreAttente
+        {
+            void ouvre(const QString &) override {}
+            void avance(int) override {}
+            void ferme() override {}
+        } noWindow;
+        QCOMPARE(TestPresenceHardHelvan(TransportSender::instance(), noWindow), VerdictPresence::Sup8);
+        QCOMPARE(HelvanBus::ListeModuleIn.size(), 16);
+        QCOMPARE(HelvanBus::ListeModuleOut.size(), 16);
         QCOMPARE(f->prompter.messageTexts(), QStringList());
     }
 
