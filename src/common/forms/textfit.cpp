@@ -180,9 +180,10 @@ void grow(QWidget *control, QSize lacking, const QList<QWidget *> &siblings)
 bool holdsControls(const QWidget *widget)
 {
     const QMetaObject *meta = widget->metaObject();
-    return meta == &QWidget::staticMetaObject || meta == &QFrame::staticMetaObject
-           || meta->superClass() == &QWidget::staticMetaObject || qobject_cast<const QGroupBox *>(widget)
-           || qobject_cast<const QStackedWidget *>(widget) || qobject_cast<const QTabWidget *>(widget);
+    const bool ownPanel = meta->superClass() == &QWidget::staticMetaObject && meta->className()[0] != 'Q';
+    return meta == &QWidget::staticMetaObject || meta == &QFrame::staticMetaObject || ownPanel
+           || qobject_cast<const QGroupBox *>(widget) || qobject_cast<const QStackedWidget *>(widget)
+           || qobject_cast<const QTabWidget *>(widget);
 }
 
 QSize larger(QSize a, QSize b)
