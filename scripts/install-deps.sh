@@ -7,6 +7,7 @@ PACKAGES=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
     qt6-serialport-dev qt6-multimedia-dev
+    qt6-svg-dev                # renders the icon's fixed sizes at build time
     libzip-dev libzip4 qt6-translations-l10n  # libzip4: loaded at the first close or open
     libsqlite3-dev zlib1g-dev  # SQLite time limits; zlib for tests and the benchmark floor
     clang lld libclang-rt-14-dev  # the compiler and linker, sanitizer runtime

@@ -4,6 +4,8 @@
 #include "testenvironment.h"
 #include "common/variables.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QtTest>
 
 namespace {
@@ -40,6 +42,23 @@ private slots:
         QEvent again(QEvent::User);
         QVERIFY(!QCoreApplication::sendEvent(&thrower, &again));
         QCOMPARE(prompter.messages.size(), 2);
+    }
+
+    // Every window of the program carries its icon, drawn for each usual
+    // size rather than one small picture blown up.
+    void windowsCarryTheProgramIcon()
+    {
+        const QIcon icon = QApplication::windowIcon();
+        QVERIFY(!icon.isNull());
+        const QList<QSize> sizes = icon.availableSizes();
+        for (int side : {16, 24, 32, 48, 64, 128, 256})
+            QVERIFY2(sizes.contains(QSize(side, side)), qPrintable(QString::number(side)));
+
+        QMdiArea area;
+        QMdiSubWindow *inner = area.addSubWindow(new QWidget);
+        QCOMPARE(inner->windowIcon().pixmap(16).toImage(), icon.pixmap(16).toImage());
+        QWidget window;
+        QCOMPARE(window.windowIcon().pixmap(32).toImage(), icon.pixmap(32).toImage());
     }
 };
 

@@ -1,26 +1,28 @@
 // The simulated bus as a program, to try Quarnel without an installation:
-// a Torvik (programming memory, identity, clock, state), the relay-group
-// unit and the Ostrel interface module on one bus, reachable through a
-// pseudo-terminal (the serial side) and through a UDP port on 127.0.0.1
-// (the Ostrel's UDP session). Prints both, then every frame both ways.
+// a Torvik (programming memory, identity, clock, state, terminals, button
+// register), the relay-group unit, the Ostrel interface module, ZEF input
+// modules, QEL output modules and QEL Audio modules on one bus, reachable
+// through a pseudo-terminal (the serial side) and through a UDP port on
+// 127.0.0.1 (the Ostrel's UDP session). Prints both; with --frames, every
+// frame both ways. Commands on its standard input press buttons and change
+// terminal states.
 //
 //   quarnel_bussim --help
 
 #include "sim_ostrel_udp.h"
-#include "simostrel.h"
+#include "siminstallation.h"
 #include "simpty.h"
-#include "simqelaudio.h"
-#include "simtorvik.h"
-#include "simtorvikprogram.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -68,12 +70,16 @@ int main(int argc, char **argv)
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "A simulated RS-485 bus for Quarnel: a Torvik at address 1 (programming memory, identity, clock, state),\n"
-        "the relay-group unit at address 5 and the Ostrel IP interface module at address 6, reachable\n"
+        "A simulated RS-485 bus for Quarnel: a Torvik at address 1 (programming memory, identity, clock, state,\n"
+        "terminals, button register), the relay-group unit at address 5, the Ostrel IP interface module at\n"
+        "address 6, ZEF input modules (addresses 20 on), QEL output modules (60 on) and QEL Audio modules\n"
+        "(80 on), reachable\n"
         "- through a pseudo-terminal: put it in Quarnel's settings as Communication\\PortDevice<n> and\n"
         "  choose port n in the communication window;\n"
         "- through the Ostrel's UDP session on 127.0.0.1: --ip-settings points a customer file at it.\n"
-        "It prints \"terminal: <device>\" and \"udp-port: <port>\", then every frame both ways. Ctrl+C ends it."));
+        "It prints \"terminal: <device>\" and \"udp-port: <port>\"; with --frames, every frame both ways.\n"
+        "Lines typed on its standard input press buttons and change terminal states (\"help\" lists them).\n"
+        "Ctrl+C ends it."));
     parser.addHelpOption();
     const QCommandLineOption baud(QStringLiteral("baud"), QStringLiteral("Pace of the terminal (default 19200, 0: unpaced)."),
                                   QStringLiteral("rate"), QStringLiteral("19200"));
@@ -91,20 +97,28 @@ int main(int argc, char **argv)
         QStringLiteral("Writes 127.0.0.1, the UDP port and the login into the interface settings of a customer "
                        "database (the open customer file's working copy, ApplicationFiles/<name>.mmi)."),
         QStringLiteral("file.mmi"));
-    const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Prints no frames."));
+    const QCommandLineOption frames(QStringLiteral("frames"), QStringLiteral("Prints every frame both ways."));
+    const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Prints no frames (the default)."));
+    const QCommandLineOption zef(QStringLiteral("zef"),
+                                 QStringLiteral("ZEF input modules 1 to n on the bus (addresses 20 on; default 2)."),
+                                 QStringLiteral("n"), QStringLiteral("2"));
+    const QCommandLineOption qel(QStringLiteral("qel"),
+                                 QStringLiteral("QEL output modules 1 to n on the bus (addresses 60 on; default 2)."),
+                                 QStringLiteral("n"), QStringLiteral("2"));
     const QCommandLineOption qelAudio(QStringLiteral("qel-audio"),
-                                      QStringLiteral("QEL Audio modules 1 to n on the bus (addresses 80 on; default 0)."),
-                                      QStringLiteral("n"), QStringLiteral("0"));
-    parser.addOptions({baud, pollPeriod, helvan, user, password, ipSettings, quiet, qelAudio});
+                                      QStringLiteral("QEL Audio modules 1 to n on the bus (addresses 80 on; default 1)."),
+                                      QStringLiteral("n"), QStringLiteral("1"));
+    parser.addOptions({baud, pollPeriod, helvan, user, password, ipSettings, frames, quiet, zef, qel, qelAudio});
     parser.process(app);
 
     SimBus bus;
-    SimTorvik torvik(bus, parser.isSet(helvan) ? 0 : parser.value(pollPeriod).toInt());
-    SimTorvikProgram program(bus);
-    SimOstrel ostrel(bus);
-    SimQelAudio audio(bus);
-    for (int n = 1; n <= qBound(0, parser.value(qelAudio).toInt(), 16); ++n)
-        audio.addModule(n);
+    SimInstallation::Options options;
+    options.helvan = parser.isSet(helvan);
+    options.pollPeriodMs = parser.value(pollPeriod).toInt();
+    options.zefModules = parser.value(zef).toInt();
+    options.qelModules = parser.value(qel).toInt();
+    options.audioModules = parser.value(qelAudio).toInt();
+    SimInstallation installation(bus, options);
 
     SimPty pty(bus);
     pty.setBaudRate(parser.value(baud).toInt());
@@ -131,7 +145,8 @@ int main(int argc, char **argv)
 
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
-    const bool trace = !parser.isSet(quiet);
+    std::signal(SIGTTIN, SIG_IGN); // started in the background of a terminal: no typed commands, no stop
+    const bool trace = parser.isSet(frames) && !parser.isSet(quiet);
     qsizetype shown = 0;
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, &app, [&] {
@@ -139,11 +154,34 @@ int main(int argc, char **argv)
             app.quit();
             return;
         }
+        if (!trace) {
+            bus.clearRecords(); // nobody reads them: the record does not grow
+            return;
+        }
         const QList<SimRecord> records = bus.records();
-        for (; trace && shown < records.size(); ++shown) {
+        for (; shown < records.size(); ++shown) {
             const SimRecord &r = records.at(shown);
             std::printf("%10.1f %s %s\n", r.atMs, r.direction == SimRecord::Direction::FromPc ? "PC->" : "->PC",
                         r.bytes.toHex(' ').constData());
+        }
+        std::fflush(stdout);
+    });
+    // Typed commands, a line at a time; the end of the input leaves the bus running.
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QByteArray typed;
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+        char buffer[256];
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got <= 0) {
+            input.setEnabled(false);
+            return;
+        }
+        typed.append(buffer, got);
+        for (qsizetype end = typed.indexOf('\n'); end >= 0; end = typed.indexOf('\n')) {
+            const QString reply = installation.command(QString::fromLocal8Bit(typed.left(end)));
+            typed.remove(0, end + 1);
+            if (!reply.isEmpty())
+                std::printf("%s\n", qPrintable(reply));
         }
         std::fflush(stdout);
     });

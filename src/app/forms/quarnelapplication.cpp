@@ -1,5 +1,7 @@
 #include "app/forms/quarnelapplication.h"
 
+#include "app/forms/programicon.h"
+
 #include "common/apperror.h"
 #include "common/errortrap.h"
 
@@ -15,6 +17,7 @@ ErrorTrap::Where where(QObject *receiver)
 QuarnelApplication::QuarnelApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    setWindowIcon(programIcon());
 }
 
 bool QuarnelApplication::notify(QObject *receiver, QEvent *event)

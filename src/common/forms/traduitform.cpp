@@ -1,5 +1,7 @@
 #include "common/forms/traduitform.h"
 
+#include "common/forms/textfit.h"
+
 #include "common/numbers.h"
 #include "common/apperror.h"
 #include "common/translation.h"
@@ -176,6 +178,7 @@ void TraduitForm(QWidget *form)
     if (const int n = wholeNumber(form->property(TagProperty)))
         form->setWindowTitle(TexteTraduction(n));
     translateChildren(form);
+    TextFit::growToFit(form);
 }
 
 } // namespace Translation

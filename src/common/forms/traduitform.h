@@ -9,7 +9,8 @@ namespace Translation {
 // Translates a form: its caption and every control and action it holds, in
 // their order, from the numbers they carry (see common/translation.h).
 // Windows it hosts (dialogs, children of an MDI area) are forms of their own
-// and are left alone.
+// and are left alone. The form then grows where a text does not fit
+// (TextFit::growToFit).
 void TraduitForm(QWidget *form);
 
 } // namespace Translation

@@ -9,10 +9,14 @@ class QFrame;
 
 // The pictures of the editors, drawn at run time: one symbol per command
 // kind, wiring and debounce class, the "not available" cross, the marker
-// icon and the QEL module mark.
+// icon and the QEL module mark. Symbols that no font may carry are painted
+// as drawings; a text symbol is scaled down until it fits its frame.
 namespace EditorPictures {
 
-QPixmap symbol(const QString &glyph, const QColor &colour, QSize size);
+QPixmap symbol(const QString &text, const QColor &colour, QSize size);
+QPixmap timer(const QColor &colour, QSize size);             // a stopwatch
+QPixmap pushButton(const QColor &colour, QSize size);        // a wall push-button pressed
+QPixmap parallelResistors(const QColor &colour, QSize size); // two 10k resistors in parallel
 QPixmap notAvailable(QSize size);
 QPixmap marker();
 QPixmap qelModule();

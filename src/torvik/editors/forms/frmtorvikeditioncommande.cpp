@@ -33,7 +33,7 @@ QLabel *caption(QWidget *parent, int number, bool bold, bool underline)
 
 struct KindLook
 {
-    const char *picture, *frame, *notAvailable, *glyph;
+    const char *picture, *frame, *notAvailable, *glyph; // glyph nullptr: the timer drawing
     QColor colour;
 };
 
@@ -42,7 +42,7 @@ KindLook look(Kind kind)
     switch (kind) {
     case Kind::Telerupteur1Relais:
         return {"ImgTelerupteur1Relais", "ShpTelerupteur1Relais", "ImgNoTelerupteur1Relais", "1", QColor(230, 160, 0)};
-    case Kind::Tempo: return {"ImgTempo", "ShpFctTempo", "ImgNoTempo", "⏱", QColor(0, 140, 220)};
+    case Kind::Tempo: return {"ImgTempo", "ShpFctTempo", "ImgNoTempo", nullptr, QColor(0, 140, 220)};
     case Kind::EteindGroupe:
         return {"ImgEteindreGroupe", "ShpEteindreGroupe", "ImgNoEteindreGroupe", "0", QColor(120, 120, 120)};
     case Kind::TelerupteurMultiRelais:
@@ -128,7 +128,8 @@ FrmTorvikEditionCommande::FrmTorvikEditionCommande(QWidget *parent, EditorHandba
         place(frames[i], left - 120, top - 120, 975, 855);
         pictures[i] = new ClickablePicture(this);
         pictures[i]->setObjectName(QLatin1String(k.picture));
-        pictures[i]->setPixmap(EditorPictures::symbol(QString::fromUtf8(k.glyph), k.colour, QSize(48, 40)));
+        pictures[i]->setPixmap(k.glyph ? EditorPictures::symbol(QString::fromUtf8(k.glyph), k.colour, QSize(48, 40))
+                                       : EditorPictures::timer(k.colour, QSize(48, 40)));
         place(pictures[i], left, top, 720, 600);
         notAvailable[i] = new QLabel(this);
         notAvailable[i]->setObjectName(QLatin1String(k.notAvailable));

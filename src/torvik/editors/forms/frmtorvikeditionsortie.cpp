@@ -4,6 +4,7 @@
 #include "common/errortrap.h"
 #include "common/translation.h"
 #include "common/variables.h"
+#include "common/forms/textfit.h"
 #include "common/forms/traduitform.h"
 #include "common/forms/windowplacement.h"
 #include "torvik/editors/editortexts.h"
@@ -120,6 +121,7 @@ void FrmTorvikEditionSortie::Form_Load(const RelaySelectionInput &input)
     ClicUtilisateur = false;
     m_selection.open(Variables::CheminFichierClient, input);
     CmdQEL_Click(0);
+    fitRelayList();
     for (int m = 0; m < RelaySelection::Modules; ++m)
         ImgQel[m]->setVisible(m_selection.hadRelayAtOpening(m));
     CmdToutSelectionner->setEnabled(!m_selection.singleRelay());
@@ -142,6 +144,26 @@ void FrmTorvikEditionSortie::showModule()
         item->setCheckState(m_selection.ticks()[r] ? Qt::Checked : Qt::Unchecked);
     }
     m_filling = false;
+}
+
+void FrmTorvikEditionSortie::fitRelayList()
+{
+    // Every relay of a module in view, and the longest name of any module
+    // whole, without scroll bars.
+    const QFontMetrics metrics(LstSortie->font());
+    int longestShown = 0, longest = 0;
+    for (int m = 0; m < RelaySelection::Modules; ++m) {
+        for (int r = 0; r < RelaySelection::RelaysPerModule; ++r) {
+            const int width = metrics.horizontalAdvance(m_selection.relayName(m, r));
+            longest = qMax(longest, width);
+            if (m == m_selection.module())
+                longestShown = qMax(longestShown, width);
+        }
+    }
+    const int frame = 2 * LstSortie->frameWidth();
+    const QSize needed(LstSortie->sizeHintForColumn(0) - longestShown + longest + frame,
+                       LstSortie->sizeHintForRow(0) * RelaySelection::RelaysPerModule + frame);
+    TextFit::growBy(LstSortie, needed - LstSortie->size());
 }
 
 void FrmTorvikEditionSortie::readTicks()

@@ -39,6 +39,7 @@ protected:
 
 private:
     void showModule();
+    void fitRelayList();
     void readTicks();
     void leaveList();
     void CmdQEL_Click(int index);

@@ -72,13 +72,13 @@ FrmTorvikTypeZone::FrmTorvikTypeZone(QWidget *parent, EditorHandback *handback)
     struct Wire
     {
         int type;
-        const char *picture, *frame, *glyph;
+        const char *picture, *frame, *glyph; // glyph nullptr: the parallel resistors drawing
     };
     const Wire wires[] = {{4, "ImgZoneFermee", "ShpZoneFermee", "NF"},
                           {3, "ImgZoneOuverte", "ShpZoneOuverte", "NO"},
                           {0, "Img5k", "Shp5k", "5k"},
                           {1, "Img10k", "Shp10k", "10k"},
-                          {2, "Img10k10k", "Shp10k10k", "10k//10k"}};
+                          {2, "Img10k10k", "Shp10k10k", nullptr}};
     int left = 360;
     for (const Wire &w : wires) {
         place(caption(this, Wiring::captionNumber(w.type), false), left - 240, 480, 1440, 480);
@@ -87,7 +87,9 @@ FrmTorvikTypeZone::FrmTorvikTypeZone(QWidget *parent, EditorHandback *handback)
         place(typeFrames[w.type], left - 120, 1020, 1200, 1080);
         typePictures[w.type] = new ClickablePicture(this);
         typePictures[w.type]->setObjectName(QLatin1String(w.picture));
-        typePictures[w.type]->setPixmap(EditorPictures::symbol(QLatin1String(w.glyph), QColor(0, 120, 200), QSize(64, 56)));
+        const QColor colour(0, 120, 200);
+        typePictures[w.type]->setPixmap(w.glyph ? EditorPictures::symbol(QLatin1String(w.glyph), colour, QSize(64, 56))
+                                                : EditorPictures::parallelResistors(colour, QSize(64, 56)));
         place(typePictures[w.type], left, 1140, 960, 840);
         const int type = w.type;
         connect(typePictures[w.type], &ClickablePicture::clicked, this, [this, type] {
@@ -102,7 +104,6 @@ FrmTorvikTypeZone::FrmTorvikTypeZone(QWidget *parent, EditorHandback *handback)
     place(calibration, 120, 2400, 8160, 255);
     const int debounceCaptions[] = {EditorText::Sensor, EditorText::PushButton};
     const qint16 debounces[] = {Wiring::Sensor, Wiring::PushButton};
-    const char *glyphs[] = {"~", "⏚"};
     for (int i = 0; i < 2; ++i) {
         const int x = 1800 + i * 3000;
         place(caption(this, debounceCaptions[i], false), x - 600, 2760, 2160, 255);
@@ -111,7 +112,9 @@ FrmTorvikTypeZone::FrmTorvikTypeZone(QWidget *parent, EditorHandback *handback)
         place(ShpDebounce[i], x - 120, 3120, 1200, 1080);
         ImgDebounce[i] = new ClickablePicture(this);
         ImgDebounce[i]->setObjectName(QStringLiteral("ImgDebounce%1").arg(i));
-        ImgDebounce[i]->setPixmap(EditorPictures::symbol(QString::fromUtf8(glyphs[i]), QColor(0, 150, 0), QSize(64, 56)));
+        const QColor colour(0, 150, 0);
+        ImgDebounce[i]->setPixmap(i == 0 ? EditorPictures::symbol(QStringLiteral("~"), colour, QSize(64, 56))
+                                         : EditorPictures::pushButton(colour, QSize(64, 56)));
         place(ImgDebounce[i], x, 3240, 960, 840);
         const qint16 debounce = debounces[i];
         connect(ImgDebounce[i], &ClickablePicture::clicked, this, [this, debounce] {
