@@ -26,7 +26,7 @@
 #include "qelaudio/forms/frmqelaudiotestha.h"
 #include "releasenotes/forms/frmevolutionbis.h"
 #include "torvik/editing/forms/frmidentificationbouton.h"
-#include "torvik/editors/editorhandback.h"
+#include "torvik/editing/editorhandback.h"
 #include "torvik/editors/forms/frmtorvikeditioncommande.h"
 #include "torvik/editors/forms/frmtorvikeditionsortie.h"
 #include "torvik/editors/forms/frmtorviktypezone.h"
