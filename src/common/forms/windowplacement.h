@@ -12,6 +12,9 @@ constexpr int twips(int value)
     return value >= 0 ? (value + 7) / 15 : -((-value + 7) / 15);
 }
 
+// Places a control by the twips of its design (left, top, width, height).
+void place(QWidget *control, int left, int top, int width, int height);
+
 // Moves a window to the centre of the screen it is on (the primary screen
 // before it is shown), keeping its size.
 void centreOnScreen(QWidget *window);

@@ -42,10 +42,6 @@ QPointer<FrmHelvanConnecte> s_instance;
 constexpr int LargeurClient = 12255;
 constexpr int HauteurClient = 7680;
 
-void place(QWidget *w, int left, int top, int width, int height)
-{
-    w->setGeometry(twips(left), twips(top), twips(width), twips(height));
-}
 
 // A small shaded triangle pointing right (the window's arrows).
 QPixmap fleche(const QColor &couleur)

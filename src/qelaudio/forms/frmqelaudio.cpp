@@ -58,10 +58,6 @@ W *make(QWidget *parent, const char *name, int message = 0)
     return w;
 }
 
-void place(QWidget *w, int left, int top, int width, int height)
-{
-    w->setGeometry(twips(left), twips(top), twips(width), twips(height));
-}
 
 QLabel *label(QWidget *parent, int message, int left, int top, int width, int height)
 {

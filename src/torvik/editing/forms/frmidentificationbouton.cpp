@@ -28,10 +28,6 @@ ErrorTrap::Where trap(const char *routine)
     return {ErrorTrap::Style::Plain, QStringLiteral("FrmIdentificationBouton"), QString::fromLatin1(routine)};
 }
 
-void place(QWidget *w, int left, int top, int width, int height)
-{
-    w->setGeometry(twips(left), twips(top), twips(width), twips(height));
-}
 
 QFont boldSansSerif12(QFont font)
 {

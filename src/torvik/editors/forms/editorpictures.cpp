@@ -205,10 +205,6 @@ QFrame *selectionFrame(QWidget *parent)
     return frame;
 }
 
-void place(QWidget *control, int left, int top, int width, int height)
-{
-    control->setGeometry(twips(left), twips(top), twips(width), twips(height));
-}
 
 } // namespace EditorPictures
 

@@ -24,9 +24,6 @@ QPixmap qelModule();
 // The cyan selection frame around a picture, 5 pixels wide, no fill.
 QFrame *selectionFrame(QWidget *parent);
 
-// Places a control by the twips of its design.
-void place(QWidget *control, int left, int top, int width, int height);
-
 } // namespace EditorPictures
 
 // A picture that reports a click of any button while it is enabled. It

@@ -18,7 +18,6 @@
 
 namespace {
 
-using EditorPictures::place;
 
 QLabel *caption(QWidget *parent, int number, bool bold, bool underline)
 {

@@ -22,7 +22,6 @@
 
 namespace {
 
-using EditorPictures::place;
 
 ErrorTrap::Where trap(const char *routine)
 {

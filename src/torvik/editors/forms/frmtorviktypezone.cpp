@@ -15,7 +15,6 @@
 
 namespace {
 
-using EditorPictures::place;
 
 QPointer<FrmTorvikTypeZone> s_instance;
 

@@ -63,12 +63,12 @@ FrmNommerBorneTorvik::FrmNommerBorneTorvik()
     : NamingWindow(QStringLiteral("FrmNommerBorneTorvik"), GroupText::TerminalNamingCaption, 4935, 7800)
     , m_naming(Variables::CheminFichierClient)
 {
-    EditorPictures::place(label(this, QStringLiteral("Label3"), QStringLiteral("Numéro"), GroupText::NumberHeading),
+    place(label(this, QStringLiteral("Label3"), QStringLiteral("Numéro"), GroupText::NumberHeading),
                           NumberLeft - 240, 480, 900, 255);
-    EditorPictures::place(label(this, QStringLiteral("Label1"), QStringLiteral("Nom"), GroupText::NameHeading), BoxLeft,
+    place(label(this, QStringLiteral("Label1"), QStringLiteral("Nom"), GroupText::NameHeading), BoxLeft,
                           480, BoxWidth, 255);
     for (int k = 0; k < TerminalNaming::Terminals; ++k) {
-        EditorPictures::place(label(this, numberLabelName(k), QString::number(k + 1)), NumberLeft, boxTop(k) + 30, 480, 255);
+        place(label(this, numberLabelName(k), QString::number(k + 1)), NumberLeft, boxTop(k) + 30, 480, 255);
         TxtNomZone << addBox(QStringLiteral("TxtNomZone"), k, BoxLeft, boxTop(k), BoxWidth, Height);
     }
     // Two brackets left of the numbers: the terminals on the board, then
@@ -88,11 +88,11 @@ FrmNommerBorneTorvik::FrmNommerBorneTorvik()
         stroke(BracketBar, bottom, NumberLeft - 60, bottom);
         stroke(BracketBar, top, BracketBar, bottom);
         stroke(120, middle + 240, BracketBar, middle + 240);
-        EditorPictures::place(label(this, QLatin1String(b.name), QString::fromUtf8(b.text), b.tag), 120, middle - 60,
+        place(label(this, QLatin1String(b.name), QString::fromUtf8(b.text), b.tag), 120, middle - 60,
                               1080, 255);
     }
-    EditorPictures::place(CmdOk, 1800, 7200, 1335, 375);
-    EditorPictures::place(CmdAnnuler, 3240, 7200, 1335, 375);
+    place(CmdOk, 1800, 7200, 1335, 375);
+    place(CmdAnnuler, 3240, 7200, 1335, 375);
 }
 
 void FrmNommerBorneTorvik::Form_Load()

@@ -47,21 +47,21 @@ FrmNommerRelais::FrmNommerRelais()
     : NamingWindow(QStringLiteral("FrmNommerRelais"), GroupText::RelayNamingCaption, 5400, 5280)
     , m_naming(Variables::CheminFichierClient)
 {
-    EditorPictures::place(GroupControls::heading(this, QStringLiteral("Label3"), GroupText::QelWord), ButtonLeft, 240, ButtonWidth, 255);
-    EditorPictures::place(GroupControls::heading(this, QStringLiteral("Label4"), GroupText::RelayWord), BoxLeft, 240, BoxWidth, 255);
+    place(GroupControls::heading(this, QStringLiteral("Label3"), GroupText::QelWord), ButtonLeft, 240, ButtonWidth, 255);
+    place(GroupControls::heading(this, QStringLiteral("Label4"), GroupText::RelayWord), BoxLeft, 240, BoxWidth, 255);
     for (int i = 0; i < RelayNaming::Boxes; ++i) {
         CmdQEL[i] = new QPushButton(QStringLiteral("QEL %1").arg(i + 1), this);
         CmdQEL[i]->setObjectName(QStringLiteral("CmdQEL%1").arg(i));
         CmdQEL[i]->setAutoDefault(false);
-        EditorPictures::place(CmdQEL[i], ButtonLeft, Top + Pitch * i, ButtonWidth, Height);
+        place(CmdQEL[i], ButtonLeft, Top + Pitch * i, ButtonWidth, Height);
         connect(CmdQEL[i], &QPushButton::clicked, this, [this, i] { CmdQEL_Click(i); });
         TxtNomRelais << addBox(QStringLiteral("TxtNomRelais"), i, BoxLeft, Top + Pitch * i, BoxWidth, Height);
         stroke(Bar, centre(i), BoxLeft, centre(i));
     }
     stroke(Bar, centre(0), Bar, centre(RelayNaming::Boxes - 1));
     Line3 = stroke(ButtonLeft + ButtonWidth, centre(0), Bar, centre(0));
-    EditorPictures::place(CmdOk, 2160, 4560, 1335, 375);
-    EditorPictures::place(CmdAnnuler, 3720, 4560, 1335, 375);
+    place(CmdOk, 2160, 4560, 1335, 375);
+    place(CmdAnnuler, 3720, 4560, 1335, 375);
 }
 
 void FrmNommerRelais::Form_Load()

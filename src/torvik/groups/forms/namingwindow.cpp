@@ -53,7 +53,7 @@ QLineEdit *NamingWindow::addBox(const QString &name, int i, int left, int top, i
     auto *box = new QLineEdit(this);
     box->setObjectName(name + QString::number(i));
     box->setMaxLength(NameField::Length);
-    EditorPictures::place(box, left, top, width, height);
+    place(box, left, top, width, height);
     box->installEventFilter(this);
     connect(box, &QLineEdit::textEdited, this, [this, i, box](const QString &text) {
         if (!boxEdited(i, text))

@@ -24,7 +24,6 @@
 
 namespace {
 
-using EditorPictures::place;
 using GroupControls::heading;
 using GroupControls::placeStroke;
 

@@ -47,10 +47,6 @@ QLabel *boldLabel(QWidget *parent)
     return label;
 }
 
-void place(QWidget *w, int left, int top, int width, int height)
-{
-    w->setGeometry(twips(left), twips(top), twips(width), twips(height));
-}
 
 // The construction shows its progress in the shared write-progress window,
 // drawn at most every PaintIntervalMs: painting the bar costs more than
