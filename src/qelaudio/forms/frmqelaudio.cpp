@@ -1,4 +1,5 @@
 #include "qelaudio/forms/frmqelaudio.h"
+#include "common/forms/closewithframe.h"
 
 #include "common/apperror.h"
 #include "common/conversions.h"
@@ -30,7 +31,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -594,10 +594,7 @@ void FrmQelAudio::setTransferRunning(bool running)
 
 void FrmQelAudio::closeWindow()
 {
-    if (auto *window = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        window->close();
-    else
-        close();
+    closeWithFrame(this);
 }
 
 void FrmQelAudio::closeEvent(QCloseEvent *event)

@@ -14,6 +14,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QtTest>
 
 namespace {
@@ -27,6 +28,16 @@ int opened(const MDIPrincipale &w)
     return count;
 }
 
+// The main window over the simulated serial bus, a Torvik answering on it.
+struct MainWindowOnTheBus
+{
+    TestEnvironment env;
+    ScriptedPrompter prompter;
+    MDIPrincipale w;
+    SerialSimFixture sim;
+    SimTorvikProgram program{sim.bus};
+};
+
 } // namespace
 
 class TestBusTestMenus : public QObject
@@ -38,12 +49,9 @@ private slots:
 
     void testsOpenOnceTheGateIsTaken()
     {
-        TestEnvironment env;
-        ScriptedPrompter prompter;
-        MDIPrincipale w;
-        SerialSimFixture sim;
+        MainWindowOnTheBus b;
+        auto &[env, prompter, w, sim, program] = b;
         QVERIFY(sim.started);
-        SimTorvikProgram program(sim.bus);
         QVERIFY(sim.load());
         Variables::Langue = 1;
         w.menu("MnuInterrogeBusRS485")->trigger();
@@ -57,6 +65,42 @@ private slots:
         w.menu("MnuTestBorneTorvik")->trigger();
         QCOMPARE(opened<FrmEtatZoneSurPCB>(w), 1);
         QVERIFY(prompter.messages.isEmpty());
+    }
+
+    // Close closes the window with its frame: no empty frame stays behind
+    // in the main window.
+    void closeButtonClosesTheWholeWindow_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("devices on the bus") << QStringLiteral("MnuInterrogeBusRS485");
+        QTest::newRow("QEL relay test") << QStringLiteral("MnuTestRelaisHelvan");
+        QTest::newRow("terminal test") << QStringLiteral("MnuTestBorneTorvik");
+    }
+    void closeButtonClosesTheWholeWindow()
+    {
+        QFETCH(QString, menu);
+        MainWindowOnTheBus b;
+        QVERIFY(b.sim.started);
+        QVERIFY(b.sim.load());
+        Variables::Langue = 1;
+        MDIPrincipale &w = b.w;
+        w.show();
+        w.menu(menu)->trigger();
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
+        QWidget *form = w.mdiArea()->subWindowList().constFirst()->widget();
+        QVERIFY(form);
+        auto *close = form->findChild<QPushButton *>(QStringLiteral("CmdFermer"));
+        QVERIFY(close);
+        close->click();
+        // Neither the window nor an empty frame stays on the screen.
+        const auto framesShown = [&] {
+            int shown = 0;
+            for (const QMdiSubWindow *frame : w.mdiArea()->findChildren<QMdiSubWindow *>())
+                shown += frame->isVisible() ? 1 : 0;
+            return shown;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(framesShown(), 0, 15000);
+        QVERIFY(w.mdiArea()->subWindowList().isEmpty());
     }
 
     void testsStayClosedWhenTheGateIsRefused()
