@@ -199,6 +199,11 @@ QString templatePath()
     return ProgramFolder::shippedFile(QStringLiteral("Reference.min"));
 }
 
+QString openFileCaption(const QString &name)
+{
+    return TexteTraduction(CaptionFile) + QLatin1Char(' ') + name;
+}
+
 void sweepCustomerFolder()
 {
     CustomerFolder::sweepLeftovers(ProgramFolder::customerFolder());
@@ -395,7 +400,7 @@ void openChosen(CustomerFileHost &host, const QString &chosen)
     // The working database is in place: from here on the file is open.
     Variables::CheminFichierClient = working;
     Variables::NomFichierClient = name;
-    host.setCaption(TexteTraduction(CaptionFile) + QLatin1Char(' ') + name);
+    host.setCaption(openFileCaption(name));
 
     if (version < Variables::VersionReference)
         MiseAJourDb(QStringLiteral("Reference.min"), working, host.readProgress());
@@ -473,7 +478,7 @@ void MnuCreerFichier_Click(CustomerFileHost &host)
 
         Variables::NomFichierClient = name;
         Variables::CheminFichierClient = working;
-        host.setCaption(TexteTraduction(CaptionFile) + QLatin1Char(' ') + name);
+        host.setCaption(openFileCaption(name));
         loadGroupNames();
         applyMenus(host, true);
     });
