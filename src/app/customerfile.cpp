@@ -235,6 +235,11 @@ QString templatePath()
     return ProgramFolder::shippedFile(QStringLiteral("Reference.min"));
 }
 
+QString openFileCaption(const QString &name)
+{
+    return TexteTraduction(CaptionFile) + QLatin1Char(' ') + name;
+}
+
 void sweepCustomerFolder()
 {
     CustomerFolder::sweepLeftovers(ProgramFolder::customerFolder());
@@ -434,7 +439,7 @@ void openChosen(CustomerFileHost &host, const QString &chosen)
     // The working database is in place: from here on the file is open.
     Variables::CheminFichierClient = working;
     Variables::NomFichierClient = name;
-    host.setCaption(TexteTraduction(CaptionFile) + QLatin1Char(' ') + name);
+    host.setCaption(openFileCaption(name));
 
     if (version < Variables::VersionReference)
         MiseAJourDb(QStringLiteral("Reference.min"), working, host.readProgress());
@@ -512,7 +517,7 @@ void MnuCreerFichier_Click(CustomerFileHost &host)
 
         Variables::NomFichierClient = name;
         Variables::CheminFichierClient = working;
-        host.setCaption(TexteTraduction(CaptionFile) + QLatin1Char(' ') + name);
+        host.setCaption(openFileCaption(name));
         loadGroupNames();
         applyMenus(host, true);
     });

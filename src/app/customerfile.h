@@ -55,6 +55,10 @@ QString templatePath();
 // installation's file, far below what would fill a disk.
 constexpr qint64 MaxWorkingSize = 64 * 1024 * 1024;
 
+// The main window's caption while the customer file called name is open:
+// "Quarnel - Customer file: <name>" in the user's language.
+QString openFileCaption(const QString &name);
+
 // The menu mode of the controller kind, file open or closed ("" for an
 // unknown kind, which leaves the menus as they are).
 MenuMode menuMode(bool fileOpen);

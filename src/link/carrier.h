@@ -59,8 +59,9 @@ public:
     // event-driven carrier, true when anything was delivered meanwhile.
     virtual bool waitForReceived(int msecs) = 0;
 
-    // Whether waiting lets pending window events run (UDP: yes, because
-    // datagrams arrive as events; serial: no, the wait reads the port).
+    // Whether the bytes arrive as events that the wait runs (UDP: yes, the
+    // datagrams; serial: no, the wait reads the port, though it lets paints,
+    // timers and the window system's requests run meanwhile).
     virtual bool waitRunsEvents() const = 0;
 
     // Empties what the device holds for reading (overflow, fresh start).

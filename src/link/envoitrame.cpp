@@ -75,15 +75,13 @@ struct DrapeauEnvoi
 QByteArray EnvoiTrameRS485(quint8 Destination, quint8 Source, const QByteArray &Donnees, quint8 NbOctetsReponse,
                            quint8 NbEssais)
 {
-    // On a carrier whose waits run events, a timer or a click can call the
+    // Every carrier's waits run events (the UDP link's every event, the
+    // serial port's paints and timers), so a timer or a click can call the
     // transport while a call waits for its answer. A second exchange must
     // not start inside the first: it would empty the buffer, take the
     // first one's answer and clear its flags.
-    if (EnvoiEnCours) {
-        Link::Carrier *running = Link::currentCarrier();
-        if (running && running->waitRunsEvents())
-            return QByteArrayLiteral("NOK");
-    }
+    if (EnvoiEnCours)
+        return QByteArrayLiteral("NOK");
     DrapeauEnvoi drapeau;
     Link::Carrier *carrier = Link::currentCarrier();
     const bool ip = Variables::TypeCom == LinkKind::Ip;

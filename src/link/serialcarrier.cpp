@@ -3,8 +3,12 @@
 #include "common/apperror.h"
 #include "link/portnames.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QStringList>
+#include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -213,10 +217,37 @@ bool SerialCarrier::waitForReceived(int msecs)
     if (m_port.bytesAvailable() > 0)
         return true;
     Busy busy(s_busy);
-    const bool arrived = m_port.waitForReadyRead(qBound(0, msecs, LongestBlockMs));
+    const int slice = qBound(0, msecs, LongestBlockMs);
+    bool arrived = false;
+    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+        arrived = waitRunningWindowEvents(slice);
+    else
+        arrived = m_port.waitForReadyRead(slice);
     m_port.clearError();
     closeIfFailed();
     return arrived && m_port.isOpen();
+}
+
+bool SerialCarrier::waitRunningWindowEvents(int msecs)
+{
+    // Sleeps in an event loop until the port has bytes, fails or the time is
+    // up. Paints, timers and the window system's requests run meanwhile, so
+    // the desktop never sees a program that stopped answering during a long
+    // transfer; clicks and keys wait for the end of the exchange, so nothing
+    // the user does can start another exchange inside this one.
+    QEventLoop loop;
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    timeout.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&m_port, &QSerialPort::readyRead, &loop, &QEventLoop::quit);
+    QObject::connect(&m_port, &QSerialPort::errorOccurred, &loop, [&loop](QSerialPort::SerialPortError error) {
+        if (error != QSerialPort::NoError)
+            loop.quit();
+    });
+    timeout.start(msecs);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return m_port.isOpen() && m_port.bytesAvailable() > 0;
 }
 
 void SerialCarrier::clearInput()

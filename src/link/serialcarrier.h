@@ -69,6 +69,7 @@ private:
     void onReadyRead();
     void applyLineSettings();
     void closeIfFailed();
+    bool waitRunningWindowEvents(int msecs);
 
     QSerialPort m_port;
     int m_portNumber = 15;

@@ -33,6 +33,7 @@ constexpr int InputNamesLabel = 301;
 constexpr int OutputNamesLabel = 302;
 constexpr int DefaultInputName = 303;
 constexpr int DefaultOutputName = 304;
+constexpr int ChangeConfigurationQuestion = 308;
 constexpr int AddModule = 315;
 constexpr int ModuleListLabel = 316;
 constexpr int NoMoreModule = 1393;

@@ -133,4 +133,10 @@ void markModified(int adresseQel)
     updateOne(QStringLiteral("UPDATE [QelAu_Qel] SET [QelModifie] = 1 WHERE [AdresseQel] = ?"), {adresseQel});
 }
 
+void setConfiguration(int adresseQel, const QString &monoStereo)
+{
+    updateOne(QStringLiteral("UPDATE [QelAu_Qel] SET [MonoStereo] = ?, [QelModifie] = 0 WHERE [AdresseQel] = ?"),
+              {monoStereo, adresseQel});
+}
+
 } // namespace QelModules

@@ -23,6 +23,7 @@ constexpr int FirstAddress = 1;
 constexpr int LastAddress = 16;
 constexpr int BusAddressOffset = 79;
 inline const QString Stereo = QStringLiteral("Stereo");
+inline const QString Mono = QStringLiteral("Mono");
 
 // Only "Stereo", compared exactly, is stereo.
 QelConfiguration configurationOf(const QString &monoStereo);
@@ -47,5 +48,8 @@ std::optional<int> add();
 void rename(int adresseQel, const QString &name);
 // Sets the module's QelModifie to 1; AppError 3021 when there is no such module.
 void markModified(int adresseQel);
+// Gives the module another configuration ("Stereo" or "Mono") and clears
+// its QelModifie; AppError 3021 when there is no such module.
+void setConfiguration(int adresseQel, const QString &monoStereo);
 
 } // namespace QelModules

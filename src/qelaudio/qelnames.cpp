@@ -11,7 +11,6 @@
 namespace QelNames {
 
 namespace {
-constexpr int DefaultCount = 4;
 
 QList<qint64> rowIds(DbConnection &db, int adresseQel, QelNameType type)
 {
@@ -52,10 +51,10 @@ QStringList read(int adresseQel, QelNameType type)
     return names;
 }
 
-void insertDefaults(DbConnection &db, int adresseQel)
+void insertDefaults(DbConnection &db, int adresseQel, int count)
 {
     for (QelNameType type : {QelNameType::Input, QelNameType::Output}) {
-        for (int n = 1; n <= DefaultCount; ++n) {
+        for (int n = 1; n <= count; ++n) {
             db.exec(QStringLiteral("INSERT INTO [QelAu_Nom] ([AdresseQel], [Type], [Nom], [Numero]) "
                                    "VALUES (?, ?, ?, ?)"),
                     {adresseQel, typeText(type), defaultName(type, n), n});
@@ -75,6 +74,15 @@ bool ensureDefaults(int adresseQel)
         added = true;
     });
     return added;
+}
+
+void replaceWithDefaults(int adresseQel, QelConfiguration configuration)
+{
+    DbConnection db(Variables::CheminFichierClient);
+    db.inTransaction([&] {
+        db.exec(QStringLiteral("DELETE FROM [QelAu_Nom] WHERE [AdresseQel] = ?"), {adresseQel});
+        insertDefaults(db, adresseQel, configuration == QelConfiguration::Stereo ? StereoCount : MonoCount);
+    });
 }
 
 void replace(int adresseQel, QelNameType type, const QStringList &names)

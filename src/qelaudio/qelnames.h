@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qelaudio/qelmodule.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,6 +12,11 @@ class DbConnection;
 enum class QelNameType { Input, Output };
 
 namespace QelNames {
+
+// Inputs (and outputs) of a stereo module, which is also the set a new
+// module gets, and of a mono module.
+constexpr int StereoCount = 4;
+constexpr int MonoCount = 8;
 
 // "Input" or "Output", as the Type column holds it.
 QString typeText(QelNameType type);
@@ -23,8 +30,13 @@ QStringList read(int adresseQel, QelNameType type);
 // outputs, whatever its configuration; a module with a name of either
 // type is left as it is. True when names were added.
 bool ensureDefaults(int adresseQel);
-// The default rows of a module (four of each type), inside the caller's connection.
-void insertDefaults(DbConnection &db, int adresseQel);
+// The default rows of a module, count of each type, inside the caller's
+// connection.
+void insertDefaults(DbConnection &db, int adresseQel, int count = StereoCount);
+// Replaces every name of a module by the default set of a configuration:
+// inputs and outputs 1 to 4 (stereo) or 1 to 8 (mono); the names typed
+// before are lost. All or nothing.
+void replaceWithDefaults(int adresseQel, QelConfiguration configuration);
 
 // Writes the names of one type, in number order, from the texts given for
 // rows 0, 1, 2 ...: every name or none. A module with more names of the

@@ -214,6 +214,7 @@ private slots:
         QTest::newRow("German") << "MnuD" << 3 << false << "Abbrechen";
         QTest::newRow("Dutch") << "MnuNl" << 4 << false << "Annuleren";
         QTest::newRow("Dutch, file open") << "MnuNl" << 4 << true << "Annuleren";
+        QTest::newRow("English, file open") << "MnuE" << 2 << true << "Cancel";
     }
     void languageSwitch()
     {
@@ -222,7 +223,7 @@ private slots:
         QFETCH(bool, fileOpen);
         QFETCH(QString, cancel);
         TestEnvironment env;
-        setMessages(env, {9, 10, 14, 91, 247});
+        setMessages(env, {9, 10, 14, 26, 91, 247});
         Variables::Langue = langue == 1 ? 2 : 1;
         MDIPrincipale w;
         TraduitForm(&w);
@@ -235,7 +236,8 @@ private slots:
         const QString letter = languageLetter(langue);
         QCOMPARE(int(Variables::Langue), langue);
         QCOMPARE(Settings::read(Settings::Sebrin, "General", "Language"), QString::number(langue));
-        QCOMPARE(w.windowTitle(), letter + "9" + (fileOpen ? QStringLiteral(" Maison") : QString()));
+        // With a file open, the caption the open gave it, in the new language.
+        QCOMPARE(w.windowTitle(), fileOpen ? letter + "26 Maison" : letter + "9");
         QCOMPARE(w.menu("MnuFichier")->text(), letter + "10");
         QCOMPARE(w.menu("MnuLangue")->text(), letter + "14");
         // The mode's caption gives way to the entry's own number.

@@ -2,19 +2,23 @@
 #include "common/forms/frmattente.h"
 #include "common/forms/frmlangue.h"
 #include "common/forms/frmnomtech.h"
+#include "common/forms/widgetprompter.h"
 #include "messagesfixture.h"
 #include "scriptedprompter.h"
 #include "common/settings.h"
 #include "testenvironment.h"
 #include "common/variables.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTimer>
 #include <QtTest>
 
 class TestSmallWindows : public QObject
@@ -174,6 +178,59 @@ private slots:
         QCOMPARE(form->Label2->text(), QStringLiteral("75%"));
         AttenteEcrit::close();
         QVERIFY(!Conversions::TestFormChargee("FrmAttenteEcrit"));
+    }
+
+    // The work goes on while a progress window shows: the user's close box
+    // and Escape leave it on the screen; the end of the work closes it.
+    void progressWindowsStayUntilTheWorkEnds_data()
+    {
+        QTest::addColumn<bool>("write");
+        QTest::newRow("read progress") << false;
+        QTest::newRow("write progress") << true;
+    }
+    void progressWindowsStayUntilTheWorkEnds()
+    {
+        QFETCH(bool, write);
+        TestEnvironment env;
+        write ? AttenteEcrit::show() : AttenteLit::show();
+        QPointer<QDialog> form = write ? static_cast<QDialog *>(AttenteEcrit::form()) : AttenteLit::form();
+        QVERIFY(form);
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+        QVERIFY(!form->close());
+        QTest::keyClick(form, Qt::Key_Escape);
+        QVERIFY(form->isVisible());
+        write ? AttenteEcrit::close() : AttenteLit::close();
+        QVERIFY(!form || !form->isVisible());
+    }
+
+    // Message boxes and windows carry one name in their title bars: a box
+    // titled with the program's internal name shows the program's name.
+    void messageBoxTitles_data()
+    {
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("internal name") << "Sebrin" << "Quarnel";
+        QTest::newRow("none") << "" << "Quarnel";
+        QTest::newRow("a title of its own") << "Communication" << "Communication";
+    }
+    void messageBoxTitles()
+    {
+        QFETCH(QString, asked);
+        QFETCH(QString, shown);
+        TestEnvironment env;
+        WidgetPrompter prompter;
+        QString title;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                answer.stop();
+                title = box->windowTitle();
+                box->done(QMessageBox::Ok);
+            }
+        });
+        answer.start(10);
+        prompter.message({QStringLiteral("Texte"), asked});
+        QCOMPARE(title, shown);
     }
 };
 

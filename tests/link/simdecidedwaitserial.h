@@ -55,7 +55,14 @@ public:
         Link::Carrier *c = m_serial();
         if (!c)
             return false;
+        // The bus decides about the frames in the order they come. A frame
+        // written before the bus decided about the previous one (a frame
+        // that wants no answer, still on the simulated wire) would take that
+        // decision for its own: the previous decision comes first.
+        if (m_decisionsExpected > 0 && c->isOpen())
+            m_bus.waitForDecision(m_decisionsExpected - 1, DecisionGuardMs);
         m_decisionsBefore = m_bus.decisionCount();
+        m_decisionsExpected = m_decisionsBefore + 1;
         return c->write(frame);
     }
     QByteArray takeReceived() override
@@ -102,4 +109,5 @@ private:
     std::function<Link::Carrier *()> m_serial;
     const SimBus &m_bus;
     int m_decisionsBefore = 0;
+    int m_decisionsExpected = 0; // once the bus decided about the last frame written
 };

@@ -12,6 +12,7 @@
 #include "common/apperror.h"
 
 #include <QtTest>
+#include <utility>
 
 namespace {
 
@@ -299,17 +300,25 @@ private slots:
         QCOMPARE(seen, traces);
     }
 
-    // On the UDP link the waits run events, so a timer may call the
-    // transport while a call waits; the inner call must not take the outer
-    // call's answer or clear its flags.
+    // Waits run events on both links (the serial one its timers and
+    // paints), so a timer may call the transport while a call waits; the
+    // inner call must not take the outer call's answer or clear its flags.
+    void nestedCallDuringAnEventWaitIsRefused_data()
+    {
+        QTest::addColumn<FakeCarrier::Kind>("kind");
+        QTest::newRow("UDP") << FakeCarrier::Kind::Udp;
+        QTest::newRow("serial") << FakeCarrier::Kind::Serial;
+    }
     void nestedCallDuringAnEventWaitIsRefused()
     {
-        FakeLink link(FakeCarrier::Kind::Udp);
+        QFETCH(FakeCarrier::Kind, kind);
+        FakeLink link(kind);
         Variables::GlobalMode = ControllerKind::Torvik;
         QByteArray inner;
+        bool innerCalled = false;
         link.carrier.onWrite = [&](const QByteArray &, qint64 at) {
             link.carrier.arriveAt(at + 10, frameBytes(0, 1, "outer"));
-            if (inner.isEmpty())
+            if (!std::exchange(innerCalled, true))
                 inner = EnvoiTrameRS485(1, 0, "y", 3, 1);
         };
         QCOMPARE(EnvoiTrameRS485(1, 0, "x", 3, 1), QByteArray("outer"));

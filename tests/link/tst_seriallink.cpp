@@ -1,6 +1,7 @@
 // The transport over the real QSerialPort against the simulated bus on a
 // pseudo-terminal: the poll discipline, retries, faults on the wire, a
-// silent or vanished controller, and the receive event between sends.
+// silent or vanished controller, the receive event between sends, and the
+// events that run while a frame waits for its answer.
 // Timing assertions only bound from below or with generous ceilings: the
 // machine may be loaded.
 
@@ -12,6 +13,7 @@
 #include "testenvironment.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(SimFault)
@@ -31,6 +33,9 @@ const QByteArray ReadIdentity = hex("10 01 00");
 constexpr SerialCarrier::Timing Waits{};
 static_assert(Waits.dataMs >= 4 * Waits.acknowledgementMs);
 const QByteArray Identity = QByteArray("\x02") + "CLIENT" + "V3.1" + "MAISON DUPONT   ";
+// An answer that keeps the program waiting, well inside the first try's
+// data wait.
+constexpr int LateAnswerMs = Waits.dataMs / 5;
 
 } // namespace
 
@@ -248,6 +253,35 @@ private slots:
         const QList<SimFrame> frames = m_sim->bus.framesFromPc();
         QCOMPARE(frames.size(), framesSent);
         QCOMPARE(frames.first(), (SimFrame{quint8(address.toInt()), 0, hex("0D 00 00 00")}));
+    }
+
+    // While a frame waits for its answer the program keeps answering the
+    // window system: timers (and with them paints) run during the wait.
+    void timersRunWhileAnAnswerIsAwaited()
+    {
+        m_sim->bus.injectFault(SimFault::late(LateAnswerMs), 1);
+        int ticks = 0;
+        QTimer timer;
+        timer.setInterval(0);
+        connect(&timer, &QTimer::timeout, this, [&] { ++ticks; });
+        timer.start();
+        const QByteArray answer = EnvoiTrameRS485(1, 0, ReadIdentity, 27, 3);
+        timer.stop();
+        QCOMPARE(answer, Identity);
+        QVERIFY2(ticks > 0, "no timer ran during the serial wait");
+    }
+
+    // An exchange that such a timer starts is refused: it must not take the
+    // waiting one's answer.
+    void exchangeStartedDuringAWaitIsRefused()
+    {
+        m_sim->bus.injectFault(SimFault::late(LateAnswerMs), 1);
+        QByteArray inner = "not called";
+        QTimer::singleShot(0, this, [&] { inner = EnvoiTrameRS485(1, 0, ReadIdentity, 27, 3); });
+        QCOMPARE(EnvoiTrameRS485(1, 0, ReadIdentity, 27, 3), Identity);
+        QCOMPARE(inner, QByteArray("NOK"));
+        QCOMPARE(m_sim->bus.framesFromPc().size(), 1);
+        QVERIFY(!TorvikCOMRS485::EnvoiEnCours);
     }
 
 private:

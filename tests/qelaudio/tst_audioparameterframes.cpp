@@ -19,6 +19,8 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QStyleFactory>
+#include <QStyleOptionViewItem>
 #include <QtTest>
 #include <memory>
 
@@ -33,6 +35,7 @@ class TestAudioParameterFrames : public QObject
     std::unique_ptr<TestEnvironment> env;
     std::unique_ptr<ScriptedPrompter> prompter;
     std::unique_ptr<AudioParameterFrames> frames;
+    std::unique_ptr<QStyle> look; // a style a test gives a list; outlives the frames
     QString file;
     static constexpr int Stereo = 1;
     static constexpr int Mono = 2;
@@ -90,6 +93,7 @@ private slots:
     void cleanup()
     {
         frames.reset();
+        look.reset();
         prompter.reset();
         env.reset();
     }
@@ -388,6 +392,54 @@ private slots:
         // A click on the entry already alone keeps it ticked.
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, third.center());
         QCOMPARE(ticks(list), QStringLiteral("00100000"));
+    }
+
+    // A click on an entry's check box (not its text) changes that entry's
+    // tick while another entry is current: the entry clicked is the one
+    // that stays ticked, in every style.
+    void clickOnACheckBoxKeepsThatEntry_data()
+    {
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<int>("module");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QString>("ticksAfter");
+        QTest::addColumn<int>("data1After");
+        for (const QString &style : QStyleFactory::keys()) {
+            QTest::addRow("%s, mono", qPrintable(style)) << style << int(Mono) << 0x03 << "00100000" << 4;
+            QTest::addRow("%s, stereo", qPrintable(style)) << style << int(Stereo) << 0x05 << "0010" << 16;
+        }
+    }
+    void clickOnACheckBoxKeepsThatEntry()
+    {
+        QFETCH(QString, style);
+        QFETCH(int, module);
+        QFETCH(int, stored);
+        QFETCH(QString, ticksAfter);
+        QFETCH(int, data1After);
+        QListWidget *list = frames->LstSource_Fra5;
+        look.reset(QStyleFactory::create(style));
+        QVERIFY(look);
+        list->setStyle(look.get());
+        frames->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frames.get()));
+        setStored(module, 12, 7, stored, 1, 1);
+        load(module, 12);
+        QCOMPARE(list->currentRow(), 0);
+
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        option.widget = list;
+        option.rect = list->visualItemRect(list->item(2));
+        option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        option.text = list->item(2)->text();
+        option.checkState = list->item(2)->checkState();
+        const QRect box = look->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+        QVERIFY(!box.isEmpty());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.center());
+        QCOMPARE(ticks(list), ticksAfter);
+        QCOMPARE(list->currentRow(), 2);
+        loseFocus(list);
+        QCOMPARE(row(file, module, 12).data1, data1After);
     }
 };
 

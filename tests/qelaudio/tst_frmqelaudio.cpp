@@ -2,6 +2,7 @@
 #include "app/forms/frmnouveaunom.h"
 #include "app/forms/loadedforms.h"
 #include "app/forms/mdiprincipale.h"
+#include "common/database.h"
 #include "common/zipfile.h"
 #include "common/translation.h"
 #include "link/receiveparser.h"
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QRadioButton>
+#include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QtTest>
@@ -127,6 +129,96 @@ private slots:
         QCOMPARE(w.MSFInput->rowCount(), 8);
         QCOMPARE(w.MSFInput->names().mid(3), QStringList({"M5 in 4", "", "", "", ""}));
         QVERIFY(prompter.messages.isEmpty());
+    }
+
+    // The configuration options' press handlers. A press on the option
+    // that is not set gives the module the other configuration with a
+    // fresh set of default names (its typed names are lost) and rebuilds
+    // the parameter lists; a module that was worked on asks first and keeps
+    // everything on No. A press on the option already set does nothing.
+    void configurationOptions_data()
+    {
+        QTest::addColumn<bool>("startMono");
+        QTest::addColumn<bool>("pressMono");
+        QTest::addColumn<int>("modified");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("changed");
+        const int yes = Prompter::Yes, no = Prompter::No;
+        QTest::newRow("stereo to mono") << false << true << 0 << 0 << false << true;
+        QTest::newRow("mono with eight of each to stereo") << true << false << 0 << 0 << false << true;
+        QTest::newRow("worked on, Yes") << false << true << 1 << yes << true << true;
+        QTest::newRow("worked on, No") << false << true << 1 << no << true << false;
+        QTest::newRow("option already set") << false << false << 1 << yes << false << false;
+    }
+    void configurationOptions()
+    {
+        QFETCH(bool, startMono);
+        QFETCH(bool, pressMono);
+        QFETCH(int, modified);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, changed);
+        ScriptedPrompter prompter;
+        if (answer)
+            prompter.answerMessage(Prompter::Button(answer));
+        QelAudioFixture f({3});
+        f.exec("UPDATE [QelAu_Qel] SET [MonoStereo] = ?, [QelModifie] = ? WHERE [AdresseQel] = 3",
+               {startMono ? "Mono" : "Stereo", modified});
+        if (startMono) {
+            for (int i = 5; i <= 8; ++i)
+                for (const char *type : {"Input", "Output"})
+                    f.exec("INSERT INTO [QelAu_Nom] ([AdresseQel], [Type], [Nom], [Numero]) VALUES (3, ?, ?, ?)",
+                           {type, QString("M3 %1 %2").arg(type).arg(i), i});
+        }
+        Screen s;
+        FrmQelAudio &w = *s.form;
+        QCOMPARE(w.AdresseQelEnCours, 3);
+        const QStringList inputsBefore = w.MSFInput->names();
+
+        pressMono ? w.OptMono_MouseDown() : w.OptStereo_MouseDown();
+
+        QCOMPARE(prompter.messages.size(), asked ? 1 : 0);
+        if (asked) {
+            QCOMPARE(prompter.messages.first().text, TexteTraduction(308));
+            QCOMPARE(prompter.messages.first().title, QStringLiteral("Sebrin"));
+            QCOMPARE(prompter.messages.first().defaultButton, Prompter::No);
+        }
+        const bool mono = changed ? pressMono : startMono;
+        QCOMPARE(w.OptMono->isChecked(), mono);
+        QCOMPARE(w.OptStereo->isChecked(), !mono);
+        QCOMPARE(f.value("SELECT [MonoStereo] FROM [QelAu_Qel] WHERE [AdresseQel] = 3").toString(),
+                 mono ? QStringLiteral("Mono") : QStringLiteral("Stereo"));
+        QCOMPARE(f.value("SELECT [QelModifie] FROM [QelAu_Qel] WHERE [AdresseQel] = 3").toInt(), changed ? 0 : modified);
+        if (!changed) {
+            QCOMPARE(w.MSFInput->names(), inputsBefore);
+            return;
+        }
+        const int count = mono ? 8 : 4;
+        QStringList inputs, outputs;
+        for (int n = 1; n <= count; ++n) {
+            inputs << TexteTraduction(303) + ' ' + QString::number(n);
+            outputs << TexteTraduction(304) + ' ' + QString::number(n);
+        }
+        for (const auto &[type, names] : {std::pair{"Input", inputs}, std::pair{"Output", outputs}}) {
+            QStringList stored;
+            DbConnection db(f.path, DbConnection::Mode::ReadOnly);
+            QSqlQuery q = db.exec("SELECT [Numero], [Nom] FROM [QelAu_Nom] WHERE [AdresseQel] = 3 AND [Type] = ? "
+                                  "ORDER BY [Numero]",
+                                  {type});
+            int numero = 0;
+            while (q.next()) {
+                QCOMPARE(q.value(0).toInt(), ++numero);
+                stored << q.value(1).toString();
+            }
+            QCOMPARE(stored, names);
+        }
+        QCOMPARE(w.MSFInput->rowCount(), count);
+        QCOMPARE(w.MSFOutput->rowCount(), count);
+        QCOMPARE(w.MSFInput->names(), inputs);
+        QCOMPARE(w.MSFOutput->names(), outputs);
+        QCOMPARE(w.ParametresFonction->LstSource_Fra2->count(), count);
+        QCOMPARE(w.ParametresFonction->LstSource_Fra2->item(count - 1)->text(), inputs.last());
     }
 
     void anEmptyModuleTableOpensAndAddsFromOneToSixteen()

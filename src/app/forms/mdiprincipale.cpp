@@ -329,8 +329,10 @@ void MDIPrincipale::ChangeLangue(qint16 langue)
     Settings::write(Settings::Sebrin, QStringLiteral("General"), QStringLiteral("Language"), QString::number(langue));
     QtTranslations::load(langue);
     TraduitForm(this);
+    // The caption of an open file reads as the open gave it, now in the new
+    // language.
     if (!Variables::CheminFichierClient.isEmpty())
-        setWindowTitle(TexteTraduction(CommonMessage::TitreProgramme) + QLatin1Char(' ') + Variables::NomFichierClient);
+        setWindowTitle(CustomerFile::openFileCaption(Variables::NomFichierClient));
 }
 
 // ---------------------------------------------------------------- status bar

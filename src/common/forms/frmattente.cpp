@@ -69,7 +69,7 @@ template<typename Form>
 void unload()
 {
     if (QPointer<Form> &form = instance<Form>()) {
-        form->close();
+        form->closeByProgram();
         // Forgotten at once: the next show() loads a fresh window even
         // before the deferred deletion has run.
         form->setObjectName(QString());
@@ -97,7 +97,7 @@ void setCaption(const QString &caption)
 } // namespace
 
 FrmAttenteLit::FrmAttenteLit(QWidget *parent)
-    : QDialog(parent, ProgressFlags)
+    : ProgressDialog(parent, ProgressFlags)
 {
     setObjectName(QStringLiteral("FrmAttenteLit"));
     Translation::setTag(this, 58);
@@ -114,7 +114,7 @@ FrmAttenteLit::FrmAttenteLit(QWidget *parent)
 }
 
 FrmAttenteEcrit::FrmAttenteEcrit(QWidget *parent)
-    : QDialog(parent, ProgressFlags)
+    : ProgressDialog(parent, ProgressFlags)
 {
     setObjectName(QStringLiteral("FrmAttenteEcrit"));
     Translation::setTag(this, 50);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "common/forms/progressdialog.h"
 
 class QLabel;
 class QProgressBar;
@@ -11,7 +11,7 @@ class QProgressBar;
 // freely (without a widget application they do nothing).
 
 // Read progress: unzipping, zipping and upgrading a customer file.
-class FrmAttenteLit : public QDialog
+class FrmAttenteLit : public ProgressDialog
 {
     Q_OBJECT
 
@@ -24,7 +24,7 @@ public:
 };
 
 // Write progress: tree building, programming transfer, audio transfer.
-class FrmAttenteEcrit : public QDialog
+class FrmAttenteEcrit : public ProgressDialog
 {
     Q_OBJECT
 

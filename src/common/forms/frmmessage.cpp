@@ -2,6 +2,7 @@
 #include "common/forms/widgetui.h"
 
 #include "common/conversions.h"
+#include "common/prompter.h"
 #include "common/forms/windowplacement.h"
 
 #include <QApplication>
@@ -20,12 +21,12 @@ QPointer<FrmMessage> &loaded()
 } // namespace
 
 FrmMessage::FrmMessage(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+    : ProgressDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("FrmMessage"));
     // The caption carries no message number: it is never translated.
-    setWindowTitle(QStringLiteral("Sebrin"));
+    setWindowTitle(Prompter::programTitle());
     setFixedSize(twips(8265), twips(1215));
 
     LblMessage1 = new QLabel(this);
@@ -93,7 +94,7 @@ int FrmMessage::value()
 void FrmMessage::close()
 {
     if (QPointer<FrmMessage> &form = loaded()) {
-        form->QDialog::close();
+        form->closeByProgram();
         // Forgotten at once, so that TestFormChargee no longer finds it and
         // the next show() starts afresh even before the deferred deletion.
         form->setObjectName(QString());

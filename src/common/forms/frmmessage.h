@@ -1,15 +1,15 @@
 #pragma once
 
-#include <QDialog>
+#include "common/forms/progressdialog.h"
 
 class QLabel;
 class QProgressBar;
 
 // The small waiting window of the bus searches of the Helvan environment:
-// one centred message and a bar from 0 to 100. It has no behaviour of its
+// one centred message and a bar from 0 to 100; the user cannot close it. It has no behaviour of its
 // own; its users drive it through the functions below, which do nothing
 // without a widget application.
-class FrmMessage : public QDialog
+class FrmMessage : public ProgressDialog
 {
     Q_OBJECT
 

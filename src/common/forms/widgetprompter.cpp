@@ -19,11 +19,19 @@ QMessageBox::Icon toQt(Prompter::Icon icon)
     return QMessageBox::NoIcon;
 }
 
+// The title bar of a box: the program's name where the box asks for none
+// or for the program's internal name, so that message boxes and windows
+// carry the same name.
+QString titleBar(const QString &title)
+{
+    return title.isEmpty() || title == QLatin1String("Sebrin") ? Prompter::programTitle() : title;
+}
+
 } // namespace
 
 Prompter::Button WidgetPrompter::message(const Message &m)
 {
-    QMessageBox box(toQt(m.icon), m.title.isEmpty() ? programTitle() : m.title, m.text,
+    QMessageBox box(toQt(m.icon), titleBar(m.title), m.text,
                     QMessageBox::StandardButtons(m.buttons.toInt()), QApplication::activeWindow());
     if (m.defaultButton != NoButton)
         box.setDefaultButton(static_cast<QMessageBox::StandardButton>(m.defaultButton));
@@ -35,7 +43,7 @@ std::optional<QString> WidgetPrompter::input(const QString &prompt, const QStrin
 {
     bool ok = false;
     const QString text = QInputDialog::getText(QApplication::activeWindow(),
-                                               title.isEmpty() ? programTitle() : title, prompt,
+                                               titleBar(title), prompt,
                                                QLineEdit::Normal, defaultText, &ok);
     if (!ok)
         return std::nullopt;

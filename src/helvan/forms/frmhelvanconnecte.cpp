@@ -1,4 +1,5 @@
 #include "helvan/forms/frmhelvanconnecte.h"
+#include "common/forms/closewithframe.h"
 
 #include "common/apperror.h"
 #include "common/conversions.h"
@@ -27,7 +28,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -418,10 +418,7 @@ void FrmHelvanConnecte::echange(F &&f)
 
 void FrmHelvanConnecte::closeWindow()
 {
-    if (auto *window = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        window->close();
-    else
-        close();
+    closeWithFrame(this);
 }
 
 bool FrmHelvanConnecte::eventFilter(QObject *watched, QEvent *event)

@@ -1,4 +1,5 @@
 #include "link/forms/frmcommunicationcentrale.h"
+#include "common/forms/closewithframe.h"
 #include "common/forms/widgetui.h"
 #include "link/linkmessages.h"
 #include "common/commonmessages.h"
@@ -33,7 +34,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -424,10 +424,7 @@ void FrmCommunicationCentrale::Form_Unload()
 
 void FrmCommunicationCentrale::unloadWindow()
 {
-    if (auto *sous = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        sous->close();
-    else
-        close();
+    closeWithFrame(this);
 }
 
 // --- The port list ----------------------------------------------------------

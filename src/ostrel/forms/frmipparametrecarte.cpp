@@ -259,7 +259,7 @@ void FrmIPParametreCarte::buildNetworkTab(QWidget *tab)
     y += row;
     labelAt("Label12", OstrelMessage::ServeurDNS, QStringLiteral("Adresse IP du serveur DNS:"));
     MskDDNS_IPAdressDNSServer = makeAddressBox(tab, "MskDDNS_IPAdressDNSServer", QRect(fieldX, y, 190, 28));
-    ChkIPDNS = new QCheckBox(QStringLiteral("Equivalente à l'makeAddressBox IP de la passerelle."), tab);
+    ChkIPDNS = new QCheckBox(QStringLiteral("Equivalente à l'adresse IP de la passerelle."), tab);
     ChkIPDNS->setObjectName(QStringLiteral("ChkIPDNS"));
     ChkIPDNS->setGeometry(fieldX + 200, y, 160, 40);
     Translation::setTag(ChkIPDNS, OstrelMessage::DNSEgalPasserelle);

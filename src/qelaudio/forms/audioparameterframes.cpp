@@ -229,7 +229,10 @@ void AudioParameterFrames::buildControls()
         CmbFonctionAudio_Click();
     });
     connect(LstSource_Fra5, &QListWidget::itemClicked, this, [this] { LstSource_Fra5_Click(); });
-    connect(LstSource_Fra5, &QListWidget::itemChanged, this, [this] { LstSource_Fra5_Click(); });
+    // A click on an entry's check box changes its tick without making it
+    // the current entry: the rule follows the entry whose tick changed.
+    connect(LstSource_Fra5, &QListWidget::itemChanged, this,
+            [this](QListWidgetItem *item) { LstSource_Fra5_Click(LstSource_Fra5->row(item)); });
     connect(LstSource_Fra5, &QListWidget::currentRowChanged, this, [this] { LstSource_Fra5_Click(); });
 }
 
@@ -451,7 +454,7 @@ void AudioParameterFrames::CmbFonctionAudio_LostFocus()
     });
 }
 
-void AudioParameterFrames::LstSource_Fra5_Click()
+void AudioParameterFrames::LstSource_Fra5_Click(int chosen)
 {
     if (!m_clicSouris)
         return;
@@ -459,6 +462,8 @@ void AudioParameterFrames::LstSource_Fra5_Click()
     ErrorTrap::guard(trap("LstSource_Fra5_Click"), [&] {
         const QSignalBlocker quiet(LstSource_Fra5);
         const int count = LstSource_Fra5->count();
+        if (chosen >= 0 && chosen < count)
+            LstSource_Fra5->setCurrentRow(chosen);
         const int current = LstSource_Fra5->currentRow();
         for (int i = 0; i < count; ++i)
             LstSource_Fra5->item(i)->setCheckState(i == current ? Qt::Checked : Qt::Unchecked);

@@ -82,7 +82,9 @@ private:
     void buildControls();
     void CmbFonctionAudio_Click();
     void CmbFonctionAudio_LostFocus();
-    void LstSource_Fra5_Click();
+    // chosen: the entry whose tick the click changed; -1 for the current
+    // entry (a click on an entry's text selects it before the click runs).
+    void LstSource_Fra5_Click(int chosen = -1);
     void saveOnFocusLoss(QObject *control);
     void showFrame(int frame);
     void enableFrameOne(bool enabled);

@@ -1,4 +1,5 @@
 #include "qelaudio/forms/frmqelaudio.h"
+#include "common/forms/closewithframe.h"
 
 #include "common/apperror.h"
 #include "common/conversions.h"
@@ -31,7 +32,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -198,10 +198,12 @@ FrmQelAudio::FrmQelAudio(QWidget *parent)
     connect(CmdTestHA, &QPushButton::clicked, this, &FrmQelAudio::CmdTestHA_Click);
     connect(FraTransfertData, &AudioTransferFrame::transferRunning, this, &FrmQelAudio::setTransferRunning);
 
-    // Mouse presses on the lists and focus losses of the text boxes.
+    // Mouse presses on the lists and the configuration options, focus
+    // losses of the text boxes.
     for (QObject *watched : {static_cast<QObject *>(LstQel->viewport()),
                              static_cast<QObject *>(LstCommandeAudio->viewport()), static_cast<QObject *>(TxtNomQel),
-                             static_cast<QObject *>(CmbAdresseQel), static_cast<QObject *>(TxtNomCommandeAudio)})
+                             static_cast<QObject *>(CmbAdresseQel), static_cast<QObject *>(TxtNomCommandeAudio),
+                             static_cast<QObject *>(OptStereo), static_cast<QObject *>(OptMono)})
         watched->installEventFilter(this);
 }
 
@@ -454,6 +456,53 @@ void FrmQelAudio::InitListeNomInOut(const QString &configuration)
     });
 }
 
+void FrmQelAudio::ChangeListeNomInOut(qint16 stereo)
+{
+    ErrorTrap::guard(trap("ChangeListeNomInOut"), [&] {
+        const QelConfiguration configuration = stereo ? QelConfiguration::Stereo : QelConfiguration::Mono;
+        QelNames::replaceWithDefaults(AdresseQelEnCours, configuration);
+        const int rows = configuration == QelConfiguration::Stereo ? QelNames::StereoCount : QelNames::MonoCount;
+        MSFInput->resetRows(rows);
+        MSFOutput->resetRows(rows);
+        MAJ_ListeInOut();
+    });
+}
+
+void FrmQelAudio::OptStereo_MouseDown()
+{
+    changeConfiguration(QelConfiguration::Stereo);
+}
+
+void FrmQelAudio::OptMono_MouseDown()
+{
+    changeConfiguration(QelConfiguration::Mono);
+}
+
+void FrmQelAudio::changeConfiguration(QelConfiguration wanted)
+{
+    QRadioButton *chosen = wanted == QelConfiguration::Stereo ? OptStereo : OptMono;
+    QRadioButton *other = wanted == QelConfiguration::Stereo ? OptMono : OptStereo;
+    if (!AdresseQelEnCours || !other->isChecked())
+        return;
+    const char *routine = wanted == QelConfiguration::Stereo ? "OptStereo_MouseDown" : "OptMono_MouseDown";
+    ErrorTrap::guard(trap(routine), [&] {
+        // Names typed or commands set for the module are lost with the
+        // change: the installer confirms it first.
+        if (QelModules::read(AdresseQelEnCours).QelModifie != 0
+            && Prompter::show(TexteTraduction(QelAudioMessage::ChangeConfigurationQuestion), QStringLiteral("Sebrin"),
+                              Prompter::Yes | Prompter::No, Prompter::Icon::Warning, Prompter::No)
+                   != Prompter::Yes) {
+            other->setChecked(true);
+            return;
+        }
+        chosen->setChecked(true);
+        MonoStereoEnCours = wanted == QelConfiguration::Stereo ? QelModules::Stereo : QelModules::Mono;
+        QelModules::setConfiguration(AdresseQelEnCours, MonoStereoEnCours);
+        ChangeListeNomInOut(wanted == QelConfiguration::Stereo ? 1 : 0);
+        ParametresFonction->InitParametreFonction(AdresseQelEnCours, MonoStereoEnCours);
+    });
+}
+
 void FrmQelAudio::MAJ_ListeInOut()
 {
     ErrorTrap::guard(trap("MAJ_ListeInOut"), [&] {
@@ -542,10 +591,7 @@ void FrmQelAudio::setTransferRunning(bool running)
 
 void FrmQelAudio::closeWindow()
 {
-    if (auto *window = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        window->close();
-    else
-        close();
+    closeWithFrame(this);
 }
 
 void FrmQelAudio::closeEvent(QCloseEvent *event)
@@ -568,6 +614,12 @@ void FrmQelAudio::closeEvent(QCloseEvent *event)
 
 bool FrmQelAudio::eventFilter(QObject *watched, QEvent *event)
 {
+    // The options change only through their handlers, which set the option
+    // themselves (or keep the old one when the installer says No).
+    if (event->type() == QEvent::MouseButtonPress && (watched == OptStereo || watched == OptMono)) {
+        watched == OptStereo ? OptStereo_MouseDown() : OptMono_MouseDown();
+        return true;
+    }
     if (event->type() == QEvent::MouseButtonPress
         && (watched == LstQel->viewport() || watched == LstCommandeAudio->viewport())) {
         ClicSouris = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qelaudio/qelmodule.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -90,7 +92,16 @@ public:
     // Gives the module being edited its default names when it has none,
     // sizes the name grids for the configuration and fills them.
     void InitListeNomInOut(const QString &configuration);
+    // Replaces the names of the module being edited by the default set of
+    // the configuration (stereo non-zero: four of each; zero: eight) and
+    // shows them.
+    void ChangeListeNomInOut(qint16 stereo);
     void MAJ_ListeInOut();
+    // A press on a configuration option: when the other option was set, the
+    // module takes the new configuration with fresh default names, after a
+    // confirmation when the module was worked on.
+    void OptStereo_MouseDown();
+    void OptMono_MouseDown();
 
     // Ends the edit of the control that has the focus: its value is stored.
     void endPendingEdit();
@@ -121,6 +132,7 @@ private:
     void CmdOk_Click();
     void CmdAnnuler_Click();
     void storeNames(NameGrid *grid, const char *routine);
+    void changeConfiguration(QelConfiguration wanted);
 
     void CmdCommandeAudio_Click();
     void MAJ_ListeCommande();

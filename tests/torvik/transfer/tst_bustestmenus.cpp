@@ -14,6 +14,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QtTest>
 
 namespace {
@@ -95,6 +96,42 @@ private slots:
         QTRY_COMPARE(opened<FrmDevices>(w), 0);
         QCOMPARE(sim.torvik->state().accessWrites, writes);
         QCOMPARE(sim.torvik->state().accessValue, 1);
+    }
+
+    // Close closes the window with its frame: no empty frame stays behind
+    // in the main window.
+    void closeButtonClosesTheWholeWindow_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("devices on the bus") << QStringLiteral("MnuInterrogeBusRS485");
+        QTest::newRow("QEL relay test") << QStringLiteral("MnuTestRelaisHelvan");
+        QTest::newRow("terminal test") << QStringLiteral("MnuTestBorneTorvik");
+    }
+    void closeButtonClosesTheWholeWindow()
+    {
+        QFETCH(QString, menu);
+        Scene b;
+        QVERIFY(b.sim.started);
+        QVERIFY(b.sim.load());
+        Variables::Langue = 1;
+        MDIPrincipale &w = b.w;
+        w.show();
+        w.menu(menu)->trigger();
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
+        QWidget *form = w.mdiArea()->subWindowList().constFirst()->widget();
+        QVERIFY(form);
+        auto *close = form->findChild<QPushButton *>(QStringLiteral("CmdFermer"));
+        QVERIFY(close);
+        close->click();
+        // Neither the window nor an empty frame stays on the screen.
+        const auto framesShown = [&] {
+            int shown = 0;
+            for (const QMdiSubWindow *frame : w.mdiArea()->findChildren<QMdiSubWindow *>())
+                shown += frame->isVisible() ? 1 : 0;
+            return shown;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(framesShown(), 0, 15000);
+        QVERIFY(w.mdiArea()->subWindowList().isEmpty());
     }
 
     void testsStayClosedWhenTheGateIsRefused()

@@ -179,7 +179,7 @@ private slots:
         FrmJumperReset *jumper = FrmJumperReset::instance();
         QVERIFY(jumper);
         QVERIFY(jumper->isVisible());
-        QCOMPARE(jumper->windowTitle(), QStringLiteral("Sebrin"));
+        QCOMPARE(jumper->windowTitle(), QStringLiteral("Quarnel"));
         QCOMPARE(m_prompter->messageTexts(), QStringList{"La centrale ne répond pas."});
         QVERIFY(!FrmTransfertPC_Systeme::instance());
     }

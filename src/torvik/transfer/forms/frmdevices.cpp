@@ -1,4 +1,5 @@
 #include "torvik/transfer/forms/frmdevices.h"
+#include "common/forms/closewithframe.h"
 
 #include "common/conversions.h"
 #include "common/errortrap.h"
@@ -115,12 +116,12 @@ void FrmDevices::CmdActualiser_Click()
         return;
     m_scanning = false;
     if (m_closeAsked)
-        close();
+        closeWithFrame(this);
 }
 
 void FrmDevices::CmdFermer_Click()
 {
-    close();
+    closeWithFrame(this);
 }
 
 void FrmDevices::closeEvent(QCloseEvent *event)

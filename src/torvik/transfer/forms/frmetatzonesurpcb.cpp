@@ -1,4 +1,5 @@
 #include "torvik/transfer/forms/frmetatzonesurpcb.h"
+#include "common/forms/closewithframe.h"
 
 #include "common/conversions.h"
 #include "common/errortrap.h"
@@ -141,5 +142,5 @@ void FrmEtatZoneSurPCB::closeWindow()
 {
     TimerActualise->stop();
     // Closed once the tick has returned.
-    QTimer::singleShot(0, this, &QWidget::close);
+    QTimer::singleShot(0, this, [this] { closeWithFrame(this); });
 }

@@ -1,6 +1,7 @@
 #include "torvik/transfer/forms/frmjumperreset.h"
 
 #include "common/conversions.h"
+#include "common/prompter.h"
 #include "common/translation.h"
 #include "common/forms/traduitform.h"
 #include "common/forms/windowplacement.h"
@@ -111,7 +112,7 @@ FrmJumperReset::FrmJumperReset(QWidget *parent)
     setObjectName(QStringLiteral("FrmJumperReset"));
     setAttribute(Qt::WA_DeleteOnClose);
     Conversions::markAsForm(this);
-    setWindowTitle(QStringLiteral("Sebrin"));
+    setWindowTitle(Prompter::programTitle());
     Translation::setTag(this, TransferMessage::JumperCaption);
     setFixedSize(twips(8550), twips(6900));
 

@@ -1,4 +1,5 @@
 #include "torvik/transfer/forms/frmtestrelaishelvan.h"
+#include "common/forms/closewithframe.h"
 
 #include "common/conversions.h"
 #include "common/errortrap.h"
@@ -139,7 +140,7 @@ void FrmTestRelaisHelvan::MAJ_EtatQel()
         OptActivite[r]->setChecked(!on);
     }
     if (m_closeAsked)
-        close();
+        closeWithFrame(this);
 }
 
 void FrmTestRelaisHelvan::OptActivite_Click()
@@ -161,12 +162,12 @@ void FrmTestRelaisHelvan::OptActivite_Click()
         m_test.write(m_indexQelEnCours, states);
     }
     if (self && m_closeAsked)
-        close();
+        closeWithFrame(this);
 }
 
 void FrmTestRelaisHelvan::CmdFermer_Click()
 {
-    close();
+    closeWithFrame(this);
 }
 
 bool FrmTestRelaisHelvan::eventFilter(QObject *watched, QEvent *event)
