@@ -52,6 +52,26 @@ inline bool waitForUdpLogin(int timeoutMs = 5000)
                            timeoutMs);
 }
 
+// A wait for a login that no stall of a loaded machine reaches. It is
+// stall-proof only while the link's own tick, which starts a new attempt
+// after a few ticks, does not run: the attempts are then started by hand.
+constexpr int LoginWaitMs = 20000;
+// A tick that never comes during a test.
+constexpr int HandTickMs = 3600 * 1000;
+
+// Ticks the link by hand until it starts its next attempt (each attempt
+// flips the scrambling).
+inline bool tickToNextAttempt(FrmUDP *link)
+{
+    const bool active = SecuriteIP::SecuriteIPActive;
+    for (int tick = 0; tick < 20; ++tick) {
+        link->Timer1_Timer();
+        if (SecuriteIP::SecuriteIPActive != active)
+            return true;
+    }
+    return false;
+}
+
 // One column of a customer file's IPConfig row.
 inline QVariant ipConfigColumn(const QString &customerFile, const QString &name)
 {
@@ -121,13 +141,19 @@ public:
 
     QVariant column(const QString &name) { return ipConfigColumn(customerFile, name); }
 
-    // Loads the link and waits for its login.
-    bool connect(int timeoutMs = 5000)
+    // Loads the link and waits for its login, the link's tick held back
+    // meanwhile: the interface answers the first attempt (scrambled) or,
+    // when it takes plain logins only, the second one, started by hand.
+    // The test's own timing holds again once logged in.
+    bool connect(int timeoutMs = LoginWaitMs)
     {
+        const FrmUDP::Timing timing = FrmUDP::timing();
+        FrmUDP::setTiming({HandTickMs, timing.silenceTicks, timing.aliveTicks});
         FrmUDP *link = FrmUDP::load();
-        if (!link)
-            return false;
-        return waitForUdpLogin(timeoutMs);
+        bool loggedIn = link && (sim.acceptsScrambled() || tickToNextAttempt(link));
+        loggedIn = loggedIn && waitForUdpLogin(timeoutMs);
+        FrmUDP::setTiming(timing);
+        return loggedIn;
     }
 
     // Everything written to the error log so far.

@@ -39,7 +39,7 @@ void storeKey(const SecuriteIP::Tables &t)
 // Drives the tick by hand: the link's own timer is pushed out of the way.
 void slowTimer()
 {
-    FrmUDP::setTiming({3600 * 1000, 20, 60});
+    FrmUDP::setTiming({HandTickMs, 20, 60});
 }
 
 // Ticks the link by hand and lists the ticks at which it started a new
@@ -72,17 +72,19 @@ private slots:
         QTest::addColumn<bool>("otherKeyInInterface");
         QTest::addColumn<bool>("connects");
         QTest::addColumn<bool>("scrambled");
+        QTest::addColumn<int>("attempts"); // the link's attempts before the verdict
         // A plain interface ignores the first (scrambled, mode 0) attempt
         // and answers the second, plain one.
-        QTest::newRow("plain-only interface") << true << false << false << false << true << false;
+        QTest::newRow("plain-only interface") << true << false << false << false << true << false << 2;
         // A scrambling interface answers the first attempt.
-        QTest::newRow("scrambling interface") << true << true << false << false << true << true;
-        QTest::newRow("scrambled-only interface") << false << true << false << false << true << true;
+        QTest::newRow("scrambling interface") << true << true << false << false << true << true << 1;
+        QTest::newRow("scrambled-only interface") << false << true << false << false << true << true << 1;
         // The key comes from the settings: a key of the installation's own,
         // stored on both sides, works like the default one...
-        QTest::newRow("stored key on both sides") << false << true << true << true << true << true;
-        // ... and a key that differs keeps a scrambled-only interface deaf.
-        QTest::newRow("keys differ") << false << true << false << true << false << false;
+        QTest::newRow("stored key on both sides") << false << true << true << true << true << true << 1;
+        // ... and a key that differs keeps a scrambled-only interface deaf
+        // to every kind of attempt.
+        QTest::newRow("keys differ") << false << true << false << true << false << false << 5;
     }
     void login()
     {
@@ -92,6 +94,7 @@ private slots:
         QFETCH(bool, otherKeyInInterface);
         QFETCH(bool, connects);
         QFETCH(bool, scrambled);
+        QFETCH(int, attempts);
         UdpFixture f;
         QVERIFY(f.started);
         f.sim.setAcceptsPlain(acceptsPlain);
@@ -101,7 +104,18 @@ private slots:
         if (otherKeyInInterface)
             f.sim.setTables(otherKey());
 
-        QCOMPARE(f.connect(connects ? 5000 : 1500), connects);
+        // The attempts are started by hand, so that an attempt the
+        // interface answers has all the time it needs to log in.
+        slowTimer();
+        FrmUDP *link = FrmUDP::load();
+        QVERIFY(link);
+        for (int attempt = 2; attempt <= attempts; ++attempt)
+            QVERIFY(tickToNextAttempt(link));
+        if (connects) {
+            QVERIFY(waitForUdpLogin(LoginWaitMs));
+        } else {
+            QVERIFY(!waitForUdpLogin(1500));
+        }
         QCOMPARE(f.sim.loginCount(), connects ? 1 : 0);
         QCOMPARE(Variables::TypeCom, LinkKind::Ip);
         if (!connects)
