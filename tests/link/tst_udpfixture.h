@@ -72,6 +72,38 @@ inline bool tickToNextAttempt(FrmUDP *link)
     return false;
 }
 
+// Loads the UDP link and waits for its login, the link's tick held back
+// meanwhile: the interface answers the first attempt (scrambled) or, when
+// it takes plain logins only, the second one, started by hand. The tick
+// set before holds again once logged in.
+inline bool connectUdpLink(bool plainOnly = false, int timeoutMs = LoginWaitMs)
+{
+    const FrmUDP::Timing timing = FrmUDP::timing();
+    FrmUDP::setTiming({HandTickMs, timing.silenceTicks, timing.aliveTicks});
+    FrmUDP *link = FrmUDP::load();
+    bool loggedIn = link && (!plainOnly || tickToNextAttempt(link));
+    loggedIn = loggedIn && waitForUdpLogin(timeoutMs);
+    FrmUDP::setTiming(timing);
+    return loggedIn;
+}
+
+// Holds the link's tick back for as long as it lives, so that a login the
+// test waits for is not raced by a new attempt.
+class HeldUdpTick
+{
+public:
+    HeldUdpTick() : m_timing(FrmUDP::timing())
+    {
+        FrmUDP::setTiming({HandTickMs, m_timing.silenceTicks, m_timing.aliveTicks});
+    }
+    ~HeldUdpTick() { FrmUDP::setTiming(m_timing); }
+    HeldUdpTick(const HeldUdpTick &) = delete;
+    HeldUdpTick &operator=(const HeldUdpTick &) = delete;
+
+private:
+    FrmUDP::Timing m_timing;
+};
+
 // One column of a customer file's IPConfig row.
 inline QVariant ipConfigColumn(const QString &customerFile, const QString &name)
 {
@@ -141,20 +173,8 @@ public:
 
     QVariant column(const QString &name) { return ipConfigColumn(customerFile, name); }
 
-    // Loads the link and waits for its login, the link's tick held back
-    // meanwhile: the interface answers the first attempt (scrambled) or,
-    // when it takes plain logins only, the second one, started by hand.
-    // The test's own timing holds again once logged in.
-    bool connect(int timeoutMs = LoginWaitMs)
-    {
-        const FrmUDP::Timing timing = FrmUDP::timing();
-        FrmUDP::setTiming({HandTickMs, timing.silenceTicks, timing.aliveTicks});
-        FrmUDP *link = FrmUDP::load();
-        bool loggedIn = link && (sim.acceptsScrambled() || tickToNextAttempt(link));
-        loggedIn = loggedIn && waitForUdpLogin(timeoutMs);
-        FrmUDP::setTiming(timing);
-        return loggedIn;
-    }
+    // Loads the link and waits for its login (connectUdpLink).
+    bool connect(int timeoutMs = LoginWaitMs) { return connectUdpLink(!sim.acceptsScrambled(), timeoutMs); }
 
     // Everything written to the error log so far.
     QString errorLog() const { return errorLogText(env); }
