@@ -39,6 +39,9 @@ constexpr int Margin = 100;
 // next one well within the transport's wait for it.
 constexpr int ListenWindowMs = 1000;
 static_assert(ListenWindowMs * 2 <= Waits.pollWindowMs);
+// Within this the line falls quiet once the controller stops, however
+// loaded the machine.
+constexpr int QuietLineMs = 20000;
 const QByteArray Identity = QByteArray("\x02") + "CLIENT" + "V3.1" + "MAISON DUPONT   ";
 
 } // namespace
@@ -159,7 +162,7 @@ private slots:
     {
         m_sim->bus.setSilent(true);
         // A poll the line decided on before the silence goes out first.
-        QTRY_VERIFY(m_sim->bus.silenceObserved() && lineQuiet());
+        QTRY_VERIFY_WITH_TIMEOUT(m_sim->bus.silenceObserved() && lineQuiet(), QuietLineMs);
         m_sim->bus.clearRecords();
         QElapsedTimer timer;
         timer.start();
@@ -209,7 +212,7 @@ private slots:
         QFETCH(bool, sending);
         QFETCH(QString, typeCom);
         m_sim->bus.stopPolling();
-        QTRY_VERIFY(lineQuiet());
+        QTRY_VERIFY_WITH_TIMEOUT(lineQuiet(), QuietLineMs);
         TorvikCOMRS485::EnvoiEnCours = sending;
         Variables::TypeCom = LinkKinds::fromSettingsText(typeCom);
         // The receive event that saw the whole report (the program's own

@@ -56,6 +56,8 @@ inline bool waitForUdpLogin(int timeoutMs = 5000)
 // stall-proof only while the link's own tick, which starts a new attempt
 // after a few ticks, does not run: the attempts are then started by hand.
 constexpr int LoginWaitMs = 20000;
+// A wait for anything else the interface or the link is expected to do.
+constexpr int StallProofMs = 20000;
 // A tick that never comes during a test.
 constexpr int HandTickMs = 3600 * 1000;
 

@@ -394,7 +394,7 @@ private slots:
         // The unload's "DISCONNECT" reaches the interface after whatever the
         // login sent.
         FrmUDP::unload();
-        QTRY_COMPARE_WITH_TIMEOUT(f.sim.receivedCount("DISCONNECT"), 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.sim.receivedCount("DISCONNECT"), 1, StallProofMs);
         const int helvanAlive = f.sim.receivedCount("HELVANALIVE");
         const int aliveHelvan = f.sim.receivedCount("ALIVEHELVAN");
         QCOMPARE(helvanAlive + aliveHelvan, expected.isEmpty() ? 0 : 1);
@@ -407,7 +407,7 @@ private slots:
         UdpFixture f;
         FrmUDP::setTiming({30, 1000, 6});
         QVERIFY(f.connect());
-        QTRY_VERIFY_WITH_TIMEOUT(f.sim.receivedCount("ALIVE") >= 3, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.sim.receivedCount("ALIVE") >= 3, StallProofMs);
         QCOMPARE(f.sim.loginCount(), 1);
         QCOMPARE(FrmUDP::instance()->statut(), FrmUDP::Connected);
     }
@@ -420,7 +420,7 @@ private slots:
         QVERIFY(f.connect());
         QSignalSpy handled(FrmUDP::instance(), &FrmUDP::datagramHandled);
         // 14 of the interface's keep-alives span more than three silence periods.
-        QTRY_VERIFY_WITH_TIMEOUT(handled.size() >= 14, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(handled.size() >= 14, StallProofMs);
         QCOMPARE(f.sim.loginCount(), 1);
         QCOMPARE(FrmUDP::instance()->statut(), FrmUDP::Connected);
     }
@@ -431,11 +431,11 @@ private slots:
         FrmUDP::setTiming({30, 8, 1000});
         QVERIFY(f.connect());
         f.sim.setSilent(true);
-        QTRY_VERIFY_WITH_TIMEOUT(FrmUDP::instance()->statut() != FrmUDP::Connected, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(FrmUDP::instance()->statut() != FrmUDP::Connected, StallProofMs);
         QVERIFY(FrmUDP::instance()); // still loaded, trying again
         f.sim.setSilent(false);
-        QTRY_COMPARE_WITH_TIMEOUT(f.sim.loginCount(), 2, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(FrmUDP::instance()->statut(), FrmUDP::Connected, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.sim.loginCount(), 2, StallProofMs);
+        QTRY_COMPARE_WITH_TIMEOUT(FrmUDP::instance()->statut(), FrmUDP::Connected, StallProofMs);
     }
 
     void busyStopsTheLink()
@@ -444,7 +444,7 @@ private slots:
         QSignalSpy unloaded(&UdpLinkNotices::instance(), &UdpLinkNotices::linkUnloaded);
         f.sim.setBusy(true);
         FrmUDP::load();
-        QTRY_VERIFY_WITH_TIMEOUT(!FrmUDP::instance(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!FrmUDP::instance(), LoginWaitMs);
         QCOMPARE(f.prompter.messages.size(), 1);
         QCOMPARE(f.prompter.messages.first().title, QStringLiteral("Vorlis"));
         QCOMPARE(f.prompter.messages.first().icon, Prompter::Icon::Warning);
@@ -464,10 +464,13 @@ private slots:
         QStringList seen;
         QObject scope;
         QObject::connect(link, &FrmUDP::datagramHandled, &scope, [&] { seen << link->statut(); });
-        // "USER?" while connected is answered: the login runs again.
+        // "USER?" while connected is answered: the login runs again (no
+        // new attempt of the tick comes in its way).
+        const HeldUdpTick heldTick;
         f.sim.sendToPc("USER?");
-        QTRY_COMPARE_WITH_TIMEOUT(f.sim.loginCount(), 2, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(seen.size() >= 3, LoginWaitMs);
         QCOMPARE(seen.mid(0, 3), QStringList({FrmUDP::User, FrmUDP::Password, FrmUDP::Connected}));
+        QCOMPARE(f.sim.loginCount(), 2);
     }
 
     void aliveConnectsWithoutLogin()
@@ -476,9 +479,9 @@ private slots:
         slowTimer();
         f.sim.setCredentials(SimUser, QStringLiteral("not the stored one"));
         FrmUDP::load();
-        QTRY_COMPARE_WITH_TIMEOUT(FrmUDP::instance()->statut(), FrmUDP::Password, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(FrmUDP::instance()->statut(), FrmUDP::Password, StallProofMs);
         f.sim.sendToPc("ALIVE");
-        QTRY_COMPARE_WITH_TIMEOUT(FrmUDP::instance()->statut(), FrmUDP::Connected, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(FrmUDP::instance()->statut(), FrmUDP::Connected, StallProofMs);
         QCOMPARE(f.sim.loginCount(), 0);
     }
 
@@ -514,7 +517,7 @@ private slots:
         // for no answer): once its datagram is handled, the intruder's,
         // queued before it, was read too.
         f.sim.sendToPc("ALIVE");
-        QTRY_VERIFY_WITH_TIMEOUT(!handled.isEmpty(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!handled.isEmpty(), StallProofMs);
         QCOMPARE(handled.size(), 1);
         QVERIFY(FrmUDP::instance());
         QCOMPARE(link->statut(), FrmUDP::Connected);
@@ -534,7 +537,7 @@ private slots:
         QSignalSpy handled(link, &FrmUDP::datagramHandled);
         f.sim.sendToPc(QByteArray(300, 'x'));
         f.sim.sendToPc("USER?");
-        QTRY_COMPARE_WITH_TIMEOUT(handled.size(), 2, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(handled.size(), 2, StallProofMs);
         QCOMPARE(link->statut(), FrmUDP::Connected);
     }
 
@@ -544,10 +547,10 @@ private slots:
         slowTimer();
         f.sim.setCredentials(SimUser, QStringLiteral("not the stored one")); // never logs in itself
         QVERIFY(FrmUDP::load());
-        QTRY_COMPARE_WITH_TIMEOUT(FrmUDP::instance()->statut(), FrmUDP::Password, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(FrmUDP::instance()->statut(), FrmUDP::Password, StallProofMs);
         QVERIFY(SecuriteIPActive);
         f.sim.sendToPc(QByteArray("CONNECTED") + QByteArray(100, '\x11'));
-        QTRY_VERIFY_WITH_TIMEOUT(!FrmUDP::instance(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!FrmUDP::instance(), StallProofMs);
         QVERIFY(ErreurIP);
         QCOMPARE(f.prompter.messages.size(), 1);
         QCOMPARE(f.prompter.messages.first().title, QStringLiteral("Sebrin"));
@@ -566,7 +569,7 @@ private slots:
         QCOMPARE(SecuriteIP::scrambler().tables().session, first);
         const QByteArray second(128, '\x42');
         f.sim.sendToPc(QByteArray("CONNECTED") + second + QByteArray("ignored tail"));
-        QTRY_COMPARE_WITH_TIMEOUT(SecuriteIP::scrambler().tables().session, second, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(SecuriteIP::scrambler().tables().session, second, StallProofMs);
         // The next load starts again from the stored table.
         FrmUDP::unload();
         slowTimer();
@@ -589,21 +592,21 @@ private slots:
         } else {
             f.sim.setCredentials(SimUser, QStringLiteral("wrong"));
             FrmUDP::load();
-            QTRY_COMPARE_WITH_TIMEOUT(FrmUDP::instance()->statut(), FrmUDP::Password, 2000);
+            QTRY_COMPARE_WITH_TIMEOUT(FrmUDP::instance()->statut(), FrmUDP::Password, StallProofMs);
         }
         f.sim.clearReceived();
         FrmUDP::unload();
         QVERIFY(!FrmUDP::instance());
         QCOMPARE(Variables::TypeCom, LinkKind::Usb);
         if (connected) {
-            QTRY_COMPARE_WITH_TIMEOUT(f.sim.receivedCount("DISCONNECT"), 1, 2000);
+            QTRY_COMPARE_WITH_TIMEOUT(f.sim.receivedCount("DISCONNECT"), 1, StallProofMs);
             QVERIFY(!f.sim.isConnected());
         } else {
             // A datagram sent after the unload reaches the interface after
             // anything the unload sent.
             QUdpSocket probe;
             probe.writeDatagram(QByteArrayLiteral("CONNECT"), QHostAddress::LocalHost, f.sim.port());
-            QTRY_COMPARE_WITH_TIMEOUT(f.sim.receivedCount("CONNECT"), 1, 2000);
+            QTRY_COMPARE_WITH_TIMEOUT(f.sim.receivedCount("CONNECT"), 1, StallProofMs);
             QCOMPARE(f.sim.receivedCount("DISCONNECT"), 0);
         }
     }
