@@ -4,7 +4,9 @@
 // each frame it waits for the bus to decide about it, then waits long for
 // an answer that is coming and hardly at all when nobody will answer. A
 // silent address costs little, and a loaded machine still gets every
-// answer; everything else is the wrapped carrier's own.
+// answer. Likewise it waits long for a polling controller's invitation
+// while the bus polls, and the wrapped carrier's time when it is silent;
+// everything else is the wrapped carrier's own.
 
 #include "link/carrier.h"
 #include "simbus.h"
@@ -84,6 +86,8 @@ public:
     }
     int pollWindowMs() const override
     {
+        if (m_bus.pollingAddress() != 0 && !m_bus.isSilent())
+            return AnswerComingMs;
         const Link::Carrier *c = m_serial();
         return c ? c->pollWindowMs() : Link::Carrier::pollWindowMs();
     }

@@ -176,8 +176,7 @@ private slots:
     void vanishedAdapterClosesThePort()
     {
         m_sim->pty.hangUp();
-        QElapsedTimer timer;
-        timer.start();
+        const qint64 startedAt = m_clock->nowMs();
         QByteArray result;
         try {
             result = EnvoiTrameRS485(1, 0, ReadIdentity, 27, 3);
@@ -186,7 +185,9 @@ private slots:
         }
         QVERIFY(result == "NOK" || result == "error");
         QVERIFY(!m_sim->comm().isOpen());
-        QVERIFY2(timer.elapsed() < 5000, "the transport kept waiting on a dead port");
+        // On the transport's clock: less than one wait for the controller's
+        // invitation.
+        QVERIFY2(m_clock->nowMs() - startedAt < Waits.pollWindowMs, "the transport kept waiting on a dead port");
         QVERIFY(!TorvikCOMRS485::EnvoiEnCours);
     }
 

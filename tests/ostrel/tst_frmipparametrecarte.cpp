@@ -341,7 +341,7 @@ private slots:
         std::unique_ptr<SimTorvikProgram> program;
         if (mode == QLatin1String("Torvik")) {
             f->setEnvironment(mode);
-            torvik = std::make_unique<SimTorvik>(f->bus, 30, 250);
+            torvik = std::make_unique<SimTorvik>(f->bus, 30, CommFixture::TorvikListenMs);
             program = std::make_unique<SimTorvikProgram>(f->bus);
         }
         Variables::TypeCom = LinkKind::Usb;

@@ -121,6 +121,12 @@ bool SimBus::readSilenceForLine()
     return m_silent;
 }
 
+bool SimBus::isSilent() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_silent;
+}
+
 bool SimBus::silenceObserved() const
 {
     std::lock_guard lock(m_mutex);

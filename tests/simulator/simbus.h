@@ -127,6 +127,7 @@ public:
     // can still go out: silenceObserved() tells a test so.
     bool readSilenceForLine();
     bool silenceObserved() const;
+    bool isSilent() const;
 
     // --- What the PC may expect ---
     // Every whole frame of the PC on the serial line is decided once, when

@@ -115,6 +115,11 @@ void SimPty::hangUp()
 {
     m_hangUp = true;
     wake();
+    // Returns once the line is down, however long this thread waits for
+    // the simulator's to run.
+    const qint64 giveUpNs = monotonicNs() + 20'000'000'000LL;
+    while (m_thread.joinable() && !m_lineDown && monotonicNs() < giveUpNs)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void SimPty::run()
@@ -179,6 +184,7 @@ void SimPty::run()
             m_master = -1;
             ::close(m_slaveKeeper);
             m_slaveKeeper = -1;
+            m_lineDown = true;
         }
         const qint64 now = monotonicNs();
         // A frame is stale when nothing more of it came for a while; bytes
