@@ -57,8 +57,14 @@ public:
         Link::Carrier *c = m_serial();
         if (!c)
             return false;
+        // A frame written without a wait after it (a write nobody
+        // acknowledges) is decided first, so that the next decision is
+        // this frame's.
+        if (m_undecided)
+            m_bus.waitForDecision(m_decisionsBefore, DecisionGuardMs);
         m_decisionsBefore = m_bus.decisionCount();
-        return c->write(frame);
+        m_undecided = c->write(frame);
+        return m_undecided;
     }
     QByteArray takeReceived() override
     {
@@ -100,10 +106,12 @@ private:
     int waitAfterFrame() const
     {
         const std::optional<bool> answered = m_bus.waitForDecision(m_decisionsBefore, DecisionGuardMs);
+        m_undecided = false;
         return answered.value_or(false) ? AnswerComingMs : NoAnswerMs;
     }
 
     std::function<Link::Carrier *()> m_serial;
     const SimBus &m_bus;
     int m_decisionsBefore = 0;
+    mutable bool m_undecided = false; // the frame last written was not waited for
 };
