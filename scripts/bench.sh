@@ -2,7 +2,9 @@
 # Builds the benchmarks in release mode (in build-bench/) and runs them one
 # after the other, alone, so that their figures mean something. Each prints
 # what it measured; the summary lists every figure as a ratio against its
-# reference measured in the same run.
+# reference measured in the same run, and marks each figure that misses the
+# goal its name states ("(target <= 1.05)"). The benchmarks are not part of
+# the test runs: only this command runs them.
 #
 #   scripts/bench.sh [bench_name ...]     (default: every benchmark)
 set -euo pipefail
@@ -29,4 +31,21 @@ for name in "${names[@]}"; do
 done
 echo
 echo "== Ratios (measured / reference, both from this run)"
-grep '^ratio ' "$summary" | sed 's/^ratio  //'
+awk '
+    /^ratio / {
+        line = $0
+        sub(/^ratio +/, "", line)
+        mark = ""
+        if (match(line, /\(target (<=|<) [0-9.]+\)/)) {
+            split(substr(line, RSTART + 1, RLENGTH - 2), goal, " ")
+            split(substr(line, RSTART + RLENGTH), fields, " ")
+            value = fields[1] + 0
+            bound = goal[3] + 0
+            missed = goal[2] == "<=" ? value > bound : value >= bound
+            mark = missed ? "  MISSES ITS GOAL" : "  meets its goal"
+            misses += missed
+        }
+        print line mark
+    }
+    END { if (misses) printf("%d figure(s) miss their goal\n", misses); else print "every figure meets its goal" }
+' "$summary"

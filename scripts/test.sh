@@ -4,6 +4,8 @@
 # UndefinedBehaviorSanitizer), each in a folder of its own that only this
 # command uses, and runs every test with ctest in both. Fails when the layout
 # check fails, a build fails, a test fails, or ctest finds no test at all.
+# The benchmarks are built with the release tests but not run (see
+# scripts/bench.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -27,4 +29,4 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DQUARNEL_BUILD_TESTS=ON -DQUARNEL_SANITIZE=ON \
     -DQUARNEL_BENCHMARKS=OFF "${launcher[@]}"
 cmake --build build-sanitize -j "$JOBS"
-ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j "$JOBS" -LE "nosanitize|benchmark"
+ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j "$JOBS" -LE nosanitize

@@ -78,15 +78,15 @@ class TestIpSession : public QObject
                                    "[IP_PortOffset_Helvan] = 0, [IP_UserName] = ?, [IP_Password] = ?"),
                     {QStringLiteral("127.0.0.1"), QString::number(sim->port()), User, Password});
         }
+        // The link's tick, which would start a new attempt in the middle of
+        // the login on a loaded machine, is held back until logged in.
+        const FrmUDP::Timing timing = FrmUDP::timing();
+        FrmUDP::setTiming({3600 * 1000, timing.silenceTicks, timing.aliveTicks});
         FrmUDP::load();
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 5000) {
-            QTest::qWait(10);
-            if (FrmUDP::instance() && FrmUDP::instance()->statut() == FrmUDP::Connected)
-                return true;
-        }
-        return false;
+        const bool loggedIn = QTest::qWaitFor(
+            [] { return FrmUDP::instance() && FrmUDP::instance()->statut() == FrmUDP::Connected; }, 20000);
+        FrmUDP::setTiming(timing);
+        return loggedIn;
     }
 
 private slots:

@@ -194,6 +194,27 @@ private slots:
         QLockFile lock(Settings::storeFolder() + "/Sebrin.lock");
         QVERIFY(lock.tryLock(0));
     }
+
+    // A smoke run on fresh settings has nobody to answer the first-start
+    // questions: it takes the preselected language, cancels the question
+    // without a default (the technician's name), ends, and says both on
+    // the terminal instead of waiting for an answer.
+    void smokeRunOnFreshSettingsAnswersTheFirstStart()
+    {
+        TestEnvironment env;
+        QTemporaryDir runtime;
+        QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+        const Run result = run(env, runtime, {"--quit-after-start"});
+
+        QVERIFY2(result.finished, "the program waits for an answer");
+        QCOMPARE(result.exitCode, 0);
+        const QString output = QString::fromLocal8Bit(result.output);
+        QVERIFY2(output.contains("language question"), qPrintable(output));
+        QVERIFY2(output.contains("FrmNomTech"), qPrintable(output));
+        QCOMPARE(Settings::read(Settings::Sebrin, "General", "Language"), QStringLiteral("2"));
+        QCOMPARE(Settings::read(Settings::Sebrin, "Tech", "TechName"), QString());
+    }
 };
 
 QTEST_MAIN(TestProgram)

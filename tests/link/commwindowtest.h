@@ -15,6 +15,7 @@
 #include "common/forms/widgetui.h"
 #include "link/etatliaison.h"
 #include "sim_ostrel_udp.h"
+#include "tst_udpfixture.h"
 #include "simostrel.h"
 #include "simtorvik.h"
 #include "simtorvikprogram.h"
@@ -96,9 +97,7 @@ protected:
                                    "[IP_PortOffset_Helvan] = 0, [IP_UserName] = ?, [IP_Password] = ?"),
                     {QStringLiteral("127.0.0.1"), QString::number(udp->port()), Utilisateur, MotDePasse});
         }
-        FrmUDP::load();
-        return QTest::qWaitFor(
-            [] { return FrmUDP::instance() && FrmUDP::instance()->statut() == FrmUDP::Connected; }, 5000);
+        return connectUdpLink();
     }
 
     QStringList shownTexts() const { return f->prompter.messageTexts(); }

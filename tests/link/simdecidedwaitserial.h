@@ -4,7 +4,9 @@
 // each frame it waits for the bus to decide about it, then waits long for
 // an answer that is coming and hardly at all when nobody will answer. A
 // silent address costs little, and a loaded machine still gets every
-// answer; everything else is the wrapped carrier's own.
+// answer. Likewise it waits long for a polling controller's invitation
+// while the bus polls, and the wrapped carrier's time when it is silent;
+// everything else is the wrapped carrier's own.
 
 #include "link/carrier.h"
 #include "simbus.h"
@@ -55,15 +57,14 @@ public:
         Link::Carrier *c = m_serial();
         if (!c)
             return false;
-        // The bus decides about the frames in the order they come. A frame
-        // written before the bus decided about the previous one (a frame
-        // that wants no answer, still on the simulated wire) would take that
-        // decision for its own: the previous decision comes first.
-        if (m_decisionsExpected > 0 && c->isOpen())
-            m_bus.waitForDecision(m_decisionsExpected - 1, DecisionGuardMs);
+        // A frame written without a wait after it (a write nobody
+        // acknowledges) is decided first, so that the next decision is
+        // this frame's.
+        if (m_undecided)
+            m_bus.waitForDecision(m_decisionsBefore, DecisionGuardMs);
         m_decisionsBefore = m_bus.decisionCount();
-        m_decisionsExpected = m_decisionsBefore + 1;
-        return c->write(frame);
+        m_undecided = c->write(frame);
+        return m_undecided;
     }
     QByteArray takeReceived() override
     {
@@ -91,6 +92,8 @@ public:
     }
     int pollWindowMs() const override
     {
+        if (m_bus.pollingAddress() != 0 && !m_bus.isSilent())
+            return AnswerComingMs;
         const Link::Carrier *c = m_serial();
         return c ? c->pollWindowMs() : Link::Carrier::pollWindowMs();
     }
@@ -103,11 +106,12 @@ private:
     int waitAfterFrame() const
     {
         const std::optional<bool> answered = m_bus.waitForDecision(m_decisionsBefore, DecisionGuardMs);
+        m_undecided = false;
         return answered.value_or(false) ? AnswerComingMs : NoAnswerMs;
     }
 
     std::function<Link::Carrier *()> m_serial;
     const SimBus &m_bus;
     int m_decisionsBefore = 0;
-    int m_decisionsExpected = 0; // once the bus decided about the last frame written
+    mutable bool m_undecided = false; // the frame last written was not waited for
 };

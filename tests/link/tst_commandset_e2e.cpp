@@ -8,6 +8,7 @@
 #include "link/lienprg_rs485.h"
 #include "scriptedprompter.h"
 #include "serialsimfixture.h"
+#include "simclockedserial.h"
 #include "simostrel.h"
 #include "simtorvikprogram.h"
 #include "testenvironment.h"
@@ -24,22 +25,28 @@ class TestCommandSetEndToEnd : public QObject
     std::unique_ptr<SerialSimFixture> m_sim;
     std::unique_ptr<SimTorvikProgram> m_program;
     std::unique_ptr<SimOstrel> m_ostrel;
+    std::unique_ptr<SimClockedSerial> m_clock;
 
 private slots:
     void init()
     {
         m_env = std::make_unique<TestEnvironment>(TestEnvironment::Shipped::None);
         m_prompter = std::make_unique<ScriptedPrompter>();
-        m_sim = std::make_unique<SerialSimFixture>();
+        // The controller listens long enough after a poll for a stalled
+        // test to still send in its window.
+        m_sim = std::make_unique<SerialSimFixture>(30, 1000);
         QVERIFY(m_sim->started);
         m_program = std::make_unique<SimTorvikProgram>(m_sim->bus);
         m_ostrel = std::make_unique<SimOstrel>(m_sim->bus);
         LienPrgRS485::TypeHorloge().clear();
         QVERIFY(m_sim->load());
+        // The answers arrive in the transport's waits whatever the load.
+        m_clock = std::make_unique<SimClockedSerial>(m_sim->comm(), m_sim->bus);
     }
 
     void cleanup()
     {
+        m_clock.reset();
         m_ostrel.reset();
         m_program.reset();
         m_sim.reset();

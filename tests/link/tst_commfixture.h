@@ -71,6 +71,10 @@ class CommFixture
 {
 public:
     static constexpr int PortSimule = 5;
+    // How long a simulated Torvik on this bus listens after a poll: long
+    // enough for a stalled test to still send in its window (the transport
+    // waits for the next poll as long as the bus polls).
+    static constexpr int TorvikListenMs = 1000;
 
     CommFixture()
         : env(TestEnvironment::Shipped::Copy)

@@ -291,7 +291,7 @@ private slots:
     void torvikSerialTestShowsAndStoresVersion()
     {
         QFETCH(bool, fileOpen);
-        torvik = std::make_unique<SimTorvik>(f->bus, 30);
+        torvik = std::make_unique<SimTorvik>(f->bus, 30, CommFixture::TorvikListenMs);
         program = std::make_unique<SimTorvikProgram>(f->bus);
         const QString file = fileOpen ? f->openCustomerFile() : QString();
         f->setAdapters({ftdiPort(5)});
@@ -331,7 +331,7 @@ private slots:
         // The gate's own retry box, or the test's message.
         const QString expected =
             fault == QLatin1String("silent") ? texte(49) + QLatin1Char('\r') + texte(268) : texte(49);
-        torvik = std::make_unique<SimTorvik>(f->bus, 30);
+        torvik = std::make_unique<SimTorvik>(f->bus, 30, CommFixture::TorvikListenMs);
         program = std::make_unique<SimTorvikProgram>(f->bus);
         const QString file = f->openCustomerFile();
         f->setAdapters({ftdiPort(5)});
@@ -365,7 +365,7 @@ private slots:
 
     void torvikSerialTestWithoutIdentityRowReportsError()
     {
-        torvik = std::make_unique<SimTorvik>(f->bus, 30);
+        torvik = std::make_unique<SimTorvik>(f->bus, 30, CommFixture::TorvikListenMs);
         program = std::make_unique<SimTorvikProgram>(f->bus);
         const QString file = f->openCustomerFile();
         {

@@ -196,7 +196,7 @@ private slots:
     void linkTest()
     {
         QFETCH(bool, answers);
-        torvik = std::make_unique<SimTorvik>(f->bus, 30);
+        torvik = std::make_unique<SimTorvik>(f->bus, 30, CommFixture::TorvikListenMs);
         f->setAdapters({ftdiPort(5)});
         open();
         if (!answers) {

@@ -2,11 +2,14 @@
 // pseudo-terminal: the poll discipline, retries, faults on the wire, a
 // silent or vanished controller, the receive event between sends, and the
 // events that run while a frame waits for its answer.
-// Timing assertions only bound from below or with generous ceilings: the
-// machine may be loaded.
+// The transport runs on a clock the test controls (SimClockedSerial): the
+// device's answers leave when that clock says so, so that late and on time
+// do not depend on how loaded the machine is. Real-time assertions only
+// bound from below or with generous ceilings.
 
 #include "link/envoitrame.h"
 #include "serialsimfixture.h"
+#include "simclockedserial.h"
 
 #include "common/apperror.h"
 #include "scriptedprompter.h"
@@ -27,11 +30,20 @@ QByteArray hex(const char *text)
 
 const QByteArray ReadIdentity = hex("10 01 00");
 
-// The program's own serial waits, which these tests run on. A late answer
-// sits at least a whole acknowledgement wait away from the end of the wait
-// it is measured against, so that a loaded machine does not move it across.
+// The program's own serial waits, which these tests run on.
 constexpr SerialCarrier::Timing Waits{};
-static_assert(Waits.dataMs >= 4 * Waits.acknowledgementMs);
+// How far a late answer sits from the end of the wait it is measured
+// against, on the test's clock.
+constexpr int Margin = 100;
+// The controller's polls keep real time: it listens long enough after each
+// poll for a stalled test to still send in its window, and short enough
+// that a poll the transport read and left unanswered is followed by the
+// next one well within the transport's wait for it.
+constexpr int ListenWindowMs = 1000;
+static_assert(ListenWindowMs * 2 <= Waits.pollWindowMs);
+// Within this the line falls quiet once the controller stops, however
+// loaded the machine.
+constexpr int QuietLineMs = 20000;
 const QByteArray Identity = QByteArray("\x02") + "CLIENT" + "V3.1" + "MAISON DUPONT   ";
 // An answer that keeps the program waiting, well inside the first try's
 // data wait.
@@ -55,19 +67,30 @@ class TestSerialLink : public QObject
         return idle && !leftOver;
     }
 
+    // A fresh simulated bus (pollPeriodMs 0: without a polling controller),
+    // the serial host loaded on it, and the transport on the test's clock.
+    void startBus(int pollPeriodMs = 30)
+    {
+        m_clock.reset();
+        m_sim.reset();
+        m_sim = std::make_unique<SerialSimFixture>(pollPeriodMs, ListenWindowMs);
+        QVERIFY(m_sim->started);
+        QVERIFY(m_sim->load());
+        m_clock = std::make_unique<SimClockedSerial>(m_sim->comm(), m_sim->bus);
+    }
+
 private slots:
     void init()
     {
         m_env = std::make_unique<TestEnvironment>();
-        m_sim = std::make_unique<SerialSimFixture>();
-        QVERIFY(m_sim->started);
-        QVERIFY(m_sim->load());
+        startBus();
         m_sim->bus.setHandler(1, 0x10, [](const SimFrame &f) {
             return f.isRead() ? SimAnswer::withData(Identity) : SimAnswer::ack();
         });
     }
     void cleanup()
     {
+        m_clock.reset();
         m_sim.reset();
         m_env.reset();
     }
@@ -109,11 +132,15 @@ private slots:
         QTest::newRow("junk before the answer") << SimFault::junkBefore("\x01\x02zz") << 1 << true << Identity << 1;
         QTest::newRow("answer in two writes") << SimFault::split(5, 40) << 1 << true << Identity << 1;
         QTest::newRow("bad check byte: next try") << SimFault::badCheck() << 1 << false << OK << 2;
-        // Later than an acknowledgement may come, yet well inside the data wait.
-        QTest::newRow("late but within the wait")
-            << SimFault::late(2 * Waits.acknowledgementMs) << 1 << true << Identity << 1;
-        QTest::newRow("later than the wait: next try")
-            << SimFault::late(3 * Waits.acknowledgementMs) << 1 << false << OK << 2;
+        // Late answers, just inside or just after the wait they end.
+        QTest::newRow("acknowledgement late but within the wait")
+            << SimFault::late(Waits.acknowledgementMs - Margin) << 1 << false << OK << 1;
+        QTest::newRow("acknowledgement later than the wait: next try")
+            << SimFault::late(Waits.acknowledgementMs + Margin) << 1 << false << OK << 2;
+        QTest::newRow("data late but within the wait")
+            << SimFault::late(Waits.dataMs - Margin) << 1 << true << Identity << 1;
+        QTest::newRow("data later than the wait: next try")
+            << SimFault::late(Waits.dataMs + Margin) << 1 << true << Identity << 2;
         QTest::newRow("answer cut short: next try") << SimFault::truncate(3) << 1 << false << OK << 2;
         QTest::newRow("answer of the wrong length is handed over as is")
             << SimFault::wrongLength(-5) << 1 << true << Identity.left(Identity.size() - 5) << 1;
@@ -140,7 +167,7 @@ private slots:
     {
         m_sim->bus.setSilent(true);
         // A poll the line decided on before the silence goes out first.
-        QTRY_VERIFY(m_sim->bus.silenceObserved() && lineQuiet());
+        QTRY_VERIFY_WITH_TIMEOUT(m_sim->bus.silenceObserved() && lineQuiet(), QuietLineMs);
         m_sim->bus.clearRecords();
         QElapsedTimer timer;
         timer.start();
@@ -154,8 +181,7 @@ private slots:
     void vanishedAdapterClosesThePort()
     {
         m_sim->pty.hangUp();
-        QElapsedTimer timer;
-        timer.start();
+        const qint64 startedAt = m_clock->nowMs();
         QByteArray result;
         try {
             result = EnvoiTrameRS485(1, 0, ReadIdentity, 27, 3);
@@ -164,7 +190,9 @@ private slots:
         }
         QVERIFY(result == "NOK" || result == "error");
         QVERIFY(!m_sim->comm().isOpen());
-        QVERIFY2(timer.elapsed() < 5000, "the transport kept waiting on a dead port");
+        // On the transport's clock: less than one wait for the controller's
+        // invitation.
+        QVERIFY2(m_clock->nowMs() - startedAt < Waits.pollWindowMs, "the transport kept waiting on a dead port");
         QVERIFY(!TorvikCOMRS485::EnvoiEnCours);
     }
 
@@ -190,7 +218,7 @@ private slots:
         QFETCH(bool, sending);
         QFETCH(QString, typeCom);
         m_sim->bus.stopPolling();
-        QTRY_VERIFY(lineQuiet());
+        QTRY_VERIFY_WITH_TIMEOUT(lineQuiet(), QuietLineMs);
         TorvikCOMRS485::EnvoiEnCours = sending;
         Variables::TypeCom = LinkKinds::fromSettingsText(typeCom);
         // The receive event that saw the whole report (the program's own
@@ -221,9 +249,7 @@ private slots:
 
     void helvanBusWithoutPolls()
     {
-        m_sim.reset();
-        m_sim = std::make_unique<SerialSimFixture>(0);
-        QVERIFY(m_sim->load());
+        startBus(0);
         m_sim->bus.setHandler(1, 0x10, [](const SimFrame &) { return SimAnswer::withData(Identity); });
         QCOMPARE(EnvoiTrameRS485(1, 0, ReadIdentity, 27, 3), Identity);
         QCOMPARE(EnvoiTrameRS485(60, 0, hex("2D 00 00"), 0, 1), QByteArray("NOK")); // nobody at 60
@@ -245,9 +271,7 @@ private slots:
         QFETCH(QString, address);
         QFETCH(bool, enabled);
         QFETCH(int, framesSent);
-        m_sim.reset();
-        m_sim = std::make_unique<SerialSimFixture>(0);
-        QVERIFY(m_sim->load());
+        startBus(0);
         m_sim->bus.setStationHandler(60, SimBus::acknowledgeWrites());
         QCOMPARE(TorvikFComRS485::instance()->Command5_Click(address), enabled);
         const QList<SimFrame> frames = m_sim->bus.framesFromPc();
@@ -287,6 +311,7 @@ private slots:
 private:
     std::unique_ptr<TestEnvironment> m_env;
     std::unique_ptr<SerialSimFixture> m_sim;
+    std::unique_ptr<SimClockedSerial> m_clock;
 };
 
 QTEST_MAIN(TestSerialLink)

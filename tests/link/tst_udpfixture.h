@@ -52,6 +52,60 @@ inline bool waitForUdpLogin(int timeoutMs = 5000)
                            timeoutMs);
 }
 
+// A wait for a login that no stall of a loaded machine reaches. It is
+// stall-proof only while the link's own tick, which starts a new attempt
+// after a few ticks, does not run: the attempts are then started by hand.
+constexpr int LoginWaitMs = 20000;
+// A wait for anything else the interface or the link is expected to do.
+constexpr int StallProofMs = 20000;
+// A tick that never comes during a test.
+constexpr int HandTickMs = 3600 * 1000;
+
+// Ticks the link by hand until it starts its next attempt (each attempt
+// flips the scrambling).
+inline bool tickToNextAttempt(FrmUDP *link)
+{
+    const bool active = SecuriteIP::SecuriteIPActive;
+    for (int tick = 0; tick < 20; ++tick) {
+        link->Timer1_Timer();
+        if (SecuriteIP::SecuriteIPActive != active)
+            return true;
+    }
+    return false;
+}
+
+// Loads the UDP link and waits for its login, the link's tick held back
+// meanwhile: the interface answers the first attempt (scrambled) or, when
+// it takes plain logins only, the second one, started by hand. The tick
+// set before holds again once logged in.
+inline bool connectUdpLink(bool plainOnly = false, int timeoutMs = LoginWaitMs)
+{
+    const FrmUDP::Timing timing = FrmUDP::timing();
+    FrmUDP::setTiming({HandTickMs, timing.silenceTicks, timing.aliveTicks});
+    FrmUDP *link = FrmUDP::load();
+    bool loggedIn = link && (!plainOnly || tickToNextAttempt(link));
+    loggedIn = loggedIn && waitForUdpLogin(timeoutMs);
+    FrmUDP::setTiming(timing);
+    return loggedIn;
+}
+
+// Holds the link's tick back for as long as it lives, so that a login the
+// test waits for is not raced by a new attempt.
+class HeldUdpTick
+{
+public:
+    HeldUdpTick() : m_timing(FrmUDP::timing())
+    {
+        FrmUDP::setTiming({HandTickMs, m_timing.silenceTicks, m_timing.aliveTicks});
+    }
+    ~HeldUdpTick() { FrmUDP::setTiming(m_timing); }
+    HeldUdpTick(const HeldUdpTick &) = delete;
+    HeldUdpTick &operator=(const HeldUdpTick &) = delete;
+
+private:
+    FrmUDP::Timing m_timing;
+};
+
 // One column of a customer file's IPConfig row.
 inline QVariant ipConfigColumn(const QString &customerFile, const QString &name)
 {
@@ -121,14 +175,8 @@ public:
 
     QVariant column(const QString &name) { return ipConfigColumn(customerFile, name); }
 
-    // Loads the link and waits for its login.
-    bool connect(int timeoutMs = 5000)
-    {
-        FrmUDP *link = FrmUDP::load();
-        if (!link)
-            return false;
-        return waitForUdpLogin(timeoutMs);
-    }
+    // Loads the link and waits for its login (connectUdpLink).
+    bool connect(int timeoutMs = LoginWaitMs) { return connectUdpLink(!sim.acceptsScrambled(), timeoutMs); }
 
     // Everything written to the error log so far.
     QString errorLog() const { return errorLogText(env); }

@@ -39,7 +39,7 @@ void storeKey(const SecuriteIP::Tables &t)
 // Drives the tick by hand: the link's own timer is pushed out of the way.
 void slowTimer()
 {
-    FrmUDP::setTiming({3600 * 1000, 20, 60});
+    FrmUDP::setTiming({HandTickMs, 20, 60});
 }
 
 // Ticks the link by hand and lists the ticks at which it started a new
@@ -72,17 +72,19 @@ private slots:
         QTest::addColumn<bool>("otherKeyInInterface");
         QTest::addColumn<bool>("connects");
         QTest::addColumn<bool>("scrambled");
+        QTest::addColumn<int>("attempts"); // the link's attempts before the verdict
         // A plain interface ignores the first (scrambled, mode 0) attempt
         // and answers the second, plain one.
-        QTest::newRow("plain-only interface") << true << false << false << false << true << false;
+        QTest::newRow("plain-only interface") << true << false << false << false << true << false << 2;
         // A scrambling interface answers the first attempt.
-        QTest::newRow("scrambling interface") << true << true << false << false << true << true;
-        QTest::newRow("scrambled-only interface") << false << true << false << false << true << true;
+        QTest::newRow("scrambling interface") << true << true << false << false << true << true << 1;
+        QTest::newRow("scrambled-only interface") << false << true << false << false << true << true << 1;
         // The key comes from the settings: a key of the installation's own,
         // stored on both sides, works like the default one...
-        QTest::newRow("stored key on both sides") << false << true << true << true << true << true;
-        // ... and a key that differs keeps a scrambled-only interface deaf.
-        QTest::newRow("keys differ") << false << true << false << true << false << false;
+        QTest::newRow("stored key on both sides") << false << true << true << true << true << true << 1;
+        // ... and a key that differs keeps a scrambled-only interface deaf
+        // to every kind of attempt.
+        QTest::newRow("keys differ") << false << true << false << true << false << false << 5;
     }
     void login()
     {
@@ -92,6 +94,7 @@ private slots:
         QFETCH(bool, otherKeyInInterface);
         QFETCH(bool, connects);
         QFETCH(bool, scrambled);
+        QFETCH(int, attempts);
         UdpFixture f;
         QVERIFY(f.started);
         f.sim.setAcceptsPlain(acceptsPlain);
@@ -101,7 +104,18 @@ private slots:
         if (otherKeyInInterface)
             f.sim.setTables(otherKey());
 
-        QCOMPARE(f.connect(connects ? 5000 : 1500), connects);
+        // The attempts are started by hand, so that an attempt the
+        // interface answers has all the time it needs to log in.
+        slowTimer();
+        FrmUDP *link = FrmUDP::load();
+        QVERIFY(link);
+        for (int attempt = 2; attempt <= attempts; ++attempt)
+            QVERIFY(tickToNextAttempt(link));
+        if (connects) {
+            QVERIFY(waitForUdpLogin(LoginWaitMs));
+        } else {
+            QVERIFY(!waitForUdpLogin(1500));
+        }
         QCOMPARE(f.sim.loginCount(), connects ? 1 : 0);
         QCOMPARE(Variables::TypeCom, LinkKind::Ip);
         if (!connects)
@@ -380,7 +394,7 @@ private slots:
         // The unload's "DISCONNECT" reaches the interface after whatever the
         // login sent.
         FrmUDP::unload();
-        QTRY_COMPARE_WITH_TIMEOUT(f.sim.receivedCount("DISCONNECT"), 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.sim.receivedCount("DISCONNECT"), 1, StallProofMs);
         const int helvanAlive = f.sim.receivedCount("HELVANALIVE");
         const int aliveHelvan = f.sim.receivedCount("ALIVEHELVAN");
         QCOMPARE(helvanAlive + aliveHelvan, expected.isEmpty() ? 0 : 1);
@@ -393,7 +407,7 @@ private slots:
         UdpFixture f;
         FrmUDP::setTiming({30, 1000, 6});
         QVERIFY(f.connect());
-        QTRY_VERIFY_WITH_TIMEOUT(f.sim.receivedCount("ALIVE") >= 3, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.sim.receivedCount("ALIVE") >= 3, StallProofMs);
         QCOMPARE(f.sim.loginCount(), 1);
         QCOMPARE(FrmUDP::instance()->statut(), FrmUDP::Connected);
     }
@@ -406,7 +420,7 @@ private slots:
         QVERIFY(f.connect());
         QSignalSpy handled(FrmUDP::instance(), &FrmUDP::datagramHandled);
         // 14 of the interface's keep-alives span more than three silence periods.
-        QTRY_VERIFY_WITH_TIMEOUT(handled.size() >= 14, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(handled.size() >= 14, StallProofMs);
         QCOMPARE(f.sim.loginCount(), 1);
         QCOMPARE(FrmUDP::instance()->statut(), FrmUDP::Connected);
     }
@@ -417,11 +431,11 @@ private slots:
         FrmUDP::setTiming({30, 8, 1000});
         QVERIFY(f.connect());
         f.sim.setSilent(true);
-        QTRY_VERIFY_WITH_TIMEOUT(FrmUDP::instance()->statut() != FrmUDP::Connected, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(FrmUDP::instance()->statut() != FrmUDP::Connected, StallProofMs);
         QVERIFY(FrmUDP::instance()); // still loaded, trying again
         f.sim.setSilent(false);
-        QTRY_COMPARE_WITH_TIMEOUT(f.sim.loginCount(), 2, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(FrmUDP::instance()->statut(), FrmUDP::Connected, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.sim.loginCount(), 2, StallProofMs);
+        QTRY_COMPARE_WITH_TIMEOUT(FrmUDP::instance()->statut(), FrmUDP::Connected, StallProofMs);
     }
 
     void busyStopsTheLink()
@@ -430,7 +444,7 @@ private slots:
         QSignalSpy unloaded(&UdpLinkNotices::instance(), &UdpLinkNotices::linkUnloaded);
         f.sim.setBusy(true);
         FrmUDP::load();
-        QTRY_VERIFY_WITH_TIMEOUT(!FrmUDP::instance(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!FrmUDP::instance(), LoginWaitMs);
         QCOMPARE(f.prompter.messages.size(), 1);
         QCOMPARE(f.prompter.messages.first().title, QStringLiteral("Vorlis"));
         QCOMPARE(f.prompter.messages.first().icon, Prompter::Icon::Warning);
@@ -450,10 +464,13 @@ private slots:
         QStringList seen;
         QObject scope;
         QObject::connect(link, &FrmUDP::datagramHandled, &scope, [&] { seen << link->statut(); });
-        // "USER?" while connected is answered: the login runs again.
+        // "USER?" while connected is answered: the login runs again (no
+        // new attempt of the tick comes in its way).
+        const HeldUdpTick heldTick;
         f.sim.sendToPc("USER?");
-        QTRY_COMPARE_WITH_TIMEOUT(f.sim.loginCount(), 2, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(seen.size() >= 3, LoginWaitMs);
         QCOMPARE(seen.mid(0, 3), QStringList({FrmUDP::User, FrmUDP::Password, FrmUDP::Connected}));
+        QCOMPARE(f.sim.loginCount(), 2);
     }
 
     void aliveConnectsWithoutLogin()
@@ -462,9 +479,9 @@ private slots:
         slowTimer();
         f.sim.setCredentials(SimUser, QStringLiteral("not the stored one"));
         FrmUDP::load();
-        QTRY_COMPARE_WITH_TIMEOUT(FrmUDP::instance()->statut(), FrmUDP::Password, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(FrmUDP::instance()->statut(), FrmUDP::Password, StallProofMs);
         f.sim.sendToPc("ALIVE");
-        QTRY_COMPARE_WITH_TIMEOUT(FrmUDP::instance()->statut(), FrmUDP::Connected, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(FrmUDP::instance()->statut(), FrmUDP::Connected, StallProofMs);
         QCOMPARE(f.sim.loginCount(), 0);
     }
 
@@ -500,7 +517,7 @@ private slots:
         // for no answer): once its datagram is handled, the intruder's,
         // queued before it, was read too.
         f.sim.sendToPc("ALIVE");
-        QTRY_VERIFY_WITH_TIMEOUT(!handled.isEmpty(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!handled.isEmpty(), StallProofMs);
         QCOMPARE(handled.size(), 1);
         QVERIFY(FrmUDP::instance());
         QCOMPARE(link->statut(), FrmUDP::Connected);
@@ -520,7 +537,7 @@ private slots:
         QSignalSpy handled(link, &FrmUDP::datagramHandled);
         f.sim.sendToPc(QByteArray(300, 'x'));
         f.sim.sendToPc("USER?");
-        QTRY_COMPARE_WITH_TIMEOUT(handled.size(), 2, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(handled.size(), 2, StallProofMs);
         QCOMPARE(link->statut(), FrmUDP::Connected);
     }
 
@@ -530,10 +547,10 @@ private slots:
         slowTimer();
         f.sim.setCredentials(SimUser, QStringLiteral("not the stored one")); // never logs in itself
         QVERIFY(FrmUDP::load());
-        QTRY_COMPARE_WITH_TIMEOUT(FrmUDP::instance()->statut(), FrmUDP::Password, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(FrmUDP::instance()->statut(), FrmUDP::Password, StallProofMs);
         QVERIFY(SecuriteIPActive);
         f.sim.sendToPc(QByteArray("CONNECTED") + QByteArray(100, '\x11'));
-        QTRY_VERIFY_WITH_TIMEOUT(!FrmUDP::instance(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!FrmUDP::instance(), StallProofMs);
         QVERIFY(ErreurIP);
         QCOMPARE(f.prompter.messages.size(), 1);
         QCOMPARE(f.prompter.messages.first().title, QStringLiteral("Sebrin"));
@@ -552,7 +569,7 @@ private slots:
         QCOMPARE(SecuriteIP::scrambler().tables().session, first);
         const QByteArray second(128, '\x42');
         f.sim.sendToPc(QByteArray("CONNECTED") + second + QByteArray("ignored tail"));
-        QTRY_COMPARE_WITH_TIMEOUT(SecuriteIP::scrambler().tables().session, second, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(SecuriteIP::scrambler().tables().session, second, StallProofMs);
         // The next load starts again from the stored table.
         FrmUDP::unload();
         slowTimer();
@@ -575,21 +592,21 @@ private slots:
         } else {
             f.sim.setCredentials(SimUser, QStringLiteral("wrong"));
             FrmUDP::load();
-            QTRY_COMPARE_WITH_TIMEOUT(FrmUDP::instance()->statut(), FrmUDP::Password, 2000);
+            QTRY_COMPARE_WITH_TIMEOUT(FrmUDP::instance()->statut(), FrmUDP::Password, StallProofMs);
         }
         f.sim.clearReceived();
         FrmUDP::unload();
         QVERIFY(!FrmUDP::instance());
         QCOMPARE(Variables::TypeCom, LinkKind::Usb);
         if (connected) {
-            QTRY_COMPARE_WITH_TIMEOUT(f.sim.receivedCount("DISCONNECT"), 1, 2000);
+            QTRY_COMPARE_WITH_TIMEOUT(f.sim.receivedCount("DISCONNECT"), 1, StallProofMs);
             QVERIFY(!f.sim.isConnected());
         } else {
             // A datagram sent after the unload reaches the interface after
             // anything the unload sent.
             QUdpSocket probe;
             probe.writeDatagram(QByteArrayLiteral("CONNECT"), QHostAddress::LocalHost, f.sim.port());
-            QTRY_COMPARE_WITH_TIMEOUT(f.sim.receivedCount("CONNECT"), 1, 2000);
+            QTRY_COMPARE_WITH_TIMEOUT(f.sim.receivedCount("CONNECT"), 1, StallProofMs);
             QCOMPARE(f.sim.receivedCount("DISCONNECT"), 0);
         }
     }

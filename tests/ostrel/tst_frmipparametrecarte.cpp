@@ -358,7 +358,7 @@ private slots:
         std::unique_ptr<SimTorvikProgram> program;
         if (mode == QLatin1String("Torvik")) {
             f->setEnvironment(mode);
-            torvik = std::make_unique<SimTorvik>(f->bus, 30, 250);
+            torvik = std::make_unique<SimTorvik>(f->bus, 30, CommFixture::TorvikListenMs);
             program = std::make_unique<SimTorvikProgram>(f->bus);
         }
         Variables::TypeCom = LinkKind::Usb;
@@ -584,13 +584,14 @@ private slots:
         const SimOstrelSettings s = SimOstrelSettings::decode(ostrel->state());
         udp->setCredentials(s.user, s.password); // the module applies its new block
 
+        const HeldUdpTick heldTick;
         w->CmdOk->click();
         QTRY_VERIFY(!FrmIPParametreCarte::instance());
         QCOMPARE(column("IP_UserName").toString(), User);
         QCOMPARE(column("ip_port").toString(), QString::number(udp->port()));
         QCOMPARE(column("DDNS_Pwd").toString(), DdnsPassword);
         QCOMPARE(column("DDNS_SiteName").toString(), QStringLiteral("maison.example.org"));
-        QVERIFY(waitForUdpLogin());
+        QVERIFY(waitForUdpLogin(LoginWaitMs));
         QCOMPARE(Variables::TypeCom, LinkKind::Ip);
         QCOMPARE(udp->loginCount(), 1);
     }
@@ -604,8 +605,7 @@ private slots:
         udp->setCredentials(QStringLiteral("ancien"), QStringLiteral("ancien-mdp"));
         setRow("[IP_Address] = '127.0.0.1', [ip_port] = ?, [IP_UserName] = 'ancien', [IP_Password] = 'ancien-mdp'",
                {QString::number(udp->port())});
-        FrmUDP::load();
-        QVERIFY(waitForUdpLogin());
+        QVERIFY(connectUdpLink());
         udp->clearReceived();
 
         FrmIPParametreCarte *w = open();
@@ -622,8 +622,9 @@ private slots:
         w->CmdOk->click();
         QTRY_VERIFY(!FrmIPParametreCarte::instance());
         QVERIFY(FrmUDP::instance()->MiseAJourParametre);
+        const HeldUdpTick heldTick;
         FrmUDP::instance()->ReconnectUDP();
-        QVERIFY(waitForUdpLogin());
+        QVERIFY(waitForUdpLogin(LoginWaitMs));
         QCOMPARE(udp->loginCount(), 2);
     }
 
@@ -635,8 +636,7 @@ private slots:
         udp->setCredentials(User, Password);
         setRow("[IP_Address] = '127.0.0.1', [ip_port] = ?, [IP_UserName] = ?, [IP_Password] = ?",
                {QString::number(udp->port()), User, Password});
-        FrmUDP::load();
-        QVERIFY(waitForUdpLogin());
+        QVERIFY(connectUdpLink());
         FrmIPParametreCarte *w = open();
         w->TxtPort1->clear();
         w->CmdOk->click();

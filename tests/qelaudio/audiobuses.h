@@ -7,6 +7,7 @@
 #include "audiofixture.h"
 #include "scriptedprompter.h"
 #include "serialsimfixture.h"
+#include "simdecidedwaitserial.h"
 #include "simsender.h"
 
 #include <memory>
@@ -27,13 +28,16 @@ struct SimAudioBus
     }
 };
 
-// A bus without a polling controller; silent modules cost a short wait.
+// A bus without a polling controller. The transport waits as long as a
+// loaded machine needs for an answer the bus decided to send, and hardly at
+// all after a frame that no module answers.
 struct SerialAudioBus
 {
     TestEnvironment env;
     ScriptedPrompter prompter;
     SerialSimFixture sim{0};
     std::unique_ptr<SimQelAudio> audio;
+    std::unique_ptr<SimDecidedWaitSerial> carrier;
     QString file;
 
     bool start()
@@ -45,9 +49,16 @@ struct SerialAudioBus
         audio = std::make_unique<SimQelAudio>(sim.bus);
         if (!sim.load())
             return false;
-        SerialSimFixture::useShortWaits();
+        carrier = std::make_unique<SimDecidedWaitSerial>(sim.comm(), sim.bus);
+        Link::registerCarrier(LinkKind::Usb, carrier.get());
         file = AudioFixture::createCustomerFile(env);
         return !file.isEmpty();
     }
-    ~SerialAudioBus() { audio.reset(); }
+    ~SerialAudioBus()
+    {
+        if (carrier)
+            Link::registerCarrier(LinkKind::Usb, TorvikFComRS485::instance() ? &sim.comm() : nullptr);
+        carrier.reset();
+        audio.reset();
+    }
 };

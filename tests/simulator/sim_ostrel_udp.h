@@ -37,6 +37,7 @@ public:
     void setCredentials(const QString &user, const QString &password);
     void setAcceptsPlain(bool accepts) { m_acceptsPlain = accepts; }
     void setAcceptsScrambled(bool accepts) { m_acceptsScrambled = accepts; }
+    bool acceptsScrambled() const { return m_acceptsScrambled; }
     // The key it shares with the program (the program's defaults unless set).
     void setTables(const SecuriteIP::Tables &tables);
     // The session table of the next scrambled login (random otherwise).

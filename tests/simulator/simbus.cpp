@@ -121,6 +121,12 @@ bool SimBus::readSilenceForLine()
     return m_silent;
 }
 
+bool SimBus::isSilent() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_silent;
+}
+
 bool SimBus::silenceObserved() const
 {
     std::lock_guard lock(m_mutex);
@@ -146,8 +152,85 @@ void SimBus::decided(bool answered)
     {
         std::lock_guard lock(m_mutex);
         m_decisions.append(answered);
+        m_decidedAnswers.append(SimOutgoing());
     }
     m_decision.notify_all();
+}
+
+void SimBus::decided(const SimOutgoing &answer)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_decisions.append(!answer.isEmpty());
+        m_decidedAnswers.append(answer);
+    }
+    m_decision.notify_all();
+}
+
+SimOutgoing SimBus::decidedAnswer(int n) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_decidedAnswers.value(n);
+}
+
+void SimBus::setAnswersHeld(bool held)
+{
+    std::lock_guard lock(m_mutex);
+    m_answersHeld = held;
+}
+
+bool SimBus::answersHeld() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_answersHeld;
+}
+
+void SimBus::releaseHeldPiece()
+{
+    std::function<void()> wake;
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_heldReleased;
+        wake = m_endpointWake;
+    }
+    if (wake)
+        wake();
+}
+
+int SimBus::heldPiecesReleased() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_heldReleased;
+}
+
+bool SimBus::waitForReleasedPiecesSent(int timeoutMs) const
+{
+    std::unique_lock lock(m_mutex);
+    return m_decision.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_heldSent >= m_heldReleased; });
+}
+
+bool SimBus::takeReleasedPiece()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_heldTaken >= m_heldReleased)
+        return false;
+    ++m_heldTaken;
+    return true;
+}
+
+void SimBus::releasedPieceSent()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_heldSent;
+    }
+    m_decision.notify_all();
+}
+
+void SimBus::setEndpointWake(std::function<void()> wake)
+{
+    std::lock_guard lock(m_mutex);
+    m_endpointWake = std::move(wake);
 }
 
 void SimBus::sendSpontaneous(const SimFrame &frame)

@@ -127,6 +127,7 @@ public:
     // can still go out: silenceObserved() tells a test so.
     bool readSilenceForLine();
     bool silenceObserved() const;
+    bool isSilent() const;
 
     // --- What the PC may expect ---
     // Every whole frame of the PC on the serial line is decided once, when
@@ -139,6 +140,22 @@ public:
     // Whether frame number after + 1 is answered; nothing when no decision
     // came within timeoutMs.
     std::optional<bool> waitForDecision(int after, int timeoutMs) const;
+    // The answer decided for frame number n + 1, its pieces with their
+    // delays (empty when unanswered).
+    SimOutgoing decidedAnswer(int n) const;
+
+    // --- Answers on a clock the test controls ---
+    // Held answers leave only when the test releases them, piece by piece,
+    // not after their delays on the endpoint's real-time clock: the test
+    // reads each piece's delay in decidedAnswer() and releases it when its
+    // own clock says the device would send it. Polls and spontaneous
+    // traffic keep the real-time clock; a held answer keeps the bus busy.
+    void setAnswersHeld(bool held);
+    bool answersHeld() const;
+    void releaseHeldPiece();
+    int heldPiecesReleased() const;
+    // Whether every released piece is on the wire, waiting up to timeoutMs.
+    bool waitForReleasedPiecesSent(int timeoutMs) const;
 
     // --- Spontaneous traffic (button reports ...) ---
     void sendSpontaneous(const SimFrame &frame);
@@ -165,6 +182,13 @@ public:
     QList<QByteArray> takeSpontaneous();
     void record(SimRecord::Direction direction, double atMs, const QByteArray &bytes, bool accepted = true);
     void decided(bool answered);
+    void decided(const SimOutgoing &answer);
+    // Held answers: whether a released piece may go out now (it is then
+    // counted as taken), and that a taken piece is on the wire.
+    bool takeReleasedPiece();
+    void releasedPieceSent();
+    // Called when a piece is released, to wake the endpoint's loop.
+    void setEndpointWake(std::function<void()> wake);
 
 private:
     SimOutgoing applyFault(const SimFrame &reply);
@@ -182,5 +206,11 @@ private:
     bool m_silent = false;
     bool m_silenceObserved = false;
     QList<bool> m_decisions;
+    QList<SimOutgoing> m_decidedAnswers;
     mutable std::condition_variable_any m_decision;
+    bool m_answersHeld = false;
+    int m_heldReleased = 0;
+    int m_heldTaken = 0;
+    int m_heldSent = 0;
+    std::function<void()> m_endpointWake;
 };

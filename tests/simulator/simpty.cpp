@@ -84,6 +84,7 @@ bool SimPty::start(QString *error)
     fcntl(m_wake[0], F_SETFL, O_NONBLOCK);
     m_startNs = monotonicNs();
     m_stop = false;
+    m_bus.setEndpointWake([this] { wake(); });
     m_thread = std::thread([this] { run(); });
     return true;
 }
@@ -102,6 +103,7 @@ void SimPty::stop()
     wake();
     if (m_thread.joinable())
         m_thread.join();
+    m_bus.setEndpointWake({});
     for (int *fd : {&m_master, &m_slaveKeeper, &m_wake[0], &m_wake[1]}) {
         if (*fd >= 0)
             ::close(*fd);
@@ -113,6 +115,11 @@ void SimPty::hangUp()
 {
     m_hangUp = true;
     wake();
+    // Returns once the line is down, however long this thread waits for
+    // the simulator's to run.
+    const qint64 giveUpNs = monotonicNs() + 20'000'000'000LL;
+    while (m_thread.joinable() && !m_lineDown && monotonicNs() < giveUpNs)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void SimPty::run()
@@ -125,6 +132,7 @@ void SimPty::run()
     {
         qint64 dueNs;
         QByteArray bytes;
+        bool held = false; // leaves when the test releases it, not at dueNs
     };
     std::deque<Pending> out;
     QByteArray rx;
@@ -163,6 +171,10 @@ void SimPty::run()
         m_bus.record(Direction::ToPc, (t - m_startNs) / 1e6, bytes);
         return std::max(end, monotonicNs());
     };
+    auto bytesWaiting = [&] {
+        pollfd fd{m_master, POLLIN, 0};
+        return m_master >= 0 && ::poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN);
+    };
     qint64 lastRxNs = 0;
     constexpr qint64 StaleRxNs = 100'000'000; // a controller drops a frame that stops half-way
 
@@ -172,9 +184,13 @@ void SimPty::run()
             m_master = -1;
             ::close(m_slaveKeeper);
             m_slaveKeeper = -1;
+            m_lineDown = true;
         }
         const qint64 now = monotonicNs();
-        if (!rx.isEmpty() && now - lastRxNs > StaleRxNs) {
+        // A frame is stale when nothing more of it came for a while; bytes
+        // that are already waiting were only not read yet (this thread was
+        // not running), and are read first.
+        if (!rx.isEmpty() && now - lastRxNs > StaleRxNs && !bytesWaiting()) {
             m_bus.record(Direction::FromPc, (rxStartNs - m_startNs) / 1e6, rx, false);
             rx.clear();
         }
@@ -183,10 +199,12 @@ void SimPty::run()
 
         if (m_master >= 0) {
             // 1. Answers that are due.
-            if (!out.empty() && out.front().dueNs <= now) {
+            if (!out.empty() && (out.front().held ? m_bus.takeReleasedPiece() : out.front().dueNs <= now)) {
                 Pending p = out.front();
                 out.pop_front();
                 const qint64 end = sendPaced(p.bytes);
+                if (p.held)
+                    m_bus.releasedPieceSent();
                 if (out.empty()) {
                     poll = Poll::Idle;
                     nextPollNs = end + qint64(m_bus.pollPeriodMs()) * 1'000'000;
@@ -220,7 +238,7 @@ void SimPty::run()
         // After a hang-up nothing timed is left to send.
         qint64 wakeAt = now + 200'000'000;
         if (m_master >= 0) {
-            if (!out.empty())
+            if (!out.empty() && !out.front().held)
                 wakeAt = std::min(wakeAt, out.front().dueNs);
             // A poll that is due but held back (the bus is silent, or the PC
             // is half-way through a frame) waits for the bytes or for the
@@ -281,11 +299,12 @@ void SimPty::run()
                 continue;
             }
             const SimOutgoing answer = m_bus.answer(*frame);
-            m_bus.decided(!answer.isEmpty());
+            m_bus.decided(answer);
+            const bool held = m_bus.answersHeld();
             qint64 due = through;
             for (const SimOutgoing::Piece &piece : answer.pieces) {
                 due += qint64(piece.delayMs) * 1'000'000;
-                out.push_back({due, piece.bytes});
+                out.push_back({due, piece.bytes, held});
                 due += qint64(piece.bytes.size()) * byteNs;
             }
             if (toPoller || !out.empty())

@@ -29,7 +29,7 @@ public:
     QString devicePath() const { return m_slavePath; }
 
     // The adapter is pulled out: the master side closes, reads on the
-    // program's side fail from now on.
+    // program's side fail from now on (once this returns).
     void hangUp();
 
     // Milliseconds since start, on the clock the records use.
@@ -48,5 +48,6 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_hangUp{false};
+    std::atomic<bool> m_lineDown{false};
     qint64 m_startNs = 0;
 };

@@ -1,6 +1,8 @@
 #include "app/forms/deferredextensioniconstyle.h"
 #include "app/forms/mdiprincipale.h"
 #include "app/forms/quarnelapplication.h"
+#include "app/forms/startupdefaultanswers.h"
+#include "app/forms/startupsequence.h"
 #include "app/startupheap.h"
 #include "common/forms/widgetprompter.h"
 #include "common/programfolder.h"
@@ -36,6 +38,11 @@ int main(int argc, char *argv[])
     WidgetPrompter prompter;
     Prompter::setInstance(&prompter);
 
+    const bool smokeRun = quitAfterStart(QApplication::arguments());
+    // Nobody answers a smoke run's first-start questions.
+    if (smokeRun)
+        StartupSequence::setDialogRunner(StartupDefaultAnswers::answer);
+
     auto *window = new MDIPrincipale;
     window->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(window, &MDIPrincipale::programEnded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
@@ -47,7 +54,7 @@ int main(int argc, char *argv[])
     // made it, but still shown.
     if (!window->isVisible())
         window->showMaximized();
-    if (quitAfterStart(QApplication::arguments()))
+    if (smokeRun)
         QTimer::singleShot(0, window, &MDIPrincipale::MnuQuitter_Click);
     return app.exec();
 }
