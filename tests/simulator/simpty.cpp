@@ -115,6 +115,10 @@ void SimPty::hangUp()
 {
     m_hangUp = true;
     wake();
+    // Asked by a handler of the bus, on the line's own thread: the line goes
+    // down once the handler has returned.
+    if (std::this_thread::get_id() == m_thread.get_id())
+        return;
     // Returns once the line is down, however long this thread waits for
     // the simulator's to run.
     const qint64 giveUpNs = monotonicNs() + 20'000'000'000LL;

@@ -29,7 +29,8 @@ public:
     QString devicePath() const { return m_slavePath; }
 
     // The adapter is pulled out: the master side closes, reads on the
-    // program's side fail from now on (once this returns).
+    // program's side fail from now on (once this returns; asked by a
+    // handler of the bus, once the handler has returned).
     void hangUp();
 
     // Milliseconds since start, on the clock the records use.
