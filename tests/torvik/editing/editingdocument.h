@@ -16,6 +16,12 @@
 #include <QtTest>
 #include <memory>
 
+// Keys of the nodes the editing tests use most.
+inline const QString Terminal2 = QStringLiteral("N004-000-002-000");
+inline const QString Terminal3 = QStringLiteral("N004-000-003-000");
+inline const QString Terminal5 = QStringLiteral("N004-000-005-000");
+inline const QString ButtonsRoot = QStringLiteral("N000-002");
+
 // What the editing tests do to a tree, whoever shows it.
 class EditingScene
 {

@@ -15,10 +15,6 @@ using E = ContextMenuEntry;
 using Node = StructureTree::Node;
 
 namespace {
-const QString Terminal2 = QStringLiteral("N004-000-002-000");
-const QString Terminal3 = QStringLiteral("N004-000-003-000");
-const QString Terminal5 = QStringLiteral("N004-000-005-000");
-const QString ButtonsRoot = QStringLiteral("N000-002");
 const QString TempoOn3 = QStringLiteral("N015-000-003-000-001");
 const QString ConditionOn5 = QStringLiteral("N016-000-005-000-001-000-000-001");
 

@@ -6,10 +6,6 @@
 
 using E = ContextMenuEntry;
 
-namespace {
-const QString Terminal5 = QStringLiteral("N004-000-005-000");
-} // namespace
-
 class TestEditorsInStructure : public QObject
 {
     Q_OBJECT

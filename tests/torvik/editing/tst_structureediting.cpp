@@ -13,13 +13,6 @@
 using E = ContextMenuEntry;
 using Node = StructureTree::Node;
 
-namespace {
-const QString Terminal2 = QStringLiteral("N004-000-002-000");
-const QString Terminal3 = QStringLiteral("N004-000-003-000");
-const QString Terminal5 = QStringLiteral("N004-000-005-000");
-const QString ButtonsRoot = QStringLiteral("N000-002");
-} // namespace
-
 class TestStructureEditing : public QObject
 {
     Q_OBJECT

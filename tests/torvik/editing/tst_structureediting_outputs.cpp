@@ -12,7 +12,6 @@ using Node = StructureTree::Node;
 
 namespace {
 
-const QString Terminal5 = QStringLiteral("N004-000-005-000");
 
 // 64 characters with the given relays ("module.relay") switched on.
 QString selection(const QStringList &relays)

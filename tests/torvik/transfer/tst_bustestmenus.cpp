@@ -36,6 +36,15 @@ struct Scene
     MDIPrincipale w;
     SerialSimFixture sim;
     SimTorvikProgram program{sim.bus};
+
+    // The serial host on the simulated bus, the interface in French.
+    bool start()
+    {
+        if (!sim.started || !sim.load())
+            return false;
+        Variables::Langue = 1;
+        return true;
+    }
 };
 
 } // namespace
@@ -50,9 +59,7 @@ private slots:
     void testsOpenOnceTheGateIsTaken()
     {
         Scene s;
-        QVERIFY(s.sim.started);
-        QVERIFY(s.sim.load());
-        Variables::Langue = 1;
+        QVERIFY(s.start());
         MDIPrincipale &w = s.w;
         SerialSimFixture &sim = s.sim;
         ScriptedPrompter &prompter = s.prompter;
@@ -75,9 +82,7 @@ private slots:
     void scanWindowClosedAfterAnotherTakeLeavesTheGate()
     {
         Scene s;
-        QVERIFY(s.sim.started);
-        QVERIFY(s.sim.load());
-        Variables::Langue = 1;
+        QVERIFY(s.start());
         MDIPrincipale &w = s.w;
         SerialSimFixture &sim = s.sim;
         ScriptedPrompter &prompter = s.prompter;
@@ -111,9 +116,7 @@ private slots:
     {
         QFETCH(QString, menu);
         Scene b;
-        QVERIFY(b.sim.started);
-        QVERIFY(b.sim.load());
-        Variables::Langue = 1;
+        QVERIFY(b.start());
         MDIPrincipale &w = b.w;
         w.show();
         w.menu(menu)->trigger();
