@@ -4,9 +4,10 @@
 
 namespace {
 
-constexpr std::array<CommandKind, 6> EveryKind{CommandKind::Telerupteur1Relais,     CommandKind::Tempo,
-                                               CommandKind::EteindGroupe,           CommandKind::TelerupteurMultiRelais,
-                                               CommandKind::RetourClavier,          CommandKind::ActiveCondition};
+// The kinds a stored word may name.
+constexpr std::array<CommandKind, 6> EveryKind{CommandKind::Telerupteur1Relais, CommandKind::Tempo,
+                                               CommandKind::EteindGroupe,       CommandKind::TelerupteurMultiRelais,
+                                               CommandKind::RetourClavier,      CommandKind::ActiveCondition};
 
 } // namespace
 
