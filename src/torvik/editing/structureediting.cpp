@@ -505,7 +505,7 @@ void StructureEditing::createCommand(const QString &inputKey, int a, int g, Type
         if (used >= ordinal)
             ordinal = used + 1;
     }
-    const QString kind = record.Remarques;
+    const std::optional<CommandKind> kind = record.Remarques.kind();
     QString key = NodeKey::command(record.Fonction, inputKey, ordinal);
     const NodeAppearance::Look look =
         NodeAppearance::command(kind, a, g, record.Nom, [this](int n) { return messageText(n); });
@@ -540,7 +540,7 @@ void StructureEditing::changeCommandKind(const QString &commandKey, int a, int g
     SupprimerNoeudEnfant(commandKey, true, true, nullptr);
     m_commandsWithoutSteps.remove(commandKey);
 
-    const QString kind = record.Remarques;
+    const std::optional<CommandKind> kind = record.Remarques.kind();
     QString newKey = QLatin1Char('N') + NodeKey::field(record.Fonction) + commandKey.mid(4, 16);
     if (NodeAppearance::hasOutputs(kind)) {
         m_commandsWithoutSteps.insert(newKey, record);
@@ -577,7 +577,7 @@ void StructureEditing::changeCommandParameters(const QString &commandKey, int a,
                                                const TypeCommandeEnCours &record)
 {
     Node node = m_tree.node(commandKey);
-    const QString kind = record.Remarques;
+    const std::optional<CommandKind> kind = record.Remarques.kind();
     if (kind == CommandKind::TelerupteurMultiRelais || kind == CommandKind::ActiveCondition
         || kind == CommandKind::EteindGroupe || kind == CommandKind::RetourClavier) {
         // A RetourClavier shows the keypad text its steps now hold.
@@ -887,7 +887,7 @@ void StructureEditing::RetourSortie(const RelaySelectionResult &handback)
         }
         if (conditionPresente && m_tree.childCount(command) == 1)
             m_tree.remove(m_tree.firstChild(command));
-        if (NodeAppearance::hasOutputs(record.Remarques))
+        if (NodeAppearance::hasOutputs(record.Remarques.kind()))
             m_commandsWithoutSteps.insert(handback.P_CleNoeud, record);
     });
 }

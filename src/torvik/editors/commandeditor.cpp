@@ -25,15 +25,15 @@ ErrorTrap::Where trap(const QString &routine)
     return {ErrorTrap::Style::Plain, ModuleName, routine};
 }
 
-QString pictureRoutine(Kind kind)
+QString pictureRoutine(CommandKind kind)
 {
     switch (kind) {
-    case Kind::Telerupteur1Relais: return QStringLiteral("ImgTelerupteur1Relais_Click");
-    case Kind::Tempo: return QStringLiteral("ImgTempo_Click");
-    case Kind::EteindGroupe: return QStringLiteral("ImgEteindreGroupe_Click");
-    case Kind::TelerupteurMultiRelais: return QStringLiteral("ImgTelerupteurMultiRelais_Click");
-    case Kind::RetourClavier: return QStringLiteral("ImgRetourClavier_Click");
-    case Kind::ActiveCondition: return QStringLiteral("ImgActiveCondition_Click");
+    case CommandKind::Telerupteur1Relais: return QStringLiteral("ImgTelerupteur1Relais_Click");
+    case CommandKind::Tempo: return QStringLiteral("ImgTempo_Click");
+    case CommandKind::EteindGroupe: return QStringLiteral("ImgEteindreGroupe_Click");
+    case CommandKind::TelerupteurMultiRelais: return QStringLiteral("ImgTelerupteurMultiRelais_Click");
+    case CommandKind::RetourClavier: return QStringLiteral("ImgRetourClavier_Click");
+    case CommandKind::ActiveCondition: return QStringLiteral("ImgActiveCondition_Click");
     }
     return QString();
 }
@@ -120,7 +120,7 @@ void CommandEditor::open(const CommandEditorInput &input)
     m_owners.clear();
     if (input.Fonction == CommandEditorMode::Creation) {
         ModeFonction = modeWord(CommandEditorMode::Creation);
-        m_command.Remarques = QStringLiteral("Rien");
+        m_command.Remarques = CommandKindWord::notChosen();
     } else {
         m_opening = CommandEditorMode::Modification;
         ModeFonction = modeWord(CommandEditorMode::Modification);
@@ -189,7 +189,7 @@ void CommandEditor::InitialiseAffichage()
             chooseEntry(EditorList::GroupeTelerupteur, shown.groupeTelerupteur);
         DureeAction = shown.duree;
 
-        for (Kind kind : AllKinds) {
+        for (CommandKind kind : AllKinds) {
             const bool offered = Kinds::offeredFor(kind, record.ZoneType);
             m_kindEnabled[index(kind)] = offered;
             m_notAvailable[index(kind)] = !offered;
@@ -201,21 +201,22 @@ void CommandEditor::InitialiseAffichage()
             m_tempoText = QStringLiteral("0");
             chooseEntry(EditorList::Condition, 0);
         } else if (PasAssocie.isEmpty() && record.Remarques.isEmpty()) {
-            record.Remarques = QStringLiteral("Rien");
-            applyKindState(Kind::Telerupteur1Relais);
+            record.Remarques = CommandKindWord::notChosen();
+            applyKindState(CommandKind::Telerupteur1Relais);
             m_tempoText = QStringLiteral("0");
-        } else if (const std::optional<Kind> kind = Kinds::fromWord(record.Remarques)) {
+        } else if (const std::optional<CommandKind> kind = record.Remarques.kind()) {
             applyKindState(*kind);
-            const bool showsDuration = *kind != Kind::Telerupteur1Relais && *kind != Kind::TelerupteurMultiRelais;
+            const bool showsDuration =
+                *kind != CommandKind::Telerupteur1Relais && *kind != CommandKind::TelerupteurMultiRelais;
             m_tempoText = showsDuration ? QString::number(DureeAction) : QStringLiteral("0");
-            if (*kind == Kind::RetourClavier)
+            if (*kind == CommandKind::RetourClavier)
                 m_retourText = record.Nom.left(NameLength);
         }
         TypeCommandeChargee = record.Remarques;
     });
 }
 
-void CommandEditor::applyKindState(Kind kind)
+void CommandEditor::applyKindState(CommandKind kind)
 {
     m_kind = kind;
     m_tempoEnabled = Kinds::uses(kind, EditorControl::TxtTempo);
@@ -225,7 +226,7 @@ void CommandEditor::applyKindState(Kind kind)
     m_groupEditor = Kinds::groupEditor(kind);
 }
 
-void CommandEditor::clickKind(Kind kind)
+void CommandEditor::clickKind(CommandKind kind)
 {
     if (!kindEnabled(kind))
         return;
@@ -238,11 +239,11 @@ void CommandEditor::clickKind(Kind kind)
         requestFocus(Kinds::focusAfterSelection(kind));
         // The condition list keeps its choice for the kinds that use it and,
         // disabled, for a switch-off group; the other lists keep only their own.
-        if (kind == Kind::RetourClavier || kind == Kind::ActiveCondition)
+        if (kind == CommandKind::RetourClavier || kind == CommandKind::ActiveCondition)
             chooseEntry(EditorList::Condition, 0);
         chooseEntry(EditorList::GroupeExtinction, 0);
         chooseEntry(EditorList::ConditionChoix, 0);
-        if (kind != Kind::TelerupteurMultiRelais)
+        if (kind != CommandKind::TelerupteurMultiRelais)
             chooseEntry(EditorList::GroupeTelerupteur, 0);
         IndexGroupeEnCours = 0;
         m_indexList.reset();
@@ -364,15 +365,15 @@ bool CommandEditor::TestDeSortie()
             result = false;
             requestFocus(control);
         };
-        if (m_kind == Kind::Tempo && (m_tempoText == QLatin1String("0") || m_tempoText.isEmpty()))
+        if (m_kind == CommandKind::Tempo && (m_tempoText == QLatin1String("0") || m_tempoText.isEmpty()))
             fails(EditorControl::TxtTempo);
-        if (m_kind == Kind::TelerupteurMultiRelais && list(EditorList::GroupeTelerupteur).selected <= 0)
+        if (m_kind == CommandKind::TelerupteurMultiRelais && list(EditorList::GroupeTelerupteur).selected <= 0)
             fails(EditorControl::CmbGroupeTelerupteur);
-        if (m_kind == Kind::RetourClavier && m_retourText.isEmpty())
+        if (m_kind == CommandKind::RetourClavier && m_retourText.isEmpty())
             fails(EditorControl::TxtRetourClavier);
-        if (m_kind == Kind::ActiveCondition && list(EditorList::ConditionChoix).selected <= 0)
+        if (m_kind == CommandKind::ActiveCondition && list(EditorList::ConditionChoix).selected <= 0)
             fails(EditorControl::CmbConditionChoix);
-        if (m_kind == Kind::EteindGroupe && list(EditorList::GroupeExtinction).selected <= 0)
+        if (m_kind == CommandKind::EteindGroupe && list(EditorList::GroupeExtinction).selected <= 0)
             fails(EditorControl::CmbGroupeExtinction);
     });
     return result;
@@ -386,7 +387,7 @@ CommandChoice CommandEditor::choice() const
     c.conditionChoix = list(EditorList::ConditionChoix).selectedItemData();
     c.groupeExtinction = list(EditorList::GroupeExtinction).selectedItemData();
     c.groupeTelerupteur = list(EditorList::GroupeTelerupteur).selectedItemData();
-    if (c.kind == Kind::Tempo) {
+    if (c.kind == CommandKind::Tempo) {
         const qint32 seconds = Numbers::toInt32(m_tempoText);
         if (seconds < 0 || seconds > LongestDuration)
             throw AppError::overflow();
@@ -435,7 +436,7 @@ void CommandEditor::store(const CommandChoice &chosen, EditorHandback *handback)
     const int g = chosen.groupeTelerupteur;
     CommandEncoding::encode(chosen, m_command);
 
-    const bool sameKind = m_command.Remarques.compare(TypeCommandeChargee, Qt::CaseInsensitive) == 0;
+    const bool sameKind = m_command.Remarques == TypeCommandeChargee;
     QList<qint16> written;
     {
         DbConnection db(m_path);

@@ -53,9 +53,9 @@ public:
 
     // State of the controls.
     const EditorListState &list(EditorList which) const { return m_lists[index(which)]; }
-    std::optional<Kind> selectedKind() const { return m_kind; } // the shown selection frame
-    bool kindEnabled(Kind kind) const { return m_kindEnabled[index(kind)]; }
-    bool notAvailableShown(Kind kind) const { return m_notAvailable[index(kind)]; }
+    std::optional<CommandKind> selectedKind() const { return m_kind; } // the shown selection frame
+    bool kindEnabled(CommandKind kind) const { return m_kindEnabled[index(kind)]; }
+    bool notAvailableShown(CommandKind kind) const { return m_notAvailable[index(kind)]; }
     const QString &durationText() const { return m_tempoText; }
     bool durationEnabled() const { return m_tempoEnabled; }
     const QString &keypadText() const { return m_retourText; }
@@ -68,7 +68,7 @@ public:
     EditorControl lastFocus() const { return m_lastFocus; }
 
     // The user's actions.
-    void clickKind(Kind kind);                            // a kind picture
+    void clickKind(CommandKind kind);                            // a kind picture
     void chooseEntry(EditorList which, int position);     // a list's click (user or code)
     void focusList(EditorList which);                     // a list gets the focus
     void typeInList(EditorList which, const QString &text); // the list's text changed
@@ -104,7 +104,7 @@ public:
     QString PasAssocie;
     qint32 DureeAction = 0;
     bool ConditionTrouvee = false;
-    QString TypeCommandeChargee;
+    CommandKindWord TypeCommandeChargee;
     CommandSteps::ConditionNames NouveauNomGroupeCondition;
     CommandSteps::RemoteSwitchNames NouveauNomGroupeTelerupteur;
     int IndexGroupeEnCours = 0;
@@ -116,12 +116,12 @@ public:
 
 private:
     static int index(EditorList which) { return int(which); }
-    static int index(Kind kind) { return int(kind); }
+    static int index(CommandKind kind) { return int(kind); }
     EditorListState &mut(EditorList which) { return m_lists[index(which)]; }
 
     void fillLists();
     void InitialiseAffichage();
-    void applyKindState(Kind kind);
+    void applyKindState(CommandKind kind);
     void selectItemData(EditorList which, int itemData);
     bool entryIsCurrentFor(EditorList which) const;
     void requestFocus(EditorControl control);
@@ -135,7 +135,7 @@ private:
     QList<StepOwner> m_owners; // of the listed steps, when they were loaded
     CommandEditorMode m_opening = CommandEditorMode::Creation;
     std::array<EditorListState, ListCount> m_lists;
-    std::optional<Kind> m_kind;
+    std::optional<CommandKind> m_kind;
     std::array<bool, KindCount> m_kindEnabled{true, true, true, true, true, true};
     std::array<bool, KindCount> m_notAvailable{};
     QString m_tempoText;

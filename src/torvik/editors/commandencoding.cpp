@@ -14,28 +14,28 @@ int conditionPart(const CommandChoice &choice)
 
 void encode(const CommandChoice &choice, TypeCommandeEnCours &r)
 {
-    const Kind kind = choice.kind;
-    r.Remarques = Kinds::word(kind);
+    const CommandKind kind = choice.kind;
+    r.Remarques = kind;
     r.Fonction = qint16(Kinds::fonction(kind));
     r.NumCommande = qint16(Kinds::numCommande(kind, r.ZoneType));
     r.Domotique = qint16(Kinds::domotique(kind, r.ZoneType));
-    if (kind == Kind::RetourClavier)
+    if (kind == CommandKind::RetourClavier)
         r.Nom = choice.texte; // Delai is kept
     else
         r.Delai = 0;
-    const qint32 duree = kind == Kind::Tempo ? choice.duree : 0;
+    const qint32 duree = kind == CommandKind::Tempo ? choice.duree : 0;
 
     int flag = 0;
     switch (kind) {
-    case Kind::Telerupteur1Relais:
-    case Kind::TelerupteurMultiRelais:
-    case Kind::Tempo: flag = choice.condition; break;
-    case Kind::ActiveCondition: flag = choice.conditionChoix; break;
-    case Kind::EteindGroupe: flag = choice.groupeExtinction; break;
-    case Kind::RetourClavier: break;
+    case CommandKind::Telerupteur1Relais:
+    case CommandKind::TelerupteurMultiRelais:
+    case CommandKind::Tempo: flag = choice.condition; break;
+    case CommandKind::ActiveCondition: flag = choice.conditionChoix; break;
+    case CommandKind::EteindGroupe: flag = choice.groupeExtinction; break;
+    case CommandKind::RetourClavier: break;
     }
     for (int k = 1; k <= 8; ++k)
-        r.ActivePart[k] = kind == Kind::RetourClavier || k == flag ? 1 : 0;
+        r.ActivePart[k] = kind == CommandKind::RetourClavier || k == flag ? 1 : 0;
 
     const int c = conditionPart(choice);
     const int g = choice.groupeTelerupteur;

@@ -10,7 +10,7 @@
 // data of the entry selected in each list (0 for the none entry).
 struct CommandChoice
 {
-    Kind kind = Kind::Telerupteur1Relais;
+    CommandKind kind = CommandKind::Telerupteur1Relais;
     int condition = 0;         // CmbCondition: 0 or 5..8
     int conditionChoix = 0;    // CmbConditionChoix: 0 or 5..8
     int groupeExtinction = 0;  // CmbGroupeExtinction: 0 or 1..4

@@ -15,114 +15,93 @@ EditorControl controlOf(EditorList list)
 
 namespace Kinds {
 
-QString word(Kind kind)
+int captionNumber(CommandKind kind)
 {
     switch (kind) {
-    case Kind::Telerupteur1Relais: return CommandKind::Telerupteur1Relais;
-    case Kind::Tempo: return CommandKind::Tempo;
-    case Kind::EteindGroupe: return CommandKind::EteindGroupe;
-    case Kind::TelerupteurMultiRelais: return CommandKind::TelerupteurMultiRelais;
-    case Kind::RetourClavier: return CommandKind::RetourClavier;
-    case Kind::ActiveCondition: return CommandKind::ActiveCondition;
-    }
-    return QString();
-}
-
-std::optional<Kind> fromWord(const QString &w)
-{
-    for (Kind kind : AllKinds) {
-        if (word(kind).compare(w, Qt::CaseInsensitive) == 0)
-            return kind;
-    }
-    return std::nullopt;
-}
-
-int captionNumber(Kind kind)
-{
-    switch (kind) {
-    case Kind::Telerupteur1Relais: return 115;
-    case Kind::Tempo: return 116;
-    case Kind::EteindGroupe: return 63;
-    case Kind::TelerupteurMultiRelais: return 152;
-    case Kind::RetourClavier: return 61;
-    case Kind::ActiveCondition: return 62;
+    case CommandKind::Telerupteur1Relais: return 115;
+    case CommandKind::Tempo: return 116;
+    case CommandKind::EteindGroupe: return 63;
+    case CommandKind::TelerupteurMultiRelais: return 152;
+    case CommandKind::RetourClavier: return 61;
+    case CommandKind::ActiveCondition: return 62;
     }
     return 0;
 }
 
-bool offeredFor(Kind kind, int zoneType)
+bool offeredFor(CommandKind kind, int zoneType)
 {
     if (zoneType != StepZone::PushButton)
         return true;
-    return kind == Kind::Tempo || kind == Kind::EteindGroupe || kind == Kind::TelerupteurMultiRelais;
+    return kind == CommandKind::Tempo || kind == CommandKind::EteindGroupe
+           || kind == CommandKind::TelerupteurMultiRelais;
 }
 
-Kind initialKind(int zoneType)
+CommandKind initialKind(int zoneType)
 {
-    return zoneType == StepZone::PushButton ? Kind::Tempo : Kind::Telerupteur1Relais;
+    return zoneType == StepZone::PushButton ? CommandKind::Tempo : CommandKind::Telerupteur1Relais;
 }
 
-bool uses(Kind kind, EditorControl control)
+bool uses(CommandKind kind, EditorControl control)
 {
     switch (kind) {
-    case Kind::Telerupteur1Relais: return control == EditorControl::CmbCondition;
-    case Kind::Tempo: return control == EditorControl::TxtTempo || control == EditorControl::CmbCondition;
-    case Kind::EteindGroupe: return control == EditorControl::CmbGroupeExtinction;
-    case Kind::TelerupteurMultiRelais:
+    case CommandKind::Telerupteur1Relais: return control == EditorControl::CmbCondition;
+    case CommandKind::Tempo: return control == EditorControl::TxtTempo || control == EditorControl::CmbCondition;
+    case CommandKind::EteindGroupe: return control == EditorControl::CmbGroupeExtinction;
+    case CommandKind::TelerupteurMultiRelais:
         return control == EditorControl::CmbGroupeTelerupteur || control == EditorControl::CmbCondition;
-    case Kind::RetourClavier: return control == EditorControl::TxtRetourClavier;
-    case Kind::ActiveCondition: return control == EditorControl::CmbConditionChoix;
+    case CommandKind::RetourClavier: return control == EditorControl::TxtRetourClavier;
+    case CommandKind::ActiveCondition: return control == EditorControl::CmbConditionChoix;
     }
     return false;
 }
 
-GroupEditor groupEditor(Kind kind)
+GroupEditor groupEditor(CommandKind kind)
 {
     switch (kind) {
-    case Kind::EteindGroupe: return GroupEditor::Extinction;
-    case Kind::TelerupteurMultiRelais: return GroupEditor::Telerupteur;
+    case CommandKind::EteindGroupe: return GroupEditor::Extinction;
+    case CommandKind::TelerupteurMultiRelais: return GroupEditor::Telerupteur;
     default: return GroupEditor::None;
     }
 }
 
-EditorControl focusAfterSelection(Kind kind)
+EditorControl focusAfterSelection(CommandKind kind)
 {
     switch (kind) {
-    case Kind::Tempo: return EditorControl::TxtTempo;
-    case Kind::EteindGroupe: return EditorControl::CmbGroupeExtinction;
-    case Kind::RetourClavier: return EditorControl::TxtRetourClavier;
-    case Kind::ActiveCondition: return EditorControl::CmbConditionChoix;
+    case CommandKind::Tempo: return EditorControl::TxtTempo;
+    case CommandKind::EteindGroupe: return EditorControl::CmbGroupeExtinction;
+    case CommandKind::RetourClavier: return EditorControl::TxtRetourClavier;
+    case CommandKind::ActiveCondition: return EditorControl::CmbConditionChoix;
     default: return EditorControl::None;
     }
 }
 
-int fonction(Kind kind)
+int fonction(CommandKind kind)
 {
     switch (kind) {
-    case Kind::RetourClavier: return 8;
-    case Kind::ActiveCondition:
-    case Kind::EteindGroupe: return 16;
+    case CommandKind::RetourClavier: return 8;
+    case CommandKind::ActiveCondition:
+    case CommandKind::EteindGroupe: return 16;
     default: return 15;
     }
 }
 
-int numCommande(Kind kind, int zoneType)
+int numCommande(CommandKind kind, int zoneType)
 {
     const int slot = zoneType == StepZone::VirtualRelay ? 1 : zoneType == StepZone::PushButton ? 2 : 0;
     switch (kind) {
-    case Kind::Telerupteur1Relais: return std::array{1, 2, 1}[slot];
-    case Kind::TelerupteurMultiRelais: return 3;
-    case Kind::Tempo: return std::array{4, 5, 4}[slot];
-    case Kind::RetourClavier: return 6;
-    case Kind::ActiveCondition: return 7;
-    case Kind::EteindGroupe: return std::array{8, 9, 10}[slot];
+    case CommandKind::Telerupteur1Relais: return std::array{1, 2, 1}[slot];
+    case CommandKind::TelerupteurMultiRelais: return 3;
+    case CommandKind::Tempo: return std::array{4, 5, 4}[slot];
+    case CommandKind::RetourClavier: return 6;
+    case CommandKind::ActiveCondition: return 7;
+    case CommandKind::EteindGroupe: return std::array{8, 9, 10}[slot];
     }
     return 0;
 }
 
-int domotique(Kind kind, int zoneType)
+int domotique(CommandKind kind, int zoneType)
 {
-    return kind == Kind::TelerupteurMultiRelais && zoneType == StepZone::VirtualRelay ? 1 : 0;
+    return kind == CommandKind::TelerupteurMultiRelais && zoneType == StepZone::VirtualRelay ? 1 : 0;
 }
 
 } // namespace Kinds

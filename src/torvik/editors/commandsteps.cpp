@@ -59,7 +59,7 @@ void readFirstStep(DbConnection &db, qint16 step, TypeCommandeEnCours &r)
         throw AppError::noCurrentRecord();
     using StepRow::toInt16;
     using StepRow::toInt32;
-    r.Remarques = StepRow::toText(field(q, "Remarques"));
+    r.Remarques = CommandKindWord::fromText(StepRow::toText(field(q, "Remarques")));
     r.Nom = StepRow::toText(field(q, "Nom"));
     r.Fonction = toInt16(field(q, "Fonction"));
     r.Delai = toInt32(field(q, "Delai"));
@@ -89,16 +89,17 @@ QList<qint16> rewriteMainSteps(DbConnection &db, const QList<qint16> &steps, con
                               {step});
         if (!q.next())
             throw AppError::noCurrentRecord();
-        if (!q.value(4).isNull() && q.value(4).toLongLong() == CommandKind::SecondStep)
+        if (!q.value(4).isNull() && q.value(4).toLongLong() == CommandNumber::SecondStep)
             continue;
         QString sql = QStringLiteral(
             "UPDATE [Boucles] SET Remarques = ?, Nom = ?, Fonction = ?, Delai = ?, Domotique = ?, JourSireneExt = ?, "
             "JourFlash = ?, JourSireneInt = ?, NuitSireneExt = ?, NuitFlash = ?, NuitSireneInt = ?, "
             "JourSortieDuree = ?, NuitSortieDuree = ?, ActivePart1 = ?, ActivePart2 = ?, ActivePart3 = ?, "
             "ActivePart4 = ?, ActivePart5 = ?, ActivePart6 = ?, ActivePart7 = ?, ActivePart8 = ?, Twr = 1");
-        QVariantList values{r.Remarques,     r.Nom,           r.Fonction,  r.Delai,         r.Domotique,
-                            r.JourSireneExt, r.JourFlash,     r.JourSireneInt, r.NuitSireneExt, r.NuitFlash,
-                            r.NuitSireneInt, r.JourSortieDuree, r.NuitSortieDuree};
+        QVariantList values{r.Remarques.text(), r.Nom,           r.Fonction,      r.Delai,
+                            r.Domotique,        r.JourSireneExt, r.JourFlash,     r.JourSireneInt,
+                            r.NuitSireneExt,    r.NuitFlash,     r.NuitSireneInt, r.JourSortieDuree,
+                            r.NuitSortieDuree};
         for (int k = 1; k <= 8; ++k)
             values << r.ActivePart[k];
         if (swapOutputs) {

@@ -38,32 +38,30 @@ QString joined(const QString &head, const QString &tail)
 
 } // namespace
 
-bool hasOutputs(const QString &kindWord)
+bool hasOutputs(std::optional<CommandKind> kind)
 {
-    return kindWord == CommandKind::Telerupteur1Relais || kindWord == CommandKind::Tempo;
+    return kind == CommandKind::Telerupteur1Relais || kind == CommandKind::Tempo;
 }
 
-bool showsConditionNode(const QString &kindWord, int a)
+bool showsConditionNode(std::optional<CommandKind> kind, int a)
 {
     return a >= 5
-           && (hasOutputs(kindWord) || kindWord == CommandKind::TelerupteurMultiRelais
-               || kindWord == CommandKind::EteindGroupe);
+           && (hasOutputs(kind) || kind == CommandKind::TelerupteurMultiRelais || kind == CommandKind::EteindGroupe);
 }
 
-Look command(const QString &kindWord, int a, int g, const QString &nom, const MessageText &text)
+Look command(std::optional<CommandKind> kind, int a, int g, const QString &nom, const MessageText &text)
 {
-    if (kindWord == CommandKind::Telerupteur1Relais)
-        return {text(115), Img::Telerupteur1Relais};
-    if (kindWord == CommandKind::Tempo)
-        return {text(116), Img::Tempo};
-    if (kindWord == CommandKind::TelerupteurMultiRelais)
+    if (!kind)
+        return {};
+    switch (*kind) {
+    case CommandKind::Telerupteur1Relais: return {text(115), Img::Telerupteur1Relais};
+    case CommandKind::Tempo: return {text(116), Img::Tempo};
+    case CommandKind::TelerupteurMultiRelais:
         return {joined(text(156), remoteSwitchName(g)), Img::TelerupteurMultiRelais};
-    if (kindWord == CommandKind::RetourClavier)
-        return {joined(text(61), nom), Img::RetourClavier};
-    if (kindWord == CommandKind::ActiveCondition)
-        return {joined(text(113), conditionName(a)), Img::ActiveCondition};
-    if (kindWord == CommandKind::EteindGroupe)
-        return {joined(text(114), conditionName(a)), Img::EteindGroupe};
+    case CommandKind::RetourClavier: return {joined(text(61), nom), Img::RetourClavier};
+    case CommandKind::ActiveCondition: return {joined(text(113), conditionName(a)), Img::ActiveCondition};
+    case CommandKind::EteindGroupe: return {joined(text(114), conditionName(a)), Img::EteindGroupe};
+    }
     return {};
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "torvik/structure/commandkind.h"
+
 #include <QString>
 #include <functional>
+#include <optional>
 
 // The text and picture of each kind of node of the structure tree, in one
 // place for the construction and for every edit: what a node shows depends
@@ -17,14 +20,14 @@ struct Look
     int picture = 0;
 };
 
-// A command node by its kind word (CommandKind); a the condition or
+// A command node by its kind (none: an empty look); a the condition or
 // switch-off group 0..8, g the remote-switch group 0..3, nom the keypad
 // text of a RetourClavier. AppError 9 when a or g is outside its list.
-Look command(const QString &kindWord, int a, int g, const QString &nom, const MessageText &text);
+Look command(std::optional<CommandKind> kind, int a, int g, const QString &nom, const MessageText &text);
 // Telerupteur1Relais and Tempo carry no step in their key: their outputs do.
-bool hasOutputs(const QString &kindWord);
+bool hasOutputs(std::optional<CommandKind> kind);
 // Whether a command of this kind shows its condition a as a child node.
-bool showsConditionNode(const QString &kindWord, int a);
+bool showsConditionNode(std::optional<CommandKind> kind, int a);
 // The condition node of condition a (5..8).
 Look condition(int a, const MessageText &text);
 // A terminal's type node for wiring type 0..4 (empty look otherwise).

@@ -51,13 +51,13 @@ struct StepWrite
     qint16 nse, nf, nsi;
     qint16 numCommande;
     bool writesMainStep = false; // link row gets PasPrgPrincipal
-    qint16 pasPrgPrincipal = CommandKind::NoMainStep;
+    qint16 pasPrgPrincipal = CommandNumber::NoMainStep;
 };
 
 StepWrite stepFromRecord(const TypeCommandeEnCours &r, int j, qint16 mainStep)
 {
     StepWrite s{};
-    s.remarques = r.Remarques;
+    s.remarques = r.Remarques.text();
     s.numCommande = r.NumCommande;
     s.type = r.Type;
     s.fonction = r.Fonction;
@@ -85,7 +85,7 @@ StepWrite stepFromRecord(const TypeCommandeEnCours &r, int j, qint16 mainStep)
         s.jsi = r.JourSireneInt;
     }
     const auto secondStep = [&] {
-        s.numCommande = CommandKind::SecondStep;
+        s.numCommande = CommandNumber::SecondStep;
         s.writesMainStep = true;
         s.pasPrgPrincipal = mainStep;
         s.remarques.clear();
@@ -172,7 +172,7 @@ QString ProgramSteps::Allocation::keySuffix() const
 
 int ProgramSteps::stepsNeeded(const TypeCommandeEnCours &record)
 {
-    return CommandKind::isTwoStep(record.NumCommande) ? 2 : 1;
+    return CommandNumber::isTwoStep(record.NumCommande) ? 2 : 1;
 }
 
 QString ProgramSteps::identifierFor(const TypeCommandeEnCours &record)
@@ -274,7 +274,7 @@ void ProgramSteps::SupprimerPasDeProgrammeSecondaire(qint16 pasPrgPrincipal)
 {
     // 255 stands for "no main step" in every link row that is not a second
     // step: releasing its "second steps" would free the whole installation.
-    if (pasPrgPrincipal == CommandKind::NoMainStep)
+    if (pasPrgPrincipal == CommandNumber::NoMainStep)
         return;
     StructureTrap::guard("SupprimerPasDeProgrammeSecondaire", Wording::Standard, [&] {
         DbConnection db(m_path);
@@ -293,7 +293,7 @@ void ProgramSteps::releaseSecondSteps(DbConnection &db, qint16 pasPrgPrincipal)
     q.finish();
     for (qint16 second : std::as_const(seconds)) {
         db.exec(QStringLiteral("UPDATE [BoucleNumCmdTorvik] SET NumCommande = 0, PasPrgPrincipal = ? WHERE NumBoucle = ?"),
-                {CommandKind::NoMainStep, second});
+                {CommandNumber::NoMainStep, second});
         freeRow(db, second);
     }
 }
@@ -331,7 +331,7 @@ QList<qint16> ProgramSteps::mainSteps(const QList<qint16> &steps)
             continue;
         const QVariant number =
             db.scalar(QStringLiteral("SELECT NumCommande FROM [BoucleNumCmdTorvik] WHERE NumBoucle = ?"), {step});
-        if (number.isValid() && StepRow::toInt16(number) != CommandKind::SecondStep)
+        if (number.isValid() && StepRow::toInt16(number) != CommandNumber::SecondStep)
             mains << step;
     }
     return mains;
@@ -358,7 +358,8 @@ bool ProgramSteps::loadCommand(qint16 step, TypeCommandeEnCours &record)
     record.NuitSortieQel = nsq;
     record.JourSortieZoneQel = jszq;
     record.NuitSortieZoneQel = nszq;
-    record.Remarques = CommandKind::fromNumCommande(row.NumCommande);
+    const std::optional<CommandKind> kind = CommandNumber::kindOf(row.NumCommande);
+    record.Remarques = kind ? CommandKindWord(*kind) : CommandKindWord();
     return true;
 }
 

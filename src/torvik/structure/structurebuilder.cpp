@@ -435,9 +435,9 @@ void StructureBuilder::ConstruitNoeudFonction(const QString &parentKey)
         previous.NuitSortieQel = 0;
 
         const int ordinal = m_tree.childCount(input) + 1;
-        step.Remarques = CommandKind::fromNumCommande(step.NumCommande);
-        const QString &kind = step.Remarques;
-        if (kind.isEmpty())
+        const std::optional<CommandKind> kind = CommandNumber::kindOf(step.NumCommande);
+        step.Remarques = kind ? CommandKindWord(*kind) : CommandKindWord();
+        if (!kind)
             return;
 
         const bool withOutputs = NodeAppearance::hasOutputs(kind);
@@ -567,7 +567,7 @@ void StructureBuilder::loadGathered()
                            "ActivePart1, ActivePart2, ActivePart3, ActivePart4, ActivePart5, ActivePart6, ActivePart7, "
                            "ActivePart8, JourSortieQel, NuitSortieQel, JourSortieZoneQel, NuitSortieZoneQel "
                            "FROM [Boucles] WHERE Remarques = ? COLLATE NOCASE OR Remarques = ? COLLATE NOCASE"),
-            {CommandKind::Telerupteur1Relais, CommandKind::Tempo});
+            {commandKindText(CommandKind::Telerupteur1Relais), commandKindText(CommandKind::Tempo)});
         while (q.next()) {
             GatherMatch match{};
             bool comparable = true;

@@ -29,24 +29,3 @@ int TypeCommandeEnCours::remoteSwitchGroup() const
         group = 3;
     return group;
 }
-
-namespace CommandKind {
-
-QString fromNumCommande(int numCommande)
-{
-    switch (numCommande) {
-    case 1:
-    case 2: return Telerupteur1Relais;
-    case 3: return TelerupteurMultiRelais;
-    case 4:
-    case 5: return Tempo;
-    case 6: return RetourClavier;
-    case 7: return ActiveCondition;
-    case 8:
-    case 9:
-    case 10: return EteindGroupe;
-    default: return QString();
-    }
-}
-
-} // namespace CommandKind

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "torvik/structure/commandkind.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <array>
@@ -12,7 +14,7 @@ struct TypeCommandeEnCours
     QString Nom;
     qint16 Type = 0;
     qint16 Fonction = 0;
-    QString Remarques;
+    CommandKindWord Remarques;
     qint16 NumCommande = 0;
     qint16 AdrEx = 0;
     qint16 ZoneEx = 0;
@@ -41,25 +43,6 @@ struct TypeCommandeEnCours
     // Remote-switch group 0..3 of the siren and flash flags (the last set one wins).
     int remoteSwitchGroup() const;
 };
-
-// Command kinds as the step rows and the tree name them.
-namespace CommandKind {
-inline const QString Telerupteur1Relais = QStringLiteral("Telerupteur1Relais");
-inline const QString TelerupteurMultiRelais = QStringLiteral("TelerupteurMultiRelais");
-inline const QString Tempo = QStringLiteral("Tempo");
-inline const QString RetourClavier = QStringLiteral("RetourClavier");
-inline const QString ActiveCondition = QStringLiteral("ActiveCondition");
-inline const QString EteindGroupe = QStringLiteral("EteindGroupe");
-
-// The kind word of a command number 1..10, "" for any other.
-QString fromNumCommande(int numCommande);
-// Command numbers whose commands take two steps (on a virtual relay).
-inline bool isTwoStep(int numCommande) { return numCommande == 2 || numCommande == 5 || numCommande == 9; }
-// Second steps carry this command number; link rows without a main step
-// carry it as PasPrgPrincipal.
-constexpr qint16 SecondStep = 255;
-constexpr qint16 NoMainStep = 255;
-} // namespace CommandKind
 
 // Zone types of the step rows.
 namespace StepZone {

@@ -24,8 +24,9 @@ public:
     void closeEditors() override;
     bool isOpen(int session) const override { return m_open.contains(session); }
 
-    // The command editor's OK: kind word, condition or group a, remote-switch group g.
-    void confirmCommand(ProgramSteps &steps, const QString &kind, int a, int g, const QString &keypad = {});
+    // The command editor's OK, encoded as the editor encodes it: kind word,
+    // condition or group a, remote-switch group g.
+    void confirmCommand(ProgramSteps &steps, const QString &kindWord, int a, int g, const QString &keypad = {});
     void cancelCommand();
     void confirmType(ProgramSteps &steps, int type);
     void confirmOutputs(const QString &selection);

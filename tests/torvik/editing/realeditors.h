@@ -71,7 +71,7 @@ inline QComboBox *comboNamed(FrmTorvikEditionCommande *form, const QString &name
 
 // In the command editor: a kind, a condition or group of that kind's list
 // (0: none), then OK.
-inline void confirmKind(FrmTorvikEditionCommande *form, Kind kind, const QString &list = {}, int itemData = 0)
+inline void confirmKind(FrmTorvikEditionCommande *form, CommandKind kind, const QString &list = {}, int itemData = 0)
 {
     QTest::mouseClick(form->pictures[int(kind)], Qt::LeftButton);
     if (!list.isEmpty()) {

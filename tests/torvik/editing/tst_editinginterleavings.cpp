@@ -146,9 +146,9 @@ private slots:
         QTest::mouseClick(relays->CmdOk, Qt::LeftButton); // no change
         QTRY_VERIFY(!relays);
         if (creation)
-            confirmKind(command, Kind::ActiveCondition, "CmbConditionChoix", 5); // shown after condition 6
+            confirmKind(command, CommandKind::ActiveCondition, "CmbConditionChoix", 5); // shown after condition 6
         else
-            confirmKind(command, Kind::EteindGroupe, "CmbGroupeExtinction", 2);
+            confirmKind(command, CommandKind::EteindGroupe, "CmbGroupeExtinction", 2);
         QTRY_VERIFY(!command);
 
         QCOMPARE(stepsOnTerminal(f, 3), 1); // the timer's output, and nothing more
@@ -180,12 +180,12 @@ private slots:
         other.Type = 4;
         other.Fonction = 16;
         other.NumCommande = 8;
-        other.Remarques = QStringLiteral("EteindGroupe");
+        other.Remarques = CommandKind::EteindGroupe;
         other.ActivePart[2] = 1;
         QCOMPARE(f.programSteps().allocate(other).steps, QList<qint16>{1});
         const QString before = f.steps.snapshot();
 
-        confirmKind(command, Kind::ActiveCondition, "CmbConditionChoix", 7);
+        confirmKind(command, CommandKind::ActiveCondition, "CmbConditionChoix", 7);
         QTRY_VERIFY(!command);
         QCOMPARE(f.steps.snapshot(), before);
         QCOMPARE(f.prompter.messageTexts(), QStringList{StepOwnership::messageNoLongerOwned()});
@@ -208,7 +208,7 @@ private slots:
 
         QTest::mouseClick(type->CmdOk, Qt::LeftButton);
         QTRY_VERIFY(!type || !type->isVisible());
-        confirmKind(command, Kind::ActiveCondition, "CmbConditionChoix", 6);
+        confirmKind(command, CommandKind::ActiveCondition, "CmbConditionChoix", 6);
         QTRY_VERIFY(!command);
         QCOMPARE(f.steps.row(1).value("ZoneEx").toInt(), 5);
         QCOMPARE(f.steps.row(1).value("Type").toInt(), 4);
@@ -333,7 +333,7 @@ private slots:
         QPointer<FrmTorvikEditionCommande> command = editors.launcher.commandEditor();
         QVERIFY(command);
         QVERIFY(QTest::qWaitForWindowActive(command));
-        for (Kind kind : {Kind::Tempo, Kind::RetourClavier, Kind::ActiveCondition}) {
+        for (CommandKind kind : {CommandKind::Tempo, CommandKind::RetourClavier, CommandKind::ActiveCondition}) {
             ClickablePicture *picture = command->pictures[int(kind)];
             QVERIFY(picture->focusPolicy() & Qt::TabFocus);
             picture->setFocus(Qt::TabFocusReason);

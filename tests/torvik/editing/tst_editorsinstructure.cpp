@@ -21,7 +21,7 @@ private slots:
         QVERIFY(chooseFromMenu(f, Terminal5, E::MnuAjoutFonction));
         QPointer<FrmTorvikEditionCommande> form = editors.launcher.commandEditor();
         QVERIFY(form);
-        QTest::mouseClick(form->pictures[int(Kind::ActiveCondition)], Qt::LeftButton);
+        QTest::mouseClick(form->pictures[int(CommandKind::ActiveCondition)], Qt::LeftButton);
         QComboBox *condition = comboNamed(form, "CmbConditionChoix");
         QVERIFY(condition);
         pick(condition, 6);
@@ -47,7 +47,7 @@ private slots:
         QVERIFY(chooseFromMenu(f, Terminal5, E::MnuAjoutFonction));
         QPointer<FrmTorvikEditionCommande> form = editors.launcher.commandEditor();
         QVERIFY(form);
-        QTest::mouseClick(form->pictures[int(Kind::Tempo)], Qt::LeftButton);
+        QTest::mouseClick(form->pictures[int(CommandKind::Tempo)], Qt::LeftButton);
         QTest::mouseClick(form->CmdAnnuler, Qt::LeftButton);
         QTRY_VERIFY(!form);
         QCOMPARE(f.steps.snapshot(), before);

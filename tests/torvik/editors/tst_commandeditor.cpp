@@ -33,9 +33,9 @@ EditorList listNamed(const QString &name)
     qFatal("unknown list %s", qPrintable(name));
 }
 
-Kind kindNamed(const QString &word)
+CommandKind kindNamed(const QString &word)
 {
-    const std::optional<Kind> kind = Kinds::fromWord(word);
+    const std::optional<CommandKind> kind = CommandKindWord::fromText(word).kind();
     if (!kind)
         qFatal("unknown kind %s", qPrintable(word));
     return *kind;
@@ -94,7 +94,7 @@ void compareRow(const QVariantMap &actual, const QVariantMap &expected)
 
 QVariantMap recordFields(const TypeCommandeEnCours &r)
 {
-    QVariantMap m{{"Remarques", r.Remarques},         {"Nom", r.Nom},
+    QVariantMap m{{"Remarques", r.Remarques.text()},  {"Nom", r.Nom},
                   {"Fonction", r.Fonction},           {"NumCommande", r.NumCommande},
                   {"Domotique", r.Domotique},         {"Delai", r.Delai},
                   {"JourSortieDuree", r.JourSortieDuree}, {"NuitSortieDuree", r.NuitSortieDuree},
@@ -178,7 +178,7 @@ private slots:
         const CommandEditor &e = opened.editor;
         QCOMPARE(prompter.messageTexts(), QStringList());
         QCOMPARE(kindOf(e), int(kindNamed(kind)));
-        QCOMPARE(e.TypeCommandeChargee, kind);
+        QCOMPARE(e.TypeCommandeChargee.text(), kind);
         QStringList shown;
         for (EditorList which : AllLists)
             shown << QString::number(e.list(which).selectedItemData());
@@ -190,6 +190,62 @@ private slots:
         if (kind == "RetourClavier")
             QCOMPARE(e.keypadText(), QString("Bonjour"));
         QCOMPARE(fixture.snapshot(), before);
+    }
+
+    // The kind word is read whatever its case; a word that names no kind
+    // shows none, and any kind confirmed over it is a change of kind.
+    void aStoredKindWordIsReadWhateverItsCase_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<int>("shown"); // -1: no kind
+        QTest::addColumn<QString>("confirmed");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("written"); // Remarques afterwards, "" when the steps are left
+        QTest::newRow("timer in lower case")
+            << "1 T1 Tempo d45 Remarques=tempo" << int(CommandKind::Tempo) << "Tempo"
+            << "ModificationParamètre;0;0" << "Tempo";
+        QTest::newRow("switch-off group in upper case")
+            << "1 T1 EteindGroupe c3 Remarques=ETEINDGROUPE" << int(CommandKind::EteindGroupe) << "EteindGroupe"
+            << "ModificationParamètre;3;0" << "EteindGroupe";
+        QTest::newRow("other kind over a word in another case")
+            << "1 T1 Tempo d45 Remarques=TEMPO" << int(CommandKind::Tempo) << "Telerupteur1Relais"
+            << "ModificationCommande;0;0" << "";
+        QTest::newRow("unknown word") << "1 T1 Tempo d45 Remarques=Minuterie" << -1 << "Telerupteur1Relais"
+                                      << "ModificationCommande;0;0" << "";
+    }
+    void aStoredKindWordIsReadWhateverItsCase()
+    {
+        QFETCH(QString, step);
+        QFETCH(int, shown);
+        QFETCH(QString, confirmed);
+        QFETCH(QString, result);
+        QFETCH(QString, written);
+        TestEnvironment env;
+        ScriptedPrompter prompter;
+        StepFixture fixture(env);
+        fixture.use(step);
+        const QString stored = fixture.row(1).value("Remarques").toString();
+        const QString before = fixture.snapshot();
+        pointAt("T1");
+
+        Opened opened(QStringLiteral("001"));
+        CommandEditor &e = opened.editor;
+        QCOMPARE(kindOf(e), shown);
+        QCOMPARE(e.TypeCommandeChargee.text(), stored);
+        QCOMPARE(fixture.snapshot(), before);
+
+        if (kindOf(e) != int(kindNamed(confirmed)))
+            e.clickKind(kindNamed(confirmed));
+        RecordingHandback handback;
+        QVERIFY(e.confirm(&handback));
+        QCOMPARE(prompter.messageTexts(), QStringList());
+        QCOMPARE(handback.commands.size(), 1);
+        QCOMPARE(handback.commands[0].text(), result);
+        QCOMPARE(handback.commands[0].command.Remarques.text(), confirmed);
+        if (written.isEmpty())
+            QCOMPARE(fixture.snapshot(), before);
+        else
+            QCOMPARE(fixture.row(1).value("Remarques").toString(), written);
     }
 
     // Group and condition names from the file are cut to what their boxes take.
@@ -232,25 +288,26 @@ private slots:
         Opened opened(QString(), true);
         CommandEditor &e = opened.editor;
         QCOMPARE(kindOf(e), int(kindNamed(kind)));
-        QCOMPARE(e.command().Remarques, QString());
-        QCOMPARE(e.TypeCommandeChargee, QString());
+        QCOMPARE(e.command().Remarques.text(), QString());
+        QCOMPARE(e.TypeCommandeChargee.text(), QString());
         QCOMPARE(e.command().Nom, nom);
         QCOMPARE(e.command().Fonction, qint16(0));
         QCOMPARE(e.command().ActivePart[3], qint16(0));
         QCOMPARE(e.durationText(), QString("0"));
         QCOMPARE(e.durationEnabled(), input.startsWith('B'));
         const bool button = input.startsWith('B');
-        for (Kind k : {Kind::Telerupteur1Relais, Kind::RetourClavier, Kind::ActiveCondition}) {
+        for (CommandKind k :
+             {CommandKind::Telerupteur1Relais, CommandKind::RetourClavier, CommandKind::ActiveCondition}) {
             QCOMPARE(e.kindEnabled(k), !button);
             QCOMPARE(e.notAvailableShown(k), button);
         }
-        for (Kind k : {Kind::Tempo, Kind::EteindGroupe, Kind::TelerupteurMultiRelais}) {
+        for (CommandKind k : {CommandKind::Tempo, CommandKind::EteindGroupe, CommandKind::TelerupteurMultiRelais}) {
             QVERIFY(e.kindEnabled(k));
             QVERIFY(!e.notAvailableShown(k));
         }
         // A refused kind reacts to no click.
         if (button) {
-            e.clickKind(Kind::RetourClavier);
+            e.clickKind(CommandKind::RetourClavier);
             QCOMPARE(kindOf(e), int(kindNamed(kind)));
         }
         QCOMPARE(e.list(EditorList::Condition).entries.size(), 5);
@@ -267,8 +324,8 @@ private slots:
         StepFixture fixture(env);
         pointAt("T2");
         Opened opened{QString()};
-        QCOMPARE(opened.editor.command().Remarques, QString("Rien"));
-        QCOMPARE(kindOf(opened.editor), int(Kind::Telerupteur1Relais));
+        QCOMPARE(opened.editor.command().Remarques.text(), QString("Rien"));
+        QCOMPARE(kindOf(opened.editor), int(CommandKind::Telerupteur1Relais));
         RecordingHandback handback;
         QVERIFY(opened.editor.confirm(&handback));
         QCOMPARE(handback.commands.value(0).text(), QString("ModificationCommande;0;0"));
@@ -283,36 +340,36 @@ private slots:
         Opened opened(QString(), true);
         CommandEditor &e = opened.editor;
 
-        e.clickKind(Kind::Tempo);
+        e.clickKind(CommandKind::Tempo);
         QCOMPARE(e.lastFocus(), EditorControl::TxtTempo);
         e.typeDuration("120");
-        e.clickKind(Kind::Tempo);
+        e.clickKind(CommandKind::Tempo);
         QCOMPARE(e.durationText(), QString("120"));
-        e.clickKind(Kind::RetourClavier);
+        e.clickKind(CommandKind::RetourClavier);
         QCOMPARE(e.durationText(), QString("0"));
         QVERIFY(!e.durationEnabled());
         e.typeKeypadText("Bonsoir");
-        e.clickKind(Kind::ActiveCondition);
+        e.clickKind(CommandKind::ActiveCondition);
         QCOMPARE(e.keypadText(), QString());
 
-        e.clickKind(Kind::TelerupteurMultiRelais);
+        e.clickKind(CommandKind::TelerupteurMultiRelais);
         opened.choose(EditorList::GroupeTelerupteur, 2);
         opened.choose(EditorList::Condition, 6);
-        e.clickKind(Kind::Tempo);
+        e.clickKind(CommandKind::Tempo);
         QCOMPARE(e.list(EditorList::Condition).selectedItemData(), 6);
         QCOMPARE(e.list(EditorList::GroupeTelerupteur).selected, 0);
         QVERIFY(!e.list(EditorList::GroupeTelerupteur).enabled);
         QCOMPARE(e.IndexGroupeEnCours, 0);
 
-        e.clickKind(Kind::EteindGroupe);
+        e.clickKind(CommandKind::EteindGroupe);
         QCOMPARE(e.list(EditorList::Condition).selectedItemData(), 6); // kept, disabled
         QVERIFY(!e.list(EditorList::Condition).enabled);
         QCOMPARE(e.groupEditorEnabled(), GroupEditor::Extinction);
         opened.choose(EditorList::GroupeExtinction, 2);
-        e.clickKind(Kind::EteindGroupe);
+        e.clickKind(CommandKind::EteindGroupe);
         QCOMPARE(e.list(EditorList::GroupeExtinction).selected, 0);
 
-        e.clickKind(Kind::RetourClavier);
+        e.clickKind(CommandKind::RetourClavier);
         QCOMPARE(e.list(EditorList::Condition).selected, 0);
         QCOMPARE(e.groupEditorEnabled(), GroupEditor::None);
         QCOMPARE(prompter.messageTexts(), QStringList());
@@ -512,7 +569,7 @@ private slots:
         const QString before = fixture.snapshot();
         pointAt("T1");
         Opened opened("005");
-        opened.editor.clickKind(Kind::EteindGroupe);
+        opened.editor.clickKind(CommandKind::EteindGroupe);
         opened.choose(EditorList::GroupeExtinction, 2);
         RecordingHandback handback;
         QVERIFY(opened.editor.confirm(&handback));
@@ -553,10 +610,10 @@ private slots:
         Opened opened(QString(), true);
         CommandEditor &e = opened.editor;
         const EditorList which = listNamed(list);
-        e.clickKind(which == EditorList::GroupeExtinction    ? Kind::EteindGroupe
-                    : which == EditorList::ConditionChoix    ? Kind::ActiveCondition
-                    : which == EditorList::GroupeTelerupteur ? Kind::TelerupteurMultiRelais
-                                                             : Kind::Tempo);
+        e.clickKind(which == EditorList::GroupeExtinction    ? CommandKind::EteindGroupe
+                    : which == EditorList::ConditionChoix    ? CommandKind::ActiveCondition
+                    : which == EditorList::GroupeTelerupteur ? CommandKind::TelerupteurMultiRelais
+                                                             : CommandKind::Tempo);
         e.typeDuration("5");
         e.focusList(which);
         opened.choose(which, entry);
@@ -593,7 +650,7 @@ private slots:
         QCOMPARE(e.list(EditorList::Condition).selected, 0);
 
         // A group list takes over only the first choice made while it has the focus.
-        e.clickKind(Kind::EteindGroupe);
+        e.clickKind(CommandKind::EteindGroupe);
         opened.choose(EditorList::GroupeExtinction, 3);
         e.typeInList(EditorList::GroupeExtinction, "X");
         QCOMPARE(prompter.messageTexts().last(), TexteTraduction(119));

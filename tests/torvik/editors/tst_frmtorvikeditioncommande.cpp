@@ -82,7 +82,7 @@ void act(FrmTorvikEditionCommande *form, const QString &action)
     const QString verb = action.section(':', 0, 0);
     const QString what = action.section(':', 1);
     if (verb == "kind") {
-        const std::optional<Kind> kind = Kinds::fromWord(what);
+        const std::optional<CommandKind> kind = CommandKindWord::fromText(what).kind();
         QVERIFY(kind);
         QTest::mouseClick(form->pictures[int(*kind)], Qt::LeftButton);
     } else if (verb == "pick") {
@@ -191,7 +191,7 @@ private slots:
         QPointer<FrmTorvikEditionCommande> form = openEditor("001", false, &handback);
         QCOMPARE(form->windowTitle(), TexteTraduction(111));
         QCOMPARE(form->Frame1->title(), TexteTraduction(64));
-        const int shown = int(Kind::TelerupteurMultiRelais);
+        const int shown = int(CommandKind::TelerupteurMultiRelais);
         for (int i = 0; i < KindCount; ++i) {
             QCOMPARE(form->frames[i]->isVisibleTo(form), i == shown);
             QVERIFY(form->pictures[i]->isEnabled());
@@ -219,11 +219,12 @@ private slots:
         pointAt("B5");
         RecordingHandback handback;
         QPointer<FrmTorvikEditionCommande> form = openEditor(QString(), true, &handback);
-        QVERIFY(form->frames[int(Kind::Tempo)]->isVisibleTo(form));
-        for (Kind kind : {Kind::Telerupteur1Relais, Kind::RetourClavier, Kind::ActiveCondition}) {
+        QVERIFY(form->frames[int(CommandKind::Tempo)]->isVisibleTo(form));
+        for (CommandKind kind :
+             {CommandKind::Telerupteur1Relais, CommandKind::RetourClavier, CommandKind::ActiveCondition}) {
             QVERIFY(form->notAvailable[int(kind)]->isVisibleTo(form));
             QTest::mouseClick(form->pictures[int(kind)], Qt::LeftButton);
-            QVERIFY(form->frames[int(Kind::Tempo)]->isVisibleTo(form));
+            QVERIFY(form->frames[int(CommandKind::Tempo)]->isVisibleTo(form));
         }
         // A timer at "0" is refused until a duration is typed.
         QTest::mouseClick(form->CmdOk, Qt::LeftButton);
@@ -251,7 +252,7 @@ private slots:
         QPointer<FrmTorvikEditionCommande> form = openEditor(QString(), true, &handback);
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form));
-        QTest::mouseClick(form->pictures[int(Kind::EteindGroupe)], Qt::LeftButton);
+        QTest::mouseClick(form->pictures[int(CommandKind::EteindGroupe)], Qt::LeftButton);
         QTRY_VERIFY(form->CmbGroupeExtinction->hasFocus());
         pick(form->CmbGroupeExtinction, 2);
         QLineEdit *line = form->CmbGroupeExtinction->lineEdit();

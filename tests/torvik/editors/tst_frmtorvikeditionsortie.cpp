@@ -44,7 +44,7 @@ void clickTick(QListWidget *list, int relay)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + rect.height() / 2, rect.center().y()));
 }
 
-QPointer<FrmTorvikEditionSortie> open(const QString &kind, const QString &given, EditorHandback *handback)
+QPointer<FrmTorvikEditionSortie> open(CommandKind kind, const QString &given, EditorHandback *handback)
 {
     CommandeEnCours.Remarques = kind;
     return FrmTorvikEditionSortie::openWindow(nullptr, RelaySelectionInput{given, QStringLiteral("N000-000-901-003"), std::nullopt},
@@ -66,7 +66,7 @@ private slots:
         StepFixture fixture(env);
         fixture.exec("UPDATE [RelaisHelvan] SET Nom = 'Cuisine; ''nord''' WHERE NumRelais = 11");
         RecordingHandback handback;
-        QPointer<FrmTorvikEditionSortie> form = open("Tempo", selection({11, 13}), &handback);
+        QPointer<FrmTorvikEditionSortie> form = open(CommandKind::Tempo, selection({11, 13}), &handback);
         QCOMPARE(form->windowTitle(), TexteTraduction(70));
         QCOMPARE(ticks(form->LstSortie), QString("00000000"));
         for (int m = 0; m < 8; ++m)
@@ -91,7 +91,7 @@ private slots:
         TestEnvironment env;
         StepFixture fixture(env);
         RecordingHandback handback;
-        QPointer<FrmTorvikEditionSortie> form = open("Tempo", selection({1, 11}), &handback);
+        QPointer<FrmTorvikEditionSortie> form = open(CommandKind::Tempo, selection({1, 11}), &handback);
         QTest::mouseClick(form->CmdQEL[2], Qt::LeftButton);
         clickTick(form->LstSortie, 7);
         clickTick(form->LstSortie, 0);
@@ -111,7 +111,7 @@ private slots:
         TestEnvironment env;
         StepFixture fixture(env);
         RecordingHandback handback;
-        QPointer<FrmTorvikEditionSortie> form = open("Telerupteur1Relais", selection({3}), &handback);
+        QPointer<FrmTorvikEditionSortie> form = open(CommandKind::Telerupteur1Relais, selection({3}), &handback);
         QVERIFY(!form->CmdToutSelectionner->isEnabled());
         QCOMPARE(ticks(form->LstSortie), QString("00100000"));
         clickRelay(form->LstSortie, 3);
@@ -149,7 +149,7 @@ private slots:
         TestEnvironment env;
         StepFixture fixture(env);
         RecordingHandback handback;
-        QPointer<FrmTorvikEditionSortie> form = open("Telerupteur1Relais", given, &handback);
+        QPointer<FrmTorvikEditionSortie> form = open(CommandKind::Telerupteur1Relais, given, &handback);
         for (const QString &action : actions) {
             const int number = action.section(':', 1).toInt();
             if (action.startsWith("relay:"))
@@ -178,7 +178,7 @@ private slots:
         TestEnvironment env;
         StepFixture fixture(env);
         RecordingHandback handback;
-        QPointer<FrmTorvikEditionSortie> form = open("Tempo", selection({5}), &handback);
+        QPointer<FrmTorvikEditionSortie> form = open(CommandKind::Tempo, selection({5}), &handback);
         clickTick(form->LstSortie, 1);
         if (closeBox)
             form->close();
@@ -204,11 +204,11 @@ private slots:
     {
         TestEnvironment env;
         StepFixture fixture(env);
-        CommandeEnCours.Remarques = "Telerupteur1Relais";
+        CommandeEnCours.Remarques = CommandKind::Telerupteur1Relais;
         RelaySelection model;
         model.open(fixture.path(), RelaySelectionInput{selection({}), "N", false});
         QVERIFY(!model.singleRelay());
-        CommandeEnCours.Remarques = "Tempo";
+        CommandeEnCours.Remarques = CommandKind::Tempo;
         model.open(fixture.path(), RelaySelectionInput{selection({}), "N", true});
         QVERIFY(model.singleRelay());
     }
@@ -218,7 +218,7 @@ private slots:
         TestEnvironment env;
         StepFixture fixture(env);
         RelaySelection model;
-        CommandeEnCours.Remarques = "Tempo";
+        CommandeEnCours.Remarques = CommandKind::Tempo;
         model.open(fixture.path(), RelaySelectionInput{"1x1", "N", std::nullopt});
         QCOMPARE(model.selection(), selection({1, 3}));
     }

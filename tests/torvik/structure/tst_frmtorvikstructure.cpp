@@ -107,7 +107,7 @@ private slots:
         CommandeEnCours.AdrEx = 1;
         CommandeEnCours.ZoneEx = 1;
         CommandeEnCours.Type = 3;
-        CommandeEnCours.Remarques = "EteindGroupe";
+        CommandeEnCours.Remarques = CommandKind::EteindGroupe;
         CommandeEnCours.Fonction = 16;
         CommandeEnCours.NumCommande = 9;
         CommandeEnCours.ActivePart[2] = 1;

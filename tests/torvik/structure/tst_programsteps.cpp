@@ -21,7 +21,7 @@ TypeCommandeEnCours record(const QString &spec)
         const QString value = word.section('=', 1);
         const qint16 n = qint16(value.toInt());
         if (name == "Nom") r.Nom = value;
-        else if (name == "Remarques") r.Remarques = value;
+        else if (name == "Remarques") r.Remarques = CommandKindWord::fromText(value);
         else if (name == "Type") r.Type = n;
         else if (name == "Fonction") r.Fonction = n;
         else if (name == "NumCommande") r.NumCommande = n;
@@ -403,7 +403,7 @@ private slots:
         expected.ZoneType = qint16(zoneType);
         expected.Nom = nom;
         QCOMPARE(CommandeEnCours.Nom, expected.Nom);
-        QCOMPARE(CommandeEnCours.Remarques, expected.Remarques);
+        QCOMPARE(CommandeEnCours.Remarques.text(), expected.Remarques.text());
         QCOMPARE(std::tie(CommandeEnCours.Type, CommandeEnCours.Fonction, CommandeEnCours.NumCommande, CommandeEnCours.AdrEx, CommandeEnCours.ZoneEx,
                           CommandeEnCours.ZoneType, CommandeEnCours.Delai, CommandeEnCours.Domotique,
                           CommandeEnCours.JourSireneExt, CommandeEnCours.NuitFlash, CommandeEnCours.JourSortieQel,

@@ -36,20 +36,20 @@ struct KindLook
     QColor colour;
 };
 
-KindLook look(Kind kind)
+KindLook look(CommandKind kind)
 {
     switch (kind) {
-    case Kind::Telerupteur1Relais:
+    case CommandKind::Telerupteur1Relais:
         return {"ImgTelerupteur1Relais", "ShpTelerupteur1Relais", "ImgNoTelerupteur1Relais", "1", QColor(230, 160, 0)};
-    case Kind::Tempo: return {"ImgTempo", "ShpFctTempo", "ImgNoTempo", nullptr, QColor(0, 140, 220)};
-    case Kind::EteindGroupe:
+    case CommandKind::Tempo: return {"ImgTempo", "ShpFctTempo", "ImgNoTempo", nullptr, QColor(0, 140, 220)};
+    case CommandKind::EteindGroupe:
         return {"ImgEteindreGroupe", "ShpEteindreGroupe", "ImgNoEteindreGroupe", "0", QColor(120, 120, 120)};
-    case Kind::TelerupteurMultiRelais:
+    case CommandKind::TelerupteurMultiRelais:
         return {"ImgTelerupteurMultiRelais", "ShpTelerupteurMultiRelais", "ImgNoTelerupteurMultiRelais", "1+",
                 QColor(230, 120, 0)};
-    case Kind::RetourClavier:
+    case CommandKind::RetourClavier:
         return {"ImgRetourClavier", "ShpFctRetourClavier", "ImgNoRetourClavier", "Aa", QColor(0, 160, 90)};
-    case Kind::ActiveCondition:
+    case CommandKind::ActiveCondition:
         return {"ImgActiveCondition", "ShpActiveCondition", "ImgNoActiveCondition", "?", QColor(160, 60, 200)};
     }
     return {};
@@ -114,7 +114,7 @@ FrmTorvikEditionCommande::FrmTorvikEditionCommande(QWidget *parent, EditorHandba
     setFixedSize(twips(DesignWidth), twips(DesignHeight));
 
     // The six kinds in two rows of three, each caption above its picture.
-    for (Kind kind : AllKinds) {
+    for (CommandKind kind : AllKinds) {
         const int i = int(kind);
         const int column = i % 3, row = i / 3;
         const int left = 1500 + column * 3300, top = 480 + row * 1680;
@@ -304,8 +304,8 @@ void FrmTorvikEditionCommande::refresh()
 
 void FrmTorvikEditionCommande::applyState()
 {
-    const std::optional<Kind> kind = m_editor.selectedKind();
-    for (Kind k : AllKinds) {
+    const std::optional<CommandKind> kind = m_editor.selectedKind();
+    for (CommandKind k : AllKinds) {
         const int i = int(k);
         frames[i]->setVisible(kind == k);
         pictures[i]->setEnabled(m_editor.kindEnabled(k));
