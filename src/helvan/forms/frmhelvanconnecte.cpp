@@ -5,7 +5,6 @@
 #include "common/conversions.h"
 #include "common/errortrap.h"
 #include "common/prompter.h"
-#include "common/settings.h"
 #include "common/forms/traduitform.h"
 #include "common/translation.h"
 #include "common/variables.h"
@@ -17,6 +16,7 @@
 #include "helvan/transferthelvan.h"
 #include "link/exchangescope.h"
 #include "link/gestionusb.h"
+#include "link/storedport.h"
 #include "link/torvikfcomrs485.h"
 
 #include <QApplication>
@@ -527,16 +527,13 @@ void FrmHelvanConnecte::Form_Load()
                     HelvanConnecte::AdaptateurUSBTrouve = false;
                 } else {
                     Variables::PortCom = qint16(port);
-                    Settings::write(Settings::Sebrin, QStringLiteral("Communication"), QStringLiteral("Port"),
-                                    QString::number(port));
+                    Link::writeStoredPort(Variables::PortCom);
                     HelvanConnecte::AdaptateurUSBTrouve = true;
                 }
             }
-            if (!Settings::contains(Settings::Sebrin, QStringLiteral("Communication"), QStringLiteral("Port")))
-                Settings::write(Settings::Sebrin, QStringLiteral("Communication"), QStringLiteral("Port"),
-                                QStringLiteral("1"));
-            Variables::PortCom = qint16(
-                Settings::read(Settings::Sebrin, QStringLiteral("Communication"), QStringLiteral("Port")).toInt());
+            if (!Link::hasStoredPort())
+                Link::writeStoredPort(1);
+            Variables::PortCom = Link::readStoredPort();
             setMenusEnabled(false);
             CmdInterrogeBus->setEnabled(false);
             HelvanConnecte::TestPresenceOk = false;
@@ -972,8 +969,7 @@ void FrmHelvanConnecte::TmrTestUSB_Timer()
             throw;
         }
         m_portAdaptateurRefuse = 0;
-        Settings::write(Settings::Sebrin, QStringLiteral("Communication"), QStringLiteral("Port"),
-                        QString::number(port));
+        Link::writeStoredPort(Variables::PortCom);
         HelvanConnecte::AdaptateurUSBTrouve = true;
         LblDeconnexionUSB->hide();
         LblExplicationUSB->hide();

@@ -11,6 +11,7 @@
 #include "link/lienprg_ostrel.h"
 #include "link/lienprg_rs485.h"
 #include "common/waitpointer.h"
+#include "link/storedport.h"
 #include "link/testconnectionzefcent.h"
 #include "link/torvikfcomrs485.h"
 #include "link/frmudp.h"
@@ -84,11 +85,6 @@ AppError aucunEnregistrement()
 SerialCarrier &mscomm()
 {
     return TorvikFComRS485::load().MSComm1();
-}
-
-qint16 portEnregistre()
-{
-    return Numbers::toInt16(Settings::read(Settings::Sebrin, Communication, QStringLiteral("Port"), QStringLiteral("15")));
 }
 
 // The access test of both controller tests: take the gate, and release it
@@ -437,7 +433,7 @@ void FrmCommunicationCentrale::InitialiseListePort()
         ImgUSBPasOk->setVisible(true);
         ImgUSBOk->setVisible(false);
         Prompter::show(TexteTraduction(LinkMessage::AdaptateurAbsentOuMultiple), QString(), Prompter::Ok, Prompter::Icon::Warning);
-        Variables::PortCom = portEnregistre();
+        Variables::PortCom = Link::readStoredPort(QStringLiteral("15"));
     } else if (n >= 1 && n <= 16) {
         ImgUSBPasOk->setVisible(false);
         ImgUSBOk->setVisible(true);
@@ -448,7 +444,7 @@ void FrmCommunicationCentrale::InitialiseListePort()
         Prompter::show(TexteTraduction(LinkMessage::AdaptateurAuDelaDe16Ip) + QStringLiteral(" (") + reponse + QStringLiteral("). ")
                            + TexteTraduction(LinkMessage::AttribuerPort1A16Ip),
                        QString(), Prompter::Ok, Prompter::Icon::None);
-        Variables::PortCom = portEnregistre();
+        Variables::PortCom = Link::readStoredPort(QStringLiteral("15"));
     }
     CmbPort->clear();
     for (int port = 1; port <= 16; ++port)
@@ -495,7 +491,7 @@ void FrmCommunicationCentrale::RestaureParametresLiaison()
 
 void FrmCommunicationCentrale::EnregistreParametresCom()
 {
-    Settings::write(Settings::Sebrin, Communication, QStringLiteral("Port"), QString::number(Variables::PortCom));
+    Link::writeStoredPort(Variables::PortCom);
     Settings::write(Settings::Sebrin, Communication, QStringLiteral("IP-Enable"), QString::number(Variables::IPEnable));
 }
 

@@ -4,6 +4,7 @@
 
 #include "link/accesrs485.h"
 #include "link/gestionusb.h"
+#include "link/storedport.h"
 #include "common/waitpointer.h"
 #include "link/torvikfcomrs485.h"
 
@@ -12,7 +13,6 @@
 #include "common/errortrap.h"
 #include "common/numbers.h"
 #include "common/prompter.h"
-#include "common/settings.h"
 #include "common/forms/traduitform.h"
 #include "common/translation.h"
 #include "common/uihooks.h"
@@ -25,13 +25,6 @@
 #include <QPushButton>
 
 namespace {
-
-const QString Communication = QStringLiteral("Communication");
-
-qint16 portEnregistre()
-{
-    return Numbers::toInt16(Settings::read(Settings::Sebrin, Communication, QStringLiteral("Port"), QStringLiteral("15")));
-}
 
 SerialCarrier &mscomm()
 {
@@ -115,19 +108,19 @@ void FrmSelectPort::Form_Load()
         const QString r = TrouvePortAdaptateurUSB();
         if (r.contains(QLatin1Char(';'))) {
             Prompter::show(TexteTraduction(LinkMessage::AucunAdaptateurUnique), QString(), Prompter::Ok, Prompter::Icon::Warning);
-            Variables::PortCom = portEnregistre();
+            Variables::PortCom = Link::readStoredPort(QStringLiteral("15"));
         } else {
             const double n = Numbers::val(r);
             if (n == 0) {
                 Prompter::show(TexteTraduction(LinkMessage::AucunAdaptateurUnique), QString(), Prompter::Ok, Prompter::Icon::Warning);
-                Variables::PortCom = portEnregistre();
+                Variables::PortCom = Link::readStoredPort(QStringLiteral("15"));
             } else if (n >= 1 && n <= 16) {
                 Variables::PortCom = qint16(n);
             } else if (n > 16) {
                 Prompter::show(TexteTraduction(LinkMessage::AdaptateurAuDelaDe16) + QStringLiteral(" (") + r + QStringLiteral("). ")
                                    + TexteTraduction(LinkMessage::AttribuerPort1A16),
                                QString(), Prompter::Ok, Prompter::Icon::None);
-                Variables::PortCom = portEnregistre();
+                Variables::PortCom = Link::readStoredPort(QStringLiteral("15"));
             }
         }
         LblResultatCommunication->clear();
@@ -219,7 +212,7 @@ void FrmSelectPort::CmdTestConnexion_Click()
 
 void FrmSelectPort::CmdOk_Click()
 {
-    Settings::write(Settings::Sebrin, Communication, QStringLiteral("Port"), QString::number(Variables::PortCom));
+    Link::writeStoredPort(Variables::PortCom);
     CmdOk->setEnabled(false);
     if (!ConfigCom())
         UiHooks::unloadMainWindow(); // no port given: the program ends
