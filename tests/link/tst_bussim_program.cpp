@@ -8,7 +8,7 @@
 
 #include "link/forms/frmcommunicationcentrale.h"
 
-#include "helvan/fenetreattente.h"
+#include "helvan/progresswindow.h"
 #include "helvan/modulestrouves.h"
 #include "helvan/presence.h"
 #include "link/etatliaison.h"
@@ -201,13 +201,13 @@ private slots:
                                QStringLiteral("--qel"), QStringLiteral("16")},
                               false),
                  sim.readAllStandardError().constData());
-        struct : FenetreAttente
+        struct : ProgressWindow
         {
-            void ouvre(const QString &) override {}
-            void avance(int) override {}
-            void ferme() override {}
+            void open(const QString &) override {}
+            void advance(int) override {}
+            void close() override {}
         } noWindow;
-        QCOMPARE(TestPresenceHardHelvan(TransportSender::instance(), noWindow), VerdictPresence::Sup8);
+        QCOMPARE(TestPresenceHardHelvan(TransportSender::instance(), noWindow), PresenceVerdict::Sup8);
         QCOMPARE(HelvanBus::ListeModuleIn.size(), 16);
         QCOMPARE(HelvanBus::ListeModuleOut.size(), 16);
         QCOMPARE(f->prompter.messageTexts(), QStringList());

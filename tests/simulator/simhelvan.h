@@ -28,7 +28,7 @@ public:
     };
     struct ZefModule
     {
-        std::array<Slot, 32> boutons{};
+        std::array<Slot, 32> buttonSlots{};
         std::array<quint16, 3> timers{};
         quint8 flags = 0;
         QByteArray indices = QByteArray(5, '\xFF');
@@ -36,7 +36,7 @@ public:
         int eraseCount = 0; // "B" commands taken
         bool operator==(const ZefModule &o) const
         {
-            return boutons == o.boutons && timers == o.timers && flags == o.flags && indices == o.indices;
+            return buttonSlots == o.buttonSlots && timers == o.timers && flags == o.flags && indices == o.indices;
         }
     };
 
