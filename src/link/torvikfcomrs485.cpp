@@ -115,7 +115,7 @@ bool ConfigCom()
             return true;
         } catch (const AppError &) {
             const std::optional<QString> answer =
-                Prompter::instance().input(TexteTraduction(LinkMessage::PortEnregistreInvalide), QString(), QStringLiteral("1"));
+                Prompter::instance().input(TexteTraduction(LinkMessage::StoredPortInvalid), QString(), QStringLiteral("1"));
             if (!answer || answer->isEmpty())
                 return false;
             // A refused answer is an error of the caller's, not a new question.
@@ -127,7 +127,7 @@ bool ConfigCom()
     }
 }
 
-bool OuvrePortCom()
+bool reopenSerialPort()
 {
     TorvikFComRS485 *host = TorvikFComRS485::instance();
     if (!host)

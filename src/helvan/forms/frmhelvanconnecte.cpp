@@ -311,11 +311,11 @@ void FrmHelvanConnecte::buildControls()
     };
     moduleColumn(f, Label12, CmdSelectionModuleInBis.data(), 9, &FrmHelvanConnecte::CmdSelectionModuleInBis_Click,
                    ImgIndiqueModuleIn1Bis, ImgIndiqueModuleIn2Bis);
-    static const char *const fonctions[5] = {"Coupe-tout 1 actif", "Coupe-tout 2 actif", "Minuterie 1 active",
+    static const char *const functionCaptions[5] = {"Coupe-tout 1 actif", "Coupe-tout 2 actif", "Minuterie 1 active",
                                              "Minuterie 2 active", "Minuterie 3 active"};
     static const int functionPlaces[5][2] = {{2760, 480}, {2760, 1320}, {5280, 480}, {5280, 1800}, {5280, 3120}};
     for (int i = 0; i < 5; ++i) {
-        ChkFonctionSpeciale[i] = new QCheckBox(QString::fromUtf8(fonctions[i]), f);
+        ChkFonctionSpeciale[i] = new QCheckBox(QString::fromUtf8(functionCaptions[i]), f);
         Translation::setTag(ChkFonctionSpeciale[i], 218 + i);
         place(ChkFonctionSpeciale[i], functionPlaces[i][0], functionPlaces[i][1], 2400, 255);
     }
@@ -538,7 +538,7 @@ void FrmHelvanConnecte::Form_Load()
             CmdInterrogeBus->setEnabled(false);
             ConnectedHelvan::TestPresenceOk = false;
             if (ConnectedHelvan::AdaptateurUSBTrouve) {
-                OuvrePortCom();
+                reopenSerialPort();
                 LblDeconnexionUSB->hide();
                 LblExplicationUSB->hide();
                 CmdInterrogeBus->setEnabled(true);
@@ -960,7 +960,7 @@ void FrmHelvanConnecte::TmrTestUSB_Timer()
         const qint16 previousPort = Variables::PortCom;
         Variables::PortCom = qint16(port);
         try {
-            OuvrePortCom();
+            reopenSerialPort();
         } catch (const AppError &) {
             Variables::PortCom = previousPort;
             if (port == m_refusedAdapterPort)
