@@ -607,7 +607,7 @@ void FrmHelvanConnecte::showVerdict(PresenceVerdict verdict)
         break;
     case PresenceVerdict::Sup8:
     case PresenceVerdict::Partiel:
-        LblSup8->setText(TexteTraduction(verdict == PresenceVerdict::Sup8 ? HelvanMessage::AdresseSup8
+        LblSup8->setText(TexteTraduction(verdict == PresenceVerdict::Sup8 ? HelvanMessage::AddressAbove8
                                                                             : HelvanMessage::PartialModules));
         LblSup8->show();
         ImgAttention->show();
