@@ -48,7 +48,7 @@ inline QString codesText(const QByteArray &bytes)
     return t;
 }
 
-// The module as the customer file keeps it (boutons in Slot order).
+// The module as the customer file keeps it (button slots in Slot order).
 inline SimHelvan::ZefModule moduleFromFile(const QString &path, int n)
 {
     DbConnection db(path);

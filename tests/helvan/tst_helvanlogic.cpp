@@ -183,7 +183,7 @@ private slots:
         QCOMPARE(moduleFromFile(m_file, 1), m_helvan->zef(1));
         QCOMPARE(moduleFromFile(m_file, 3), m_helvan->zef(3));
         QCOMPARE(moduleFromFile(m_file, 2), SimHelvan::ZefModule()); // not listed, untouched
-        // Module 1 wholly before module 3; boutons, then timers, then configuration.
+        // Module 1 wholly before module 3; button slots, then timers, then configuration.
         QCOMPARE(m_sender->sent.size(), 136);
         for (int i = 0; i < 136; ++i) {
             const SimSender::Sent &s = m_sender->sent.at(i);
@@ -258,7 +258,7 @@ private slots:
         m_helvan->silenceOn(2, '6', 0);
         QVERIFY(!transferPcToHelvan({1, 2, 3}, *m_sender));
         QCOMPARE(m_sender->payloadsTo(20).size(), 68);
-        QCOMPARE(m_sender->payloadsTo(21).size(), 65); // its boutons, then the failing first timer
+        QCOMPARE(m_sender->payloadsTo(21).size(), 65); // its button slots, then the failing first timer
         QVERIFY(m_sender->payloadsTo(22).isEmpty());
         QCOMPARE(messages232().size(), 1);
     }

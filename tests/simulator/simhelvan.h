@@ -9,7 +9,7 @@
 #include <memory>
 
 // A Helvan bus: ZEF input modules at 20..35 (module n at n + 19) with their
-// 32 button boutons, three timers, special-function flags and button indices
+// 32 button slots, three timers, special-function flags and button indices
 // and their current mode; QEL output modules at 60..75 that answer their
 // identification. Requests are decoded from this file's own command table;
 // a request of the wrong length or an unknown command gets no answer.
