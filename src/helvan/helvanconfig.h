@@ -11,7 +11,7 @@ class DbConnection;
 // and its timers and special functions (HelvanConfig2).
 struct ZefSlot
 {
-    QByteArray identifier;  // 8 bytes as the module holds them
+    QByteArray identifier;   // 8 bytes as the module holds them
     QByteArray associations; // module 1, relay 1, module 2, relay 2, module 3, relay 3
 };
 
@@ -19,7 +19,7 @@ struct ZefModuleConfig
 {
     std::array<quint16, 3> timers{}; // seconds
     quint8 config = 0;               // special-function flags
-    QByteArray buttonIndices;         // cut-all 1, cut-all 2, timers 1..3
+    QByteArray buttonIndices;        // cut-all 1, cut-all 2, timers 1..3
 };
 
 namespace HelvanConfig {

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int ProbeStep = 8;  // the bar fills once per eight addresses
+constexpr int ProbeStep = 8; // the bar fills once per eight addresses
 constexpr int ResetStep = 32;
 
 ErrorTrap::Where routine(const char *name)

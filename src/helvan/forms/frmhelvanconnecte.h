@@ -160,7 +160,7 @@ private:
     bool m_closeAsked = false;
     bool m_unloaded = false;
     bool m_watchTickRunning = false; // a watch tick is under way
-    int m_refusedAdapterPort = 0;   // adapter port that would not open, reported once
+    int m_refusedAdapterPort = 0;    // adapter port that would not open, reported once
 };
 
 // Program-wide state the window keeps between its openings.
