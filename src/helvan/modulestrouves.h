@@ -33,10 +33,10 @@ inline void reset()
 }
 
 // Module numbers of a list, in list order.
-inline QList<int> numeros(const QList<ModuleTrouve> &liste)
+inline QList<int> moduleNumbers(const QList<ModuleTrouve> &list)
 {
     QList<int> n;
-    for (const ModuleTrouve &m : liste)
+    for (const ModuleTrouve &m : list)
         n.append(m.Numero);
     return n;
 }

@@ -6,7 +6,7 @@
 #include "common/translation.h"
 #include "common/variables.h"
 #include "helvan/helvanmessages.h"
-#include "helvan/lienzef.h"
+#include "helvan/zeflink.h"
 #include "helvan/modulestrouves.h"
 #include "common/waitpointer.h"
 #include "link/retourtrame.h"
@@ -15,12 +15,12 @@
 
 namespace {
 
-constexpr int PasSonde = 8;  // the bar fills once per eight addresses
-constexpr int PasReset = 32;
+constexpr int ProbeStep = 8; // the bar fills once per eight addresses
+constexpr int ResetStep = 32;
 
-ErrorTrap::Where routine(const char *nom)
+ErrorTrap::Where routine(const char *name)
 {
-    return {ErrorTrap::Style::Bracketed, QStringLiteral("Routines"), QString::fromLatin1(nom)};
+    return {ErrorTrap::Style::Bracketed, QStringLiteral("Routines"), QString::fromLatin1(name)};
 }
 
 ModuleTrouve module(int numero)
@@ -33,42 +33,42 @@ ModuleTrouve module(int numero)
 }
 
 // Probes the sixteen addresses of one kind into the list.
-bool sonde(QList<ModuleTrouve> &liste, const std::function<QByteArray(int)> &probe, FenetreAttente &attente)
+bool probeList(QList<ModuleTrouve> &list, const std::function<QByteArray(int)> &probe, ProgressWindow &progress)
 {
-    liste.clear();
+    list.clear();
     for (int n = 1; n <= 16; ++n) {
         if (!FrameSender::isNok(probe(n))) {
             if (n > 8)
                 HelvanBus::AdresseSup8 = true;
-            liste.append(module(n));
+            list.append(module(n));
         }
-        attente.avance(PasSonde);
+        progress.advance(ProbeStep);
     }
-    return !liste.isEmpty();
+    return !list.isEmpty();
 }
 
 } // namespace
 
-VerdictPresence TestPresenceHardHelvan(FrameSender &sender, FenetreAttente &attente)
+PresenceVerdict TestPresenceHardHelvan(FrameSender &sender, ProgressWindow &progress)
 {
-    VerdictPresence verdict = VerdictPresence::NOK;
-    LienZef zef(sender);
+    PresenceVerdict verdict = PresenceVerdict::NOK;
+    ZefLink zef(sender);
     ErrorTrap::guard(routine("TestPresenceHardHelvan"), [&] {
         try {
             WaitPointer::show();
             HelvanBus::AdresseSup8 = false;
-            attente.ouvre(TexteTraduction(HelvanMessage::RechercheModules));
-            const bool entrees = sonde(HelvanBus::ListeModuleIn, [&](int n) { return zef.SondeZef(n); }, attente);
-            const bool sorties =
-                sonde(HelvanBus::ListeModuleOut, [&](int n) { return zef.Lire_IdentificationQel(n); }, attente);
-            if (entrees && sorties)
-                verdict = HelvanBus::AdresseSup8 ? VerdictPresence::Sup8 : VerdictPresence::OK;
-            else if (entrees || sorties)
-                verdict = VerdictPresence::Partiel;
+            progress.open(TexteTraduction(HelvanMessage::SearchingModules));
+            const bool inputs = probeList(HelvanBus::ListeModuleIn, [&](int n) { return zef.probeZef(n); }, progress);
+            const bool outputs =
+                probeList(HelvanBus::ListeModuleOut, [&](int n) { return zef.Lire_IdentificationQel(n); }, progress);
+            if (inputs && outputs)
+                verdict = HelvanBus::AdresseSup8 ? PresenceVerdict::Sup8 : PresenceVerdict::OK;
+            else if (inputs || outputs)
+                verdict = PresenceVerdict::Partiel;
             WaitPointer::restoreNormal();
-            attente.ferme();
+            progress.close();
         } catch (...) {
-            attente.ferme();
+            progress.close();
             WaitPointer::restoreNormal();
             throw;
         }
@@ -76,54 +76,54 @@ VerdictPresence TestPresenceHardHelvan(FrameSender &sender, FenetreAttente &atte
     return verdict;
 }
 
-void ResetHelvan(FrameSender &sender, FenetreAttente &attente)
+void ResetHelvan(FrameSender &sender, ProgressWindow &progress)
 {
-    LienZef zef(sender);
-    bool erreurReset = false;
-    const bool fini = ErrorTrap::guard(routine("ResetHelvan"), [&] {
+    ZefLink zef(sender);
+    bool resetFailed = false;
+    const bool completed = ErrorTrap::guard(routine("ResetHelvan"), [&] {
         try {
-            attente.ouvre(TexteTraduction(HelvanMessage::RemiseAZero));
+            progress.open(TexteTraduction(HelvanMessage::Resetting));
             auto ok = [&](const QByteArray &r) {
                 Link::RetourTrame = r;
-                erreurReset = FrameSender::isNok(r);
-                return !erreurReset;
+                resetFailed = FrameSender::isNok(r);
+                return !resetFailed;
             };
-            const QList<int> modules = HelvanBus::numeros(HelvanBus::ListeModuleIn);
+            const QList<int> modules = HelvanBus::moduleNumbers(HelvanBus::ListeModuleIn);
             [&] {
                 for (int n : modules) {
                     if (!ok(zef.Ecrire_CmdBZef(n)))
                         return;
-                    for (int j = 0; j < LienZef::NbSlots; ++j) {
+                    for (int j = 0; j < ZefLink::SlotCount; ++j) {
                         if (!ok(zef.Ecrire_IdTouchZef(n, j, QByteArray(8, '\xFF'))))
                             return;
-                        attente.avance(PasReset);
+                        progress.advance(ResetStep);
                     }
-                    for (int j = 0; j < LienZef::NbSlots; ++j) {
+                    for (int j = 0; j < ZefLink::SlotCount; ++j) {
                         if (!ok(zef.Ecrire_AssociationZef(n, j, QByteArray(6, '\0'))))
                             return;
-                        attente.avance(PasReset);
+                        progress.advance(ResetStep);
                     }
                     if (!ok(zef.Ecrire_ConfigZef(n, 0, QByteArray(5, '\xFF'))))
                         return;
                 }
             }();
-            attente.ferme();
+            progress.close();
         } catch (...) {
-            attente.ferme();
+            progress.close();
             throw;
         }
     });
-    if (fini && erreurReset)
-        Prompter::show(TexteTraduction(HelvanMessage::SystemeNeRepondPas), QString(), Prompter::Ok,
+    if (completed && resetFailed)
+        Prompter::show(TexteTraduction(HelvanMessage::SystemNotAnswering), QString(), Prompter::Ok,
                        Prompter::Icon::Critical);
 }
 
-void MAJ_ZefCentPresent(const QList<int> &modulesListes)
+void MAJ_ZefCentPresent(const QList<int> &listedModules)
 {
     ErrorTrap::guard(routine("MAJ_ZefCentPresent"), [&] {
         DbConnection db(Variables::CheminFichierClient);
         for (int n = 1; n <= 16; ++n) {
-            const int present = modulesListes.contains(n) ? 1 : 0;
+            const int present = listedModules.contains(n) ? 1 : 0;
             db.exec(QStringLiteral("UPDATE [HelvanConfig1] SET [Present] = ? WHERE [ZefCent] = ?"), {present, n});
             db.exec(QStringLiteral("UPDATE [HelvanConfig2] SET [Present] = ? WHERE [ZefCent] = ?"), {present, n});
         }

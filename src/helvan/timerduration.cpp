@@ -11,10 +11,10 @@ bool acceptsCharacter(QChar c)
     return (u >= u'0' && u <= u'9') || u == u'\b' || u == u'T' || u == u'A' || u == u'P' || u == u' ';
 }
 
-std::optional<qint32> value(const QString &texte)
+std::optional<qint32> value(const QString &text)
 {
     try {
-        return Numbers::toInt32(texte);
+        return Numbers::toInt32(text);
     } catch (const AppError &e) {
         if (e.number() == ErrorNumber::TypeMismatch)
             return std::nullopt;
@@ -22,9 +22,9 @@ std::optional<qint32> value(const QString &texte)
     }
 }
 
-std::optional<quint16> toSend(const QString &texte)
+std::optional<quint16> toSend(const QString &text)
 {
-    const std::optional<qint32> v = value(texte);
+    const std::optional<qint32> v = value(text);
     if (!v || *v < 0)
         throw AppError::typeMismatch();
     if (*v > Maximum)

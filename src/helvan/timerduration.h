@@ -20,11 +20,11 @@ bool acceptsCharacter(QChar c);
 // The number the text holds, or nothing when the text is not a whole
 // number (an empty box, a letter). AppError overflow when it does not fit
 // in 32 bits.
-std::optional<qint32> value(const QString &texte);
+std::optional<qint32> value(const QString &text);
 
 // The duration to send: nothing when the number is above Maximum. AppError
 // type mismatch when the text is not a whole number from 0 on, overflow
 // when it does not fit in 32 bits.
-std::optional<quint16> toSend(const QString &texte);
+std::optional<quint16> toSend(const QString &text);
 
 } // namespace TimerDuration

@@ -18,68 +18,68 @@ namespace {
 
 quint64 s_count = 0;
 
-void laissePasserEvenements()
+void letEventsThrough()
 {
     QCoreApplication::processEvents();
 }
 
-bool liaisonIP()
+bool ipLink()
 {
     return Variables::TypeCom == LinkKind::Ip;
 }
 
-void fermePortSerie()
+void closeSerialPort()
 {
     if (TorvikFComRS485 *host = TorvikFComRS485::instance())
         host->MSComm1().close();
 }
 
-void accesHelvan(qint16 acces, bool &resultat)
+void helvanAccess(qint16 acces, bool &result)
 {
     if (acces != 0) {
         // The result is decided before the port is touched: a port that
         // does not open is reported, and the first send warns again.
-        resultat = true;
-        OuvrePortCom();
+        result = true;
+        reopenSerialPort();
     } else {
-        fermePortSerie();
-        resultat = false;
+        closeSerialPort();
+        result = false;
     }
 }
 
-void accesTorvik(qint16 acces, bool &resultat)
+void torvikAccess(qint16 acces, bool &result)
 {
-    LienPrgRS485 lien(TransportSender::instance());
+    LienPrgRS485 commands(TransportSender::instance());
     if (acces == 0) {
         WaitPointer::show();
-        if (!liaisonIP())
-            OuvrePortCom();
-        Variables::RetourCom = lien.Ecrire_AccesRS485(0);
-        resultat = Variables::RetourCom == LinkResult::Ok;
-        if (!liaisonIP())
-            fermePortSerie();
+        if (!ipLink())
+            reopenSerialPort();
+        Variables::RetourCom = commands.Ecrire_AccesRS485(0);
+        result = Variables::RetourCom == LinkResult::Ok;
+        if (!ipLink())
+            closeSerialPort();
         WaitPointer::restoreNormal();
         return;
     }
     for (;;) {
         WaitPointer::show();
-        if (!liaisonIP())
-            OuvrePortCom();
-        for (int passe = 0; passe < 2 && !resultat; ++passe) {
-            Variables::RetourCom = lien.Ecrire_AccesRS485(acces);
-            Variables::RetourCom = lien.Lire_AccesRS485();
-            resultat = Variables::RetourCom == LinkResult::Ok;
+        if (!ipLink())
+            reopenSerialPort();
+        for (int pass = 0; pass < 2 && !result; ++pass) {
+            Variables::RetourCom = commands.Ecrire_AccesRS485(acces);
+            Variables::RetourCom = commands.Lire_AccesRS485();
+            result = Variables::RetourCom == LinkResult::Ok;
         }
-        if (resultat)
+        if (result)
             break;
         WaitPointer::restoreNormal();
-        laissePasserEvenements();
-        const auto reponse = Prompter::show(TexteTraduction(LinkMessage::CentraleNeRepondPas) + QLatin1Char('\r') + TexteTraduction(LinkMessage::Reessayer),
+        letEventsThrough();
+        const auto answer = Prompter::show(TexteTraduction(LinkMessage::ControllerNotAnswering) + QLatin1Char('\r') + TexteTraduction(LinkMessage::TryAgain),
                                             TexteTraduction(CommonMessage::AvertissementTitre), Prompter::Yes | Prompter::No,
                                             Prompter::Icon::Warning);
-        laissePasserEvenements();
-        if (reponse != Prompter::Yes) {
-            laissePasserEvenements();
+        letEventsThrough();
+        if (answer != Prompter::Yes) {
+            letEventsThrough();
             break;
         }
     }
@@ -96,12 +96,12 @@ quint64 AccesRS485Count()
 bool AccesRS485(qint16 Acces)
 {
     ++s_count;
-    bool resultat = false;
+    bool result = false;
     ErrorTrap::guard({ErrorTrap::Style::Plain, QStringLiteral("Routines"), QStringLiteral("AccesRS485")}, [&] {
         if (Variables::GlobalMode == ControllerKind::Helvan)
-            accesHelvan(Acces, resultat);
+            helvanAccess(Acces, result);
         else
-            accesTorvik(Acces, resultat);
+            torvikAccess(Acces, result);
     });
-    return resultat;
+    return result;
 }

@@ -9,7 +9,7 @@
 
 using namespace TorvikCOMRS485;
 
-quint8 OctetControle(const QByteArray &payload)
+quint8 controlByte(const QByteArray &payload)
 {
     quint8 check = 0;
     for (const char byte : payload)
@@ -28,17 +28,17 @@ QByteArray TrameRS485(quint8 destination, quint8 source, const QByteArray &paylo
     frame.append(static_cast<char>(source));
     frame.append(static_cast<char>(payload.size() + 1));
     frame.append(payload);
-    frame.append(static_cast<char>(OctetControle(payload)));
+    frame.append(static_cast<char>(controlByte(payload)));
     return frame;
 }
 
 namespace {
 
-constexpr int FenetresInvitation = 5;
+constexpr int PollWindows = 5;
 constexpr int PauseHelvanMs = 20;
 
 // What the serial control answers when a closed port is written to.
-AppError portFerme()
+AppError portClosed()
 {
     return AppError(8018, QStringLiteral("Operation valid only when the port is open"), QStringLiteral("MSComm"));
 }
@@ -47,7 +47,7 @@ AppError portFerme()
 // the carrier in between, so that a wait costs no processor time; a carrier
 // that closed (read error, unplugged adapter) ends the wait at once.
 template<typename Condition>
-bool attend(Link::Carrier &carrier, int ms, Condition done)
+bool waitFor(Link::Carrier &carrier, int ms, Condition done)
 {
     Link::Clock &clock = Link::clock();
     const qint64 deadline = clock.nowMs() + ms;
@@ -64,10 +64,10 @@ bool attend(Link::Carrier &carrier, int ms, Condition done)
     }
 }
 
-struct DrapeauEnvoi
+struct SendingFlag
 {
-    DrapeauEnvoi() { EnvoiEnCours = true; }
-    ~DrapeauEnvoi() { EnvoiEnCours = false; }
+    SendingFlag() { EnvoiEnCours = true; }
+    ~SendingFlag() { EnvoiEnCours = false; }
 };
 
 } // namespace
@@ -82,7 +82,7 @@ QByteArray EnvoiTrameRS485(quint8 Destination, quint8 Source, const QByteArray &
     // first one's answer and clear its flags.
     if (EnvoiEnCours)
         return QByteArrayLiteral("NOK");
-    DrapeauEnvoi drapeau;
+    SendingFlag sending;
     Link::Carrier *carrier = Link::currentCarrier();
     const bool ip = Variables::TypeCom == LinkKind::Ip;
 
@@ -90,27 +90,27 @@ QByteArray EnvoiTrameRS485(quint8 Destination, quint8 Source, const QByteArray &
         Prompter::show(QStringLiteral("Communication Port is closed"), QStringLiteral("Sebrin"), Prompter::Ok,
                        Prompter::Icon::Warning);
     if (!carrier)
-        throw portFerme();
+        throw portClosed();
 
-    const int essaisTotal = carrier->forcedTries() > 0 ? carrier->forcedTries() : NbEssais;
-    int essais = essaisTotal;
-    const QByteArray trame = TrameRS485(Destination, Source, Donnees);
+    const int totalTries = carrier->forcedTries() > 0 ? carrier->forcedTries() : NbEssais;
+    int triesLeft = totalTries;
+    const QByteArray frame = TrameRS485(Destination, Source, Donnees);
     const bool invitation = Variables::TypeCentrale == 1 && carrier->torvikPollsBeforeSend();
-    int fenetresRestantes = FenetresInvitation;
+    int pollWindowsLeft = PollWindows;
 
     for (;;) {
         // A link that stopped during this call (BUSY, a receive error, the
         // file's close, the quit) stays stopped: another try would load it
         // again and log in anew.
-        if (essais < essaisTotal && carrier->waitRunsEvents() && !carrier->isOpen())
+        if (triesLeft < totalTries && carrier->waitRunsEvents() && !carrier->isOpen())
             return QByteArrayLiteral("NOK");
         TamponReception.clear();
         InvitationRecue = false;
 
         if (invitation) {
-            if (!attend(*carrier, carrier->pollWindowMs(), [] { return InvitationRecue; })) {
-                --fenetresRestantes;
-                if (TamponReception.isEmpty() || fenetresRestantes <= 0)
+            if (!waitFor(*carrier, carrier->pollWindowMs(), [] { return InvitationRecue; })) {
+                --pollWindowsLeft;
+                if (TamponReception.isEmpty() || pollWindowsLeft <= 0)
                     return QByteArrayLiteral("NOK");
                 continue; // bytes but no poll yet: another window, no try used
             }
@@ -123,20 +123,20 @@ QByteArray EnvoiTrameRS485(quint8 Destination, quint8 Source, const QByteArray &
             AcquitRecu = false;
             ReponseRecue = false;
         }
-        if (!carrier->write(trame))
-            throw portFerme();
+        if (!carrier->write(frame))
+            throw portClosed();
         AcquitRecu = false;
         ReponseRecue = false;
 
         if (NbOctetsReponse == 0) {
             if (Source != 0)
                 return QByteArrayLiteral("OK");
-            if (attend(*carrier, carrier->acknowledgementWaitMs(), [] { return AcquitRecu; }))
+            if (waitFor(*carrier, carrier->acknowledgementWaitMs(), [] { return AcquitRecu; }))
                 return QByteArrayLiteral("OK");
         } else {
-            if (carrier->tracesRetries() && Variables::ModeDebug && essais < essaisTotal)
-                AfficheDebug(QStringLiteral("Retry %1").arg(essaisTotal - essais));
-            if (attend(*carrier, carrier->dataWaitMs(essais), [] { return ReponseRecue || AcquitRecu; })) {
+            if (carrier->tracesRetries() && Variables::ModeDebug && triesLeft < totalTries)
+                AfficheDebug(QStringLiteral("Retry %1").arg(totalTries - triesLeft));
+            if (waitFor(*carrier, carrier->dataWaitMs(triesLeft), [] { return ReponseRecue || AcquitRecu; })) {
                 // An acknowledgement in place of data carries no answer:
                 // the previous answer must not pass for this one.
                 if (!ReponseRecue)
@@ -148,7 +148,7 @@ QByteArray EnvoiTrameRS485(quint8 Destination, quint8 Source, const QByteArray &
             }
         }
 
-        if (--essais <= 0)
+        if (--triesLeft <= 0)
             return QByteArrayLiteral("NOK");
     }
 }

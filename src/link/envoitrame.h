@@ -14,7 +14,7 @@
 // AppError overflow.
 QByteArray TrameRS485(quint8 destination, quint8 source, const QByteArray &payload);
 // XOR of the bytes, from 0.
-quint8 OctetControle(const QByteArray &payload);
+quint8 controlByte(const QByteArray &payload);
 
 // Sends one frame over the carrier that Variables::TypeCom selects and
 // waits for its answer. NbOctetsReponse 0: an acknowledgement is awaited

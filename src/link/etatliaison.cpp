@@ -6,7 +6,7 @@
 
 namespace {
 
-QString mot(int index)
+QString word(int index)
 {
     return index < TexteEtatLiaison.size() ? TexteEtatLiaison.at(index) : QString();
 }
@@ -21,20 +21,20 @@ IpLinkStateView *&installedView()
 
 void ChargeTexteEtatLiaison()
 {
-    TexteEtatLiaison = {TexteTraduction(LinkMessage::LiaisonEtat), TexteTraduction(LinkMessage::LiaisonConnectee), TexteTraduction(LinkMessage::LiaisonNonConnectee), TexteTraduction(LinkMessage::LiaisonEtatMot)};
+    TexteEtatLiaison = {TexteTraduction(LinkMessage::LinkCaption), TexteTraduction(LinkMessage::LinkConnected), TexteTraduction(LinkMessage::LinkNotConnected), TexteTraduction(LinkMessage::LinkStateWord)};
 }
 
 void AfficheEtatLiaison(LinkKind TypeLiaison, IpLinkState Etat)
 {
     if (TypeLiaison == LinkKind::Usb) {
-        UiHooks::setStatusPanel(3, mot(0) + QStringLiteral(" USB"));
+        UiHooks::setStatusPanel(3, word(0) + QStringLiteral(" USB"));
         return;
     }
-    const bool connecte = Etat == IpLinkState::Connected;
-    UiHooks::setStatusPanel(3, mot(0) + QStringLiteral(" IP - ") + mot(3) + QLatin1Char(' ') + mot(connecte ? 1 : 2));
+    const bool connected = Etat == IpLinkState::Connected;
+    UiHooks::setStatusPanel(3, word(0) + QStringLiteral(" IP - ") + word(3) + QLatin1Char(' ') + word(connected ? 1 : 2));
 
     if (IpLinkStateView *view = IpLinkStateView::current())
-        view->showIpLinkState(connecte);
+        view->showIpLinkState(connected);
 }
 
 IpLinkStateView *IpLinkStateView::current()

@@ -44,11 +44,11 @@ constexpr qint32 ModuleNotLoaded = 48; // "Error in loading DLL"
 constexpr qint32 InvalidPropertyValue = 380;
 constexpr qint32 WrongState = 40006;
 
-const QByteArray MotUser = QByteArrayLiteral("USER?");
-const QByteArray MotPwd = QByteArrayLiteral("PWD?");
-const QByteArray MotConnected = QByteArrayLiteral("CONNECTED");
-const QByteArray MotAlive = QByteArrayLiteral("ALIVE");
-const QByteArray MotBusy = QByteArrayLiteral("BUSY");
+const QByteArray UserWord = QByteArrayLiteral("USER?");
+const QByteArray PasswordWord = QByteArrayLiteral("PWD?");
+const QByteArray ConnectedWord = QByteArrayLiteral("CONNECTED");
+const QByteArray AliveWord = QByteArrayLiteral("ALIVE");
+const QByteArray BusyWord = QByteArrayLiteral("BUSY");
 
 bool helvan()
 {
@@ -159,7 +159,7 @@ void FrmUDP::formLoad()
     SecuriteIP::SecuriteIPActive = false;
     SecuriteIP::InitTablesSecuriteIP();
     MiseAJourParametre = true;
-    m_statut = Connecting;
+    m_status = Connecting;
     ReconnectUDP();
     if (!m_unloaded)
         m_timer.start(timingStore().tickMs);
@@ -169,7 +169,7 @@ void FrmUDP::formUnload()
 {
     if (m_unloaded)
         return;
-    if (m_statut == Connected) {
+    if (m_status == Connected) {
         // The interface ends the session by itself when this is lost.
         ErrorTrap::guard({ErrorTrap::Style::Sebrin, QStringLiteral("FrmUDP"), QStringLiteral("Form_Unload")},
                          [&] { sendOwn(QByteArrayLiteral("DISCONNECT")); });
@@ -232,7 +232,7 @@ void FrmUDP::reconnect()
     UdpLinkNotices::instance().setLblMsgIP(QString(), false);
 
     if (socketOpen()) {
-        setStatut(Connecting);
+        setStatus(Connecting);
         sendOwn(QByteArrayLiteral("DISCONNECT")); // with the settings of the attempt that ends
     }
     if (socketOpen())
@@ -327,7 +327,7 @@ void FrmUDP::sendOwn(const QByteArray &text)
 void FrmUDP::sendDatagram(QByteArray &datagram)
 {
     if (SecuriteIP::SecuriteIPActive) {
-        const quint8 mode = (m_statut == Connected || m_modeSecurite != 0) ? 1 : 0;
+        const quint8 mode = (m_status == Connected || m_modeSecurite != 0) ? 1 : 0;
         if (datagram.size() > SecuriteIP::MaxTextLength)
             throw AppError::overflow();
         qint16 count = qint16(datagram.size());
@@ -360,10 +360,10 @@ void FrmUDP::dataArrival(const QByteArray &data)
 {
     try {
         m_tamponUDP += data;
-        const QByteArray texte = m_tamponUDP.left(SecuriteIP::MaxTextLength);
-        m_tamponUDP.remove(0, texte.size());
+        const QByteArray text = m_tamponUDP.left(SecuriteIP::MaxTextLength);
+        m_tamponUDP.remove(0, text.size());
         m_compteurSilence = 1;
-        handleText(texte);
+        handleText(text);
     } catch (const AppError &e) {
         reportReceiveError(e.number(), e.description());
         return;
@@ -374,41 +374,41 @@ void FrmUDP::dataArrival(const QByteArray &data)
     emit datagramHandled();
 }
 
-void FrmUDP::handleText(QByteArray texte)
+void FrmUDP::handleText(QByteArray text)
 {
     const bool scrambled = SecuriteIP::SecuriteIPActive;
     if (scrambled) {
-        const quint8 mode = (m_statut == Connected || m_modeSecurite != 0) ? 1 : 0;
-        qint16 count = qint16(texte.size());
-        texte = SecuriteIP::DechiffreTrameIP(texte, count, mode);
+        const quint8 mode = (m_status == Connected || m_modeSecurite != 0) ? 1 : 0;
+        qint16 count = qint16(text.size());
+        text = SecuriteIP::DechiffreTrameIP(text, count, mode);
     }
 
-    if (texte == MotUser) {
+    if (text == UserWord) {
         sendOwn(loginAnswer("USER:", m_lblUser));
-        setStatut(User);
-    } else if (texte == MotPwd) {
+        setStatus(User);
+    } else if (text == PasswordWord) {
         sendOwn(loginAnswer("PWD:", m_lblPWD));
-        setStatut(Password);
-    } else if (scrambled && texte.startsWith(MotConnected)) {
-        if (SecuriteIP::ChargeTableSession(texte.mid(MotConnected.size(), SecuriteIP::SessionLength),
+        setStatus(Password);
+    } else if (scrambled && text.startsWith(ConnectedWord)) {
+        if (SecuriteIP::ChargeTableSession(text.mid(ConnectedWord.size(), SecuriteIP::SessionLength),
                                            SecuriteIP::SessionLength)) {
-            setStatut(Connected);
+            setStatus(Connected);
             if (helvan())
                 sendOwn(QByteArrayLiteral("HELVANALIVE"));
         }
-    } else if (!scrambled && texte == MotConnected) {
-        setStatut(Connected);
+    } else if (!scrambled && text == ConnectedWord) {
+        setStatus(Connected);
         if (helvan())
             sendOwn(QByteArrayLiteral("ALIVEHELVAN"));
-    } else if (texte == MotAlive) {
-        setStatut(Connected);
+    } else if (text == AliveWord) {
+        setStatus(Connected);
         m_compteurTimer = 0;
-    } else if (texte == MotBusy) {
-        Prompter::show(TexteTraduction(LinkMessage::OstrelDejaUtilise), QStringLiteral("Vorlis"), Prompter::Ok, Prompter::Icon::Warning);
+    } else if (text == BusyWord) {
+        Prompter::show(TexteTraduction(LinkMessage::OstrelAlreadyInUse), QStringLiteral("Vorlis"), Prompter::Ok, Prompter::Icon::Warning);
         m_timer.stop();
         formUnload();
     } else {
-        Link::deliverReceived(texte);
+        Link::deliverReceived(text);
     }
 }
 
@@ -417,7 +417,7 @@ void FrmUDP::reportReceiveError(qint32 number, const QString &description)
     logReport(QStringLiteral("FrmUDP"), QStringLiteral("Socket_DataArrival"), number, description,
               QStringLiteral("Quarnel"));
     ErreurIP = true;
-    Prompter::show(description + QStringLiteral("\r\n\r\n") + TexteTraduction(LinkMessage::LiaisonIpImpossible), QStringLiteral("Sebrin"),
+    Prompter::show(description + QStringLiteral("\r\n\r\n") + TexteTraduction(LinkMessage::IpLinkFailed), QStringLiteral("Sebrin"),
                    Prompter::Ok, Prompter::Icon::Information);
     formUnload();
 }
@@ -433,9 +433,9 @@ void FrmUDP::socketError()
                    QString());
 }
 
-void FrmUDP::setStatut(const QString &statut)
+void FrmUDP::setStatus(const QString &status)
 {
-    m_statut = statut;
+    m_status = status;
 }
 
 // ---------------------------------------------------------------------------
@@ -446,21 +446,21 @@ void FrmUDP::Timer1_Timer()
     m_timer.stop();
     const Timing &t = timingStore();
 
-    if (m_statut == Connected)
+    if (m_status == Connected)
         AfficheEtatLiaison(LinkKind::Ip, IpLinkState::Connected);
 
-    if ((m_statut == Connecting || m_statut == User || m_statut == Password) && m_compteurTimer % 10 == 2) {
+    if ((m_status == Connecting || m_status == User || m_status == Password) && m_compteurTimer % 10 == 2) {
         AfficheEtatLiaison(LinkKind::Ip, IpLinkState::NotConnected);
         ReconnectUDP();
     }
-    if (!m_unloaded && m_statut == Connected) {
+    if (!m_unloaded && m_status == Connected) {
         if (m_compteurSilence % (t.silenceTicks + 1) == t.silenceTicks) {
             m_compteurSilence = 0;
             ReconnectUDP();
         }
         if (!m_unloaded && m_compteurTimer % (t.aliveTicks + 1) == t.aliveTicks) {
             ErrorTrap::guard({ErrorTrap::Style::Sebrin, QStringLiteral("FrmUDP"), QStringLiteral("Timer1_Timer")},
-                             [&] { sendOwn(MotAlive); });
+                             [&] { sendOwn(AliveWord); });
             m_compteurTimer = 0;
         }
     }

@@ -69,7 +69,7 @@ public:
     // One tick of the link's timer; the timer calls it, tests may too.
     void Timer1_Timer();
 
-    const QString &statut() const { return m_statut; }
+    const QString &status() const { return m_status; }
     const QString &lblIP() const { return m_lblIP; }
     const QString &lblPort() const { return m_lblPort; }
     const QString &lblUser() const { return m_lblUser; }
@@ -100,10 +100,10 @@ private:
     void datagramsPending() override;
     void socketError() override;
     void dataArrival(const QByteArray &data);
-    void handleText(QByteArray texte);
+    void handleText(QByteArray text);
     void sendOwn(const QByteArray &text);
     void sendDatagram(QByteArray &datagram);
-    void setStatut(const QString &statut);
+    void setStatus(const QString &status);
     void reportReceiveError(qint32 number, const QString &description);
     void reportReconnectError(const AppError &error);
 
@@ -111,7 +111,7 @@ private:
 
     std::unique_ptr<DatagramSocket> m_socket; // made by the first attempt
     QTimer m_timer;
-    QString m_statut;
+    QString m_status;
     QString m_lblIP;
     QString m_lblPort;
     QString m_lblUser;

@@ -9,7 +9,8 @@ using namespace FieldEncoding;
 
 namespace {
 
-// Command numbers of the Torvik.
+// Command numbers of the Torvik, each named after the Ecrire_/Lire_ routine
+// that sends it (Ecrire_Horloge: CmdHorloge, Lire_EtatCentrale: CmdEtatCentrale).
 enum Command : quint8 {
     CmdAcces = 0x02,
     CmdPasPrg = 0x03,

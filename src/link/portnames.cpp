@@ -74,7 +74,7 @@ QString canonicalOrSelf(const QString &path)
 
 bool portNumberAccepted(int number)
 {
-    return number >= PremierPort && number <= DernierPort;
+    return number >= FirstPort && number <= LastPort;
 }
 
 QString portDeviceKey(int number)
@@ -158,7 +158,7 @@ int portNumberOfDevice(const QString &systemLocation)
     return systemLocation.startsWith(QLatin1String("COM")) ? systemLocation.mid(3).toInt() : 0;
 #else
     const QString wanted = canonicalOrSelf(systemLocation);
-    for (int n = PremierPort; n <= DernierPort; ++n) {
+    for (int n = FirstPort; n <= LastPort; ++n) {
         if (canonicalOrSelf(portDeviceName(n)) == wanted)
             return n;
     }

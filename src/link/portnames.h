@@ -18,8 +18,8 @@
 // the stable one, which outlives a re-plug of the adapter.
 namespace Link {
 
-constexpr int PremierPort = 1;
-constexpr int DernierPort = 16;
+constexpr int FirstPort = 1;
+constexpr int LastPort = 16;
 
 bool portNumberAccepted(int number);
 QString portDeviceName(int number);

@@ -101,7 +101,7 @@ void LitBufferReception()
         carrier->takeReceived();
         return;
     }
-    if (TamponReception.size() > LimiteTampon)
+    if (TamponReception.size() > BufferLimit)
         TamponReception.clear();
     appendReceived(carrier->takeReceived());
 }
@@ -115,19 +115,19 @@ quint8 byteAt(const QByteArray &bytes, int index)
 
 // A press report to address 11: "1", module, button - 1; further bytes are
 // not used. A shorter report carries no press.
-void afficheAppuiBouton(const QByteArray &payload)
+void showButtonPress(const QByteArray &payload)
 {
     Link::HelvanScreen *screen = Link::helvanScreen();
     if (!screen || payload.size() < 3 || payload.at(0) != '1')
         return;
     screen->setLastPressCaption(TexteTraduction(LinkMessage::Module) + QString::number(byteAt(payload, 1)) + QLatin1Char(' ')
-                                + TexteTraduction(LinkMessage::Bouton) + QString::number(byteAt(payload, 2) + 1));
+                                + TexteTraduction(LinkMessage::Button) + QString::number(byteAt(payload, 2) + 1));
     if (screen->soundSignalTicked())
         Link::playSoundAsync(ProgramFolder::shippedFile(QStringLiteral("Dynamic.wav")));
 }
 
 // An identifier report to address 3: exactly 12 payload bytes.
-void enregistreIDBouton(quint8 source, const QByteArray &payload)
+void storeButtonIdentifier(quint8 source, const QByteArray &payload)
 {
     IDBoutonRecu.ID = payload.mid(3, 8);
     IDBoutonRecu.Module = static_cast<qint16>(source) - 20;
@@ -184,7 +184,7 @@ void AnalyseTrameRecue()
         const quint8 destination = byteAt(TamponReception, 1);
         const quint8 source = byteAt(TamponReception, 2);
         const QByteArray payload = TamponReception.mid(4, n - 1);
-        const bool valid = OctetControle(payload) == byteAt(TamponReception, n + 3);
+        const bool valid = controlByte(payload) == byteAt(TamponReception, n + 3);
         TamponReception.remove(0, n + 4);
         if (!valid)
             continue;
@@ -206,11 +206,11 @@ void AnalyseTrameRecue()
             DonneesReponse = payload;
             return;
         }
-        if (destination == BusAddress::AppuiBouton) {
-            afficheAppuiBouton(payload);
+        if (destination == BusAddress::ButtonPress) {
+            showButtonPress(payload);
             continue;
         }
-        if (destination == BusAddress::IdentifiantBouton && payload.size() == 12)
-            enregistreIDBouton(source, payload);
+        if (destination == BusAddress::ButtonIdentifier && payload.size() == 12)
+            storeButtonIdentifier(source, payload);
     }
 }

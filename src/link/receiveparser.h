@@ -31,7 +31,7 @@ void appendReceived(const QByteArray &bytes);
 // Everything back to the program's start.
 void reset();
 
-constexpr int LimiteTampon = 512; // a serial read empties a longer buffer first
+constexpr int BufferLimit = 512; // a serial read empties a longer buffer first
 
 } // namespace TorvikCOMRS485
 

@@ -13,9 +13,9 @@
 namespace {
 
 // The bar fills once per eight addresses.
-constexpr int PasDeProgression = 8;
+constexpr int ProgressStep = 8;
 
-void fermeMessage()
+void closeMessage()
 {
     WaitMessage::instance().close();
     QCoreApplication::processEvents();
@@ -25,34 +25,34 @@ void fermeMessage()
 
 QString TestConnectionZefCent(FrameSender &sender)
 {
-    QString resultat = ZefCent::NotPresent;
-    const bool fini =
+    QString result = ZefCent::NotPresent;
+    const bool completed =
         ErrorTrap::guard({ErrorTrap::Style::Bracketed, QStringLiteral("Routines"), QStringLiteral("TestConnectionZefCent")},
                          [&] {
                              try {
                                  WaitPointer::show();
                                  WaitMessage::instance().show();
                                  QCoreApplication::processEvents();
-                                 WaitMessage::instance().setMessage(TexteTraduction(LinkMessage::RechercheModulesZef));
+                                 WaitMessage::instance().setMessage(TexteTraduction(LinkMessage::SearchingZefModules));
                                  QCoreApplication::processEvents();
-                                 for (int adresse = ZefCent::PremiereAdresse; adresse <= ZefCent::DerniereAdresse;
-                                      ++adresse) {
-                                     const QByteArray reponse =
-                                         sender.send(quint8(adresse), 0, QByteArrayLiteral("9"), 7, 1);
-                                     Link::RetourTrame = reponse;
-                                     if (!FrameSender::isNok(reponse)) {
-                                         resultat = ZefCent::Present;
+                                 for (int address = ZefCent::FirstAddress; address <= ZefCent::LastAddress;
+                                      ++address) {
+                                     const QByteArray answer =
+                                         sender.send(quint8(address), 0, QByteArrayLiteral("9"), 7, 1);
+                                     Link::RetourTrame = answer;
+                                     if (!FrameSender::isNok(answer)) {
+                                         result = ZefCent::Present;
                                          break;
                                      }
-                                     WaitMessage::instance().advance(PasDeProgression);
+                                     WaitMessage::instance().advance(ProgressStep);
                                  }
                                  WaitPointer::restoreNormal();
-                                 fermeMessage();
+                                 closeMessage();
                              } catch (...) {
                                  // The waiting window goes before the report.
-                                 fermeMessage();
+                                 closeMessage();
                                  throw;
                              }
                          });
-    return fini ? resultat : ZefCent::NotPresent;
+    return completed ? result : ZefCent::NotPresent;
 }

@@ -14,6 +14,6 @@ QString TestConnectionZefCent(FrameSender &sender = TransportSender::instance())
 namespace ZefCent {
 inline const QString Present = QStringLiteral("ZefCentPresent");
 inline const QString NotPresent = QStringLiteral("ZefCentNotPresent");
-constexpr int PremiereAdresse = 20;
-constexpr int DerniereAdresse = 35;
+constexpr int FirstAddress = 20;
+constexpr int LastAddress = 35;
 } // namespace ZefCent

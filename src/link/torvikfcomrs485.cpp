@@ -5,24 +5,19 @@
 #include "link/portnames.h"
 #include "link/envoitrame.h"
 #include "link/receiveparser.h"
+#include "link/storedport.h"
 #include "link/busaddress.h"
 
 #include "common/apperror.h"
 #include "common/errortrap.h"
 #include "common/numbers.h"
 #include "common/prompter.h"
-#include "common/settings.h"
 #include "common/translation.h"
 #include "common/variables.h"
 
 namespace {
 
 TorvikFComRS485 *s_instance = nullptr;
-
-QString lirePort(const QString &defaultValue)
-{
-    return Settings::read(Settings::Sebrin, QStringLiteral("Communication"), QStringLiteral("Port"), defaultValue);
-}
 
 AppError portRefuse()
 {
@@ -72,7 +67,7 @@ void TorvikFComRS485::unload()
 
 void TorvikFComRS485::loadSteps()
 {
-    Variables::PortCom = Numbers::toInt16(lirePort(QString()));
+    Variables::PortCom = Link::readStoredPort();
     m_comm.setPortNumber(Variables::PortCom);
     // A port that cannot be opened stays closed: the first send says so.
     m_comm.open();
@@ -110,7 +105,7 @@ bool TorvikFComRS485::Command5_Click(const QString &text1)
 bool ConfigCom()
 {
     const bool read = ErrorTrap::guard({ErrorTrap::Style::Plain, QStringLiteral("Routines1"), QStringLiteral("ConfigCom")},
-                                       [] { Variables::PortCom = Numbers::toInt16(lirePort(QStringLiteral("15"))); });
+                                       [] { Variables::PortCom = Link::readStoredPort(QStringLiteral("15")); });
     if (!read)
         return true; // reported; start-up goes on without the serial link
 
@@ -120,20 +115,19 @@ bool ConfigCom()
             return true;
         } catch (const AppError &) {
             const std::optional<QString> answer =
-                Prompter::instance().input(TexteTraduction(LinkMessage::PortEnregistreInvalide), QString(), QStringLiteral("1"));
+                Prompter::instance().input(TexteTraduction(LinkMessage::StoredPortInvalid), QString(), QStringLiteral("1"));
             if (!answer || answer->isEmpty())
                 return false;
             // A refused answer is an error of the caller's, not a new question.
             Variables::PortCom = Numbers::toInt16(*answer);
             if (!Link::portNumberAccepted(Variables::PortCom))
                 throw portRefuse();
-            Settings::write(Settings::Sebrin, QStringLiteral("Communication"), QStringLiteral("Port"),
-                            QString::number(Variables::PortCom));
+            Link::writeStoredPort(Variables::PortCom);
         }
     }
 }
 
-bool OuvrePortCom()
+bool reopenSerialPort()
 {
     TorvikFComRS485 *host = TorvikFComRS485::instance();
     if (!host)

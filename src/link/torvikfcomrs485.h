@@ -46,4 +46,4 @@ bool ConfigCom();
 // Link::portDeviceName(); this opens the port the way every caller does
 // it: close it when open, set the number to PortCom, open it. Returns
 // whether it is open.
-bool OuvrePortCom();
+bool reopenSerialPort();

@@ -30,7 +30,7 @@ void takeSerialPort()
 {
     if (Variables::TypeCom == LinkKind::Ip)
         return;
-    OuvrePortCom();
+    reopenSerialPort();
 }
 
 } // namespace

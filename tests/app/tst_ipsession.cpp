@@ -84,7 +84,7 @@ class TestIpSession : public QObject
         FrmUDP::setTiming({3600 * 1000, timing.silenceTicks, timing.aliveTicks});
         FrmUDP::load();
         const bool loggedIn = QTest::qWaitFor(
-            [] { return FrmUDP::instance() && FrmUDP::instance()->statut() == FrmUDP::Connected; }, 20000);
+            [] { return FrmUDP::instance() && FrmUDP::instance()->status() == FrmUDP::Connected; }, 20000);
         FrmUDP::setTiming(timing);
         return loggedIn;
     }

@@ -15,7 +15,7 @@
 #include "common/forms/frmnomtech.h"
 #include "common/forms/frmwindebug.h"
 #include "common/variables.h"
-#include "helvan/fenetreattente.h"
+#include "helvan/progresswindow.h"
 #include "helvan/forms/frmhelvanconnecte.h"
 #include "link/forms/frmcommunicationcentrale.h"
 #include "link/forms/frmselectport.h"
@@ -63,12 +63,12 @@ public:
     QByteArray send(quint8, quint8, const QByteArray &, int, int) override { return QByteArrayLiteral("NOK"); }
 };
 
-class NoWaitWindow : public FenetreAttente
+class NoWaitWindow : public ProgressWindow
 {
 public:
-    void ouvre(const QString &) override {}
-    void avance(int) override {}
-    void ferme() override {}
+    void open(const QString &) override {}
+    void advance(int) override {}
+    void close() override {}
 };
 
 QString mnemonicFree(QString text)

@@ -57,10 +57,10 @@ public:
         return p;
     }
     // Input modules 1 and 3, output module 2.
-    void busComplet()
+    void fillBus()
     {
         for (int n : {1, 3})
-            helvan->addZef(n, HelvanFixture::moduleRempli(n));
+            helvan->addZef(n, HelvanFixture::filledModule(n));
         helvan->addQel(2);
     }
 };

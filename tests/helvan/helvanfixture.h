@@ -19,7 +19,7 @@
 
 namespace HelvanFixture {
 
-inline QString creeFichierClient(const TestEnvironment &env)
+inline QString newCustomerFile(const TestEnvironment &env)
 {
     const QString path = env.path(QStringLiteral("Client.mmi"));
     QFile::remove(path);
@@ -31,16 +31,16 @@ inline QString creeFichierClient(const TestEnvironment &env)
 }
 
 // "1,2,...,8," read back as bytes by the test itself.
-inline QByteArray codes(const QString &texte)
+inline QByteArray codes(const QString &text)
 {
     QByteArray b;
-    const QStringList pieces = texte.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList pieces = text.split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (const QString &p : pieces)
         b.append(static_cast<char>(p.toInt()));
     return b;
 }
 
-inline QString texteCodes(const QByteArray &bytes)
+inline QString codesText(const QByteArray &bytes)
 {
     QString t;
     for (char c : bytes)
@@ -48,8 +48,8 @@ inline QString texteCodes(const QByteArray &bytes)
     return t;
 }
 
-// The module as the customer file keeps it (boutons in Slot order).
-inline SimHelvan::ZefModule moduleDuFichier(const QString &path, int n)
+// The module as the customer file keeps it (button slots in Slot order).
+inline SimHelvan::ZefModule moduleFromFile(const QString &path, int n)
 {
     DbConnection db(path);
     SimHelvan::ZefModule m;
@@ -58,11 +58,11 @@ inline SimHelvan::ZefModule moduleDuFichier(const QString &path, int n)
                                          "WHERE [ZefCent] = ? ORDER BY [Slot]"),
                           {n});
     for (int j = 0; j < 32 && q.next(); ++j) {
-        m.boutons[size_t(j)].id = codes(q.value(0).toString());
+        m.buttonSlots[size_t(j)].id = codes(q.value(0).toString());
         QByteArray a;
         for (int c = 1; c <= 6; ++c)
             a.append(static_cast<char>(q.value(c).toInt()));
-        m.boutons[size_t(j)].associations = a;
+        m.buttonSlots[size_t(j)].associations = a;
     }
     QSqlQuery c = db.exec(QStringLiteral("SELECT [Timer1], [Timer2], [Timer3], [Config], [IdxButtonCT1], "
                                          "[IdxButtonCT2], [IdxButtonTmr1], [IdxButtonTmr2], [IdxButtonTmr3] "
@@ -80,55 +80,55 @@ inline SimHelvan::ZefModule moduleDuFichier(const QString &path, int n)
 }
 
 // A module with a recognisable content of its own.
-inline SimHelvan::ZefModule moduleRempli(int graine)
+inline SimHelvan::ZefModule filledModule(int seed)
 {
     SimHelvan::ZefModule m;
     for (int j = 0; j < 32; ++j) {
         QByteArray id;
         for (int b = 0; b < 8; ++b)
-            id.append(static_cast<char>((graine * 37 + j * 11 + b * 5) % 256));
-        m.boutons[size_t(j)].id = (j % 5 == 4) ? QByteArray(8, '\xFF') : id;
-        m.boutons[size_t(j)].associations = QByteArray::fromHex("000000000000");
-        m.boutons[size_t(j)].associations[0] = char(1 + (j + graine) % 8);
-        m.boutons[size_t(j)].associations[1] = char((j * 3) % 8);
+            id.append(static_cast<char>((seed * 37 + j * 11 + b * 5) % 256));
+        m.buttonSlots[size_t(j)].id = (j % 5 == 4) ? QByteArray(8, '\xFF') : id;
+        m.buttonSlots[size_t(j)].associations = QByteArray::fromHex("000000000000");
+        m.buttonSlots[size_t(j)].associations[0] = char(1 + (j + seed) % 8);
+        m.buttonSlots[size_t(j)].associations[1] = char((j * 3) % 8);
         if (j % 3 == 0) {
-            m.boutons[size_t(j)].associations[2] = char(1 + graine % 8);
-            m.boutons[size_t(j)].associations[3] = char(j % 8);
+            m.buttonSlots[size_t(j)].associations[2] = char(1 + seed % 8);
+            m.buttonSlots[size_t(j)].associations[3] = char(j % 8);
         }
     }
-    m.timers = {quint16(30 * graine), 300, 65000};
+    m.timers = {quint16(30 * seed), 300, 65000};
     m.flags = quint8(0x15);
     m.indices = QByteArray::fromHex("041F000702");
-    m.indices[0] = char(graine);
+    m.indices[0] = char(seed);
     return m;
 }
 
 // Whether a slot holding this identifier drives this output (any of its
 // three pairs).
-inline bool associe(const SimHelvan::ZefModule &m, const QByteArray &id, quint8 module, quint8 relais)
+inline bool isAssociated(const SimHelvan::ZefModule &m, const QByteArray &id, quint8 module, quint8 relay)
 {
-    for (const SimHelvan::Slot &s : m.boutons)
+    for (const SimHelvan::Slot &s : m.buttonSlots)
         if (s.id == id)
             for (int i = 0; i < 3; ++i)
-                if (quint8(s.associations.at(2 * i)) == module && quint8(s.associations.at(2 * i + 1)) == relais)
+                if (quint8(s.associations.at(2 * i)) == module && quint8(s.associations.at(2 * i + 1)) == relay)
                     return true;
     return false;
 }
 
 // What a reset leaves: no button, no association, no special function (the
 // timers are not part of a reset).
-inline bool efface(const SimHelvan::ZefModule &m)
+inline bool isErased(const SimHelvan::ZefModule &m)
 {
-    const SimHelvan::ZefModule vide;
-    return m.boutons == vide.boutons && m.flags == 0 && m.indices == vide.indices;
+    const SimHelvan::ZefModule blank;
+    return m.buttonSlots == blank.buttonSlots && m.flags == 0 && m.indices == blank.indices;
 }
 
-inline void listeModules(const QList<int> &entrees, const QList<int> &sorties)
+inline void listModules(const QList<int> &inputs, const QList<int> &outputs)
 {
     HelvanBus::reset();
-    for (int n : entrees)
+    for (int n : inputs)
         HelvanBus::ListeModuleIn.append({qint16(n), QStringLiteral("Module %1").arg(n, 2, 10, QLatin1Char('0')), false});
-    for (int n : sorties)
+    for (int n : outputs)
         HelvanBus::ListeModuleOut.append({qint16(n), QStringLiteral("Module %1").arg(n, 2, 10, QLatin1Char('0')), false});
 }
 
@@ -156,7 +156,7 @@ protected:
     // The customer file and the Helvan link's state of a fresh start.
     bool makeCustomerFile()
     {
-        file = HelvanFixture::creeFichierClient(*env);
+        file = HelvanFixture::newCustomerFile(*env);
         HelvanBus::reset();
         return !file.isEmpty();
     }

@@ -31,7 +31,7 @@ public:
         helvan = std::make_unique<SimHelvan>(*bus);
         sender = std::make_unique<SimSender>(*bus);
         makeCustomerFile();
-        HelvanConnecte::TestPresenceOk = false;
+        ConnectedHelvan::TestPresenceOk = false;
     }
     // Closes the window when it is still there, then drops the bench.
     void stop()
@@ -48,7 +48,7 @@ public:
         Variables::TypeCom = LinkKind::Usb;
     }
 
-    FrmHelvanConnecte *ouvre() { return FrmHelvanConnecte::openWindow(nullptr, *sender, &FenetreAttente::aucune()); }
+    FrmHelvanConnecte *openWindow() { return FrmHelvanConnecte::openWindow(nullptr, *sender, &ProgressWindow::none()); }
 
     // How many times message number was shown.
     int count(int number) const

@@ -30,14 +30,14 @@ public:
     QList<Sent> sent;
     // Runs inside each send, as an event would during a wait on the IP
     // carrier (a click, a close).
-    std::function<void()> pendantEnvoi;
+    std::function<void()> duringSend;
 
     QByteArray send(quint8 destination, quint8 source, const QByteArray &payload, int answerLength,
                     int tries) override
     {
         sent.append({destination, payload, answerLength, tries});
-        if (pendantEnvoi)
-            pendantEnvoi();
+        if (duringSend)
+            duringSend();
         const SimFrame request{destination, source, payload};
         QByteArray wire = request.encode();
         std::optional<SimFrame> decoded = SimFrame::takeFront(wire);

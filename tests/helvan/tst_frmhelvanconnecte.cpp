@@ -39,20 +39,20 @@ class TestFrmHelvanConnecte : public QObject
 
     HelvanWindowBench m_bench;
 
-    FrmHelvanConnecte *ouvre()
+    FrmHelvanConnecte *openWindow()
     {
-        return m_bench.ouvre();
+        return m_bench.openWindow();
     }
     // Input modules 1, 2 and 4, output modules 1 and 3.
-    void busComplet()
+    void fillBus()
     {
         for (int n : {1, 2, 4})
-            m_bench.helvan->addZef(n, moduleRempli(n));
+            m_bench.helvan->addZef(n, filledModule(n));
         for (int n : {1, 3})
             m_bench.helvan->addQel(n);
     }
     int count(int number) const { return m_bench.count(number); }
-    void ferme(FrmHelvanConnecte *w)
+    void closeWindow(FrmHelvanConnecte *w)
     {
         QPointer<FrmHelvanConnecte> p(w);
         w->close();
@@ -70,38 +70,38 @@ private slots:
 
     void loadWithGoodBus()
     {
-        busComplet();
-        FrmHelvanConnecte *w = ouvre();
+        fillBus();
+        FrmHelvanConnecte *w = openWindow();
         QVERIFY(w);
-        QVERIFY(HelvanConnecte::TestPresenceOk);
+        QVERIFY(ConnectedHelvan::TestPresenceOk);
         for (QPushButton *b : w->CmdMenu)
             QVERIFY(b->isEnabled());
         QCOMPARE(w->LstModuleIn->count(), 3);
         QCOMPARE(w->LstModuleIn->item(2)->data(Qt::UserRole).toInt(), 4);
         QCOMPARE(w->LstModuleOut->count(), 2);
         QCOMPARE(w->OptAttribRelais[7]->text(), TexteTraduction(109) + QStringLiteral(" 8"));
-        QCOMPARE(w->FraMenuPile->currentIndex(), 0);
+        QCOMPARE(w->FraMenuStack->currentIndex(), 0);
         QVERIFY(!w->LblSup8->isVisibleTo(w));
         QVERIFY(m_bench.prompter->messages.isEmpty());
         DbConnection db(m_bench.file);
         QCOMPARE(db.scalar(QStringLiteral("SELECT SUM([Present]) FROM [HelvanConfig2]")).toInt(), 3);
         QCOMPARE(db.scalar(QStringLiteral("SELECT [Present] FROM [HelvanConfig2] WHERE [ZefCent] = 4")).toInt(), 1);
         // The receive parser shows each press while the window is loaded.
-        QStringList sons;
-        Link::setSoundPlayer([&](const QString &path) { sons.append(path); });
+        QStringList sounds;
+        Link::setSoundPlayer([&](const QString &path) { sounds.append(path); });
         // "#", address 11, from module 2, "1", module 2, button 6 - 1, check.
         TorvikCOMRS485::appendReceived(QByteArray::fromHex("230B150431020536"));
         AnalyseTrameRecue();
         QCOMPARE(w->LblIdIn->text(), TexteTraduction(266) + QStringLiteral("2 ") + TexteTraduction(267)
                                          + QStringLiteral("6"));
-        QCOMPARE(sons.size(), 1);
+        QCOMPARE(sounds.size(), 1);
         Link::setSoundPlayer({});
     }
 
     void loadVerdicts_data()
     {
-        QTest::addColumn<QList<int>>("entrees");
-        QTest::addColumn<QList<int>>("sorties");
+        QTest::addColumn<QList<int>>("inputs");
+        QTest::addColumn<QList<int>>("outputs");
         QTest::addColumn<int>("label");   // 0: hidden
         QTest::addColumn<int>("message"); // 0: none
         QTest::newRow("nothing") << QList<int>{} << QList<int>{} << 0 << 234;
@@ -110,16 +110,16 @@ private slots:
     }
     void loadVerdicts()
     {
-        QFETCH(QList<int>, entrees);
-        QFETCH(QList<int>, sorties);
+        QFETCH(QList<int>, inputs);
+        QFETCH(QList<int>, outputs);
         QFETCH(int, label);
         QFETCH(int, message);
-        for (int n : entrees)
+        for (int n : inputs)
             m_bench.helvan->addZef(n);
-        for (int n : sorties)
+        for (int n : outputs)
             m_bench.helvan->addQel(n);
-        FrmHelvanConnecte *w = ouvre();
-        QVERIFY(!HelvanConnecte::TestPresenceOk);
+        FrmHelvanConnecte *w = openWindow();
+        QVERIFY(!ConnectedHelvan::TestPresenceOk);
         for (QPushButton *b : w->CmdMenu)
             QVERIFY(!b->isEnabled());
         QVERIFY(w->CmdInterrogeBus->isEnabled());
@@ -133,16 +133,16 @@ private slots:
         QCOMPARE(db.scalar(QStringLiteral("SELECT SUM([Present]) FROM [HelvanConfig1]")).toInt(), 0);
         // Closing after a verdict other than "OK" sends nothing.
         m_bench.sender->sent.clear();
-        ferme(w);
+        closeWindow(w);
         QVERIFY(m_bench.sender->sent.isEmpty());
     }
 
     void learningAndItsReturnToUseMode()
     {
-        busComplet();
-        FrmHelvanConnecte *w = ouvre();
+        fillBus();
+        FrmHelvanConnecte *w = openWindow();
         w->CmdMenu_Click(2);
-        QCOMPARE(w->FraMenuPile->currentIndex(), 2);
+        QCOMPARE(w->FraMenuStack->currentIndex(), 2);
         modes("00010000");
         QTest::mouseClick(w->OptAjoutRetrait[1], Qt::LeftButton);
         QVERIFY(w->OptAjoutRetrait[1]->isChecked());
@@ -157,7 +157,7 @@ private slots:
         // A button pressed now is learnt by the module.
         const QByteArray id = QByteArray::fromHex("0102030405060708");
         m_bench.helvan->press(2, id);
-        QVERIFY(associe(m_bench.helvan->zef(2), id, 0x03, 0x07));
+        QVERIFY(isAssociated(m_bench.helvan->zef(2), id, 0x03, 0x07));
         // A keyboard choice of an output sends nothing.
         m_bench.sender->sent.clear();
         w->OptAttribRelais[2]->setFocus();
@@ -173,8 +173,8 @@ private slots:
 
     void recordingScreenLeftPutsEveryModuleBack()
     {
-        busComplet();
-        FrmHelvanConnecte *w = ouvre();
+        fillBus();
+        FrmHelvanConnecte *w = openWindow();
         w->CmdMenu_Click(4);
         QVERIFY(w->CmdSelectionModuleIn[2]->isVisibleTo(w));
         QVERIFY(!w->CmdSelectionModuleIn[3]->isVisibleTo(w));
@@ -186,7 +186,7 @@ private slots:
         QTest::mouseClick(w->OptRecordTM2, Qt::LeftButton);
         QCOMPARE(m_bench.helvan->zef(4).mode.toHex(), QByteArray("00010004"));
         // The module records the next press as the button of timer 2.
-        m_bench.helvan->change(4, [](SimHelvan::ZefModule &m) { m.boutons[9].id = QByteArray(8, '\x09'); });
+        m_bench.helvan->change(4, [](SimHelvan::ZefModule &m) { m.buttonSlots[9].id = QByteArray(8, '\x09'); });
         m_bench.helvan->press(4, QByteArray(8, '\x09'));
         QCOMPARE(int(m_bench.helvan->zef(4).indices.at(3)), 9);
 
@@ -197,22 +197,22 @@ private slots:
 
     void closingPutsEveryModuleBack()
     {
-        busComplet();
-        FrmHelvanConnecte *w = ouvre();
+        fillBus();
+        FrmHelvanConnecte *w = openWindow();
         w->CmdMenu_Click(2);
         QTest::mouseClick(w->OptAjoutRetrait[2], Qt::LeftButton);
         QTest::mouseClick(w->OptAttribRelais[0], Qt::LeftButton);
         modes("02010000");
-        ferme(w);
+        closeWindow(w);
         modes("00010000");
         QVERIFY(!Link::helvanScreen());
     }
 
     void specialFunctionScreen()
     {
-        busComplet();
+        fillBus();
         m_bench.helvan->change(1, [](SimHelvan::ZefModule &m) { m.flags = 0x05; m.timers = {0, 300, 65000}; });
-        FrmHelvanConnecte *w = ouvre();
+        FrmHelvanConnecte *w = openWindow();
         w->CmdMenu_Click(3);
         QVERIFY(w->ChkFonctionSpeciale[0]->isChecked());
         QVERIFY(!w->ChkFonctionSpeciale[1]->isChecked());
@@ -243,7 +243,7 @@ private slots:
         m_bench.helvan->clearSilences();
         QTest::mouseClick(w->CmdEcrireFctSpecialeEtTimer, Qt::LeftButton);
         QCOMPARE(count(240), 1);
-        QCOMPARE(m_bench.helvan->zef(4).indices, moduleRempli(4).indices);
+        QCOMPARE(m_bench.helvan->zef(4).indices, filledModule(4).indices);
 
         // A duration that is not a whole number 0..65000 sends nothing.
         m_bench.sender->sent.clear();
@@ -254,8 +254,8 @@ private slots:
 
     void resetAsksFirst()
     {
-        busComplet();
-        FrmHelvanConnecte *w = ouvre();
+        fillBus();
+        FrmHelvanConnecte *w = openWindow();
         m_bench.sender->sent.clear();
         m_bench.prompter->answerMessage(Prompter::No);
         w->CmdReset_Click();
@@ -263,19 +263,19 @@ private slots:
         m_bench.prompter->answerMessage(Prompter::Yes);
         w->CmdReset_Click();
         QCOMPARE(m_bench.sender->sent.size(), 3 * 66);
-        QVERIFY(efface(m_bench.helvan->zef(4)));
+        QVERIFY(isErased(m_bench.helvan->zef(4)));
     }
 
     void transfersWalkTheListedModules()
     {
-        busComplet();
-        FrmHelvanConnecte *w = ouvre();
+        fillBus();
+        FrmHelvanConnecte *w = openWindow();
         w->CmdTransfertHelvanVersPC_Click();
         for (int n : {1, 2, 4})
-            QCOMPARE(moduleDuFichier(m_bench.file, n), moduleRempli(n));
+            QCOMPARE(moduleFromFile(m_bench.file, n), filledModule(n));
         m_bench.helvan->addZef(2);
         w->CmdTransfertPCVesrHelvan_Click();
-        QCOMPARE(m_bench.helvan->zef(2), moduleRempli(2));
+        QCOMPARE(m_bench.helvan->zef(2), filledModule(2));
         QVERIFY(m_bench.prompter->messages.isEmpty());
     }
 
@@ -284,15 +284,15 @@ private slots:
     // another; the close happens once the exchange is over.
     void closeAndClickDuringAnExchange()
     {
-        busComplet();
-        FrmHelvanConnecte *w = ouvre();
+        fillBus();
+        FrmHelvanConnecte *w = openWindow();
         QPointer<FrmHelvanConnecte> p(w);
-        int envois = 0;
-        bool pendant = false;
-        m_bench.sender->pendantEnvoi = [&] {
-            ++envois;
-            if (envois == 3 && p) {
-                pendant = p->echangeEnCours();
+        int sends = 0;
+        bool busyDuringSend = false;
+        m_bench.sender->duringSend = [&] {
+            ++sends;
+            if (sends == 3 && p) {
+                busyDuringSend = p->exchangeRunning();
                 p->close();
                 p->CmdInterrogeBus_Click();
                 p->CmdMenu_Click(2);
@@ -300,13 +300,13 @@ private slots:
             }
         };
         w->CmdTransfertHelvanVersPC_Click();
-        QVERIFY(pendant);
+        QVERIFY(busyDuringSend);
         // The read went to its end: 3 modules of 68 reads, then the use mode
         // to each module at the close, nothing else.
-        QCOMPARE(envois, 3 * 68 + 3);
+        QCOMPARE(sends, 3 * 68 + 3);
         for (int n : {1, 2, 4})
-            QCOMPARE(moduleDuFichier(m_bench.file, n), moduleRempli(n));
-        m_bench.sender->pendantEnvoi = nullptr;
+            QCOMPARE(moduleFromFile(m_bench.file, n), filledModule(n));
+        m_bench.sender->duringSend = nullptr;
         QTRY_VERIFY(!p);
         QVERIFY(!Link::helvanScreen());
     }
@@ -316,11 +316,11 @@ private slots:
     void menuWithoutAdapter()
     {
         Variables::TypeCom = LinkKind::Usb;
-        SerialPortDeviceTree aucun({}, [](const SerialPortDeviceTree::Port &) { return 0; });
-        setDeviceTreeForTests(&aucun);
+        SerialPortDeviceTree noAdapter({}, [](const SerialPortDeviceTree::Port &) { return 0; });
+        setDeviceTreeForTests(&noAdapter);
         {
-            MDIPrincipale principale;
-            principale.menu(QStringLiteral("MnuHelvanConnecte"))->trigger();
+            MDIPrincipale mainWindow;
+            mainWindow.menu(QStringLiteral("MnuHelvanConnecte"))->trigger();
             FrmHelvanConnecte *w = FrmHelvanConnecte::instance();
             QVERIFY(w);
             QVERIFY(qobject_cast<QMdiSubWindow *>(w->parentWidget()));
@@ -335,10 +335,10 @@ private slots:
             QCOMPARE(Settings::read(Settings::Sebrin, QStringLiteral("Communication"), QStringLiteral("Port")),
                      QStringLiteral("1"));
             // Chosen again: brought to the front without a second load.
-            principale.menu(QStringLiteral("MnuHelvanConnecte"))->trigger();
+            mainWindow.menu(QStringLiteral("MnuHelvanConnecte"))->trigger();
             QCOMPARE(FrmHelvanConnecte::instance(), w);
             QCOMPARE(count(1178), 1);
-            ferme(w);
+            closeWindow(w);
         }
         setDeviceTreeForTests(nullptr);
         QVERIFY(m_bench.sender->sent.isEmpty());
@@ -346,10 +346,10 @@ private slots:
 
     void menuOpensTheWindowOnce()
     {
-        busComplet();
-        FrmHelvanConnecte *w = ouvre();
+        fillBus();
+        FrmHelvanConnecte *w = openWindow();
         m_bench.sender->sent.clear();
-        QCOMPARE(ouvre(), w);
+        QCOMPARE(openWindow(), w);
         QVERIFY(m_bench.sender->sent.isEmpty());
     }
 };

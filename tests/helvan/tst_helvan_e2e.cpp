@@ -4,7 +4,7 @@
 // simulator received them. The presence verdicts have their own program.
 
 #include "helvan/presence.h"
-#include "helvan/sessionhelvan.h"
+#include "helvan/helvansession.h"
 
 #include "helvanfixture.h"
 #include "helvane2efixture.h"
@@ -36,9 +36,9 @@ private slots:
 
     void resetFrameForFrameWithItsStop()
     {
-        b.busComplet();
+        b.fillBus();
         b.helvan->silenceOn(3, '5', 0);
-        listeModules({1, 3}, {2});
+        listModules({1, 3}, {2});
         ResetHelvan();
         QList<QByteArray> expected{QByteArray("B\0\0\0\0\0", 6)};
         for (int j = 0; j < 32; ++j)
@@ -48,20 +48,20 @@ private slots:
         expected.append(QByteArray(1, '8') + '\0' + QByteArray(5, '\xFF'));
         QCOMPARE(b.received(20), expected);
         QCOMPARE(b.received(22), expected.mid(0, 34)); // stops at the association of slot 0
-        QVERIFY(efface(b.helvan->zef(1)));
+        QVERIFY(isErased(b.helvan->zef(1)));
         QCOMPARE(b.prompter->messages.size(), 1);
         QCOMPARE(b.prompter->messages.first().text, TexteTraduction(232));
     }
 
     void learningAndRecording()
     {
-        b.busComplet();
-        listeModules({1, 3}, {2});
+        b.fillBus();
+        listModules({1, 3}, {2});
         PressRecorder screen;
         Link::setHelvanScreen(&screen);
-        SessionHelvan session;
-        session.apprentissage(false, 2, 4);
-        session.apprentissage(true, 2, 5);
+        HelvanSession session;
+        session.learningMode(false, 2, 4);
+        session.learningMode(true, 2, 5);
         QCOMPARE(b.received(), (QList<QByteArray>{QByteArray::fromHex("3102020400"), QByteArray::fromHex("3102020400"),
                                                 QByteArray::fromHex("3101020500"), QByteArray::fromHex("3101020500")}));
         const QByteArray id = QByteArray::fromHex("A1A2A3A4A5A6A7A8");
@@ -69,13 +69,13 @@ private slots:
         // The press report reaches the screen through the receive parser.
         QTRY_COMPARE(screen.captions.size(), 1);
         QVERIFY(screen.captions.first().startsWith(TexteTraduction(266) + QStringLiteral("3 ")));
-        QVERIFY(associe(b.helvan->zef(3), id, 0x02, 0x05));
+        QVERIFY(isAssociated(b.helvan->zef(3), id, 0x02, 0x05));
 
-        session.choisitModule(1);
-        session.enregistrement(ModeZef::FonctionSpeciale::CoupeTout1);
+        session.chooseModule(1);
+        session.recordingMode(ZefMode::SpecialFunction::CutAll1);
         QCOMPARE(b.received(22).last(), QByteArray::fromHex("3100000001"));
         b.helvan->press(3, id);
-        QVERIFY(session.utilisationTous());
+        QVERIFY(session.useModeToAll());
         QCOMPARE(b.received().mid(b.received().size() - 2),
                  (QList<QByteArray>{QByteArray::fromHex("3100010000"), QByteArray::fromHex("3100010000")}));
         QCOMPARE(b.helvan->zef(3).mode, QByteArray::fromHex("00010000"));
@@ -84,17 +84,17 @@ private slots:
 
     void configurationReadAndWrite()
     {
-        b.busComplet();
-        listeModules({1, 3}, {2});
-        SessionHelvan session;
-        session.choisitModule(1);
-        const SessionHelvan::ConfigLue lu = session.lectureConfig();
-        QVERIFY(lu.complete);
-        QCOMPARE(*lu.flags, moduleRempli(3).flags);
-        QCOMPARE(*lu.timers[0], quint16(90));
-        QVERIFY(session.ecritureConfig(0x12, {1, 2, 3}));
+        b.fillBus();
+        listModules({1, 3}, {2});
+        HelvanSession session;
+        session.chooseModule(1);
+        const HelvanSession::ConfigRead read = session.readConfiguration();
+        QVERIFY(read.complete);
+        QCOMPARE(*read.flags, filledModule(3).flags);
+        QCOMPARE(*read.timers[0], quint16(90));
+        QVERIFY(session.writeConfiguration(0x12, {1, 2, 3}));
         QCOMPARE(b.received(22), (QList<QByteArray>{"9", QByteArray("7\0", 2), QByteArray("7\1", 2), QByteArray("7\2", 2),
-                                                  QByteArray("8\x12", 2) + moduleRempli(3).indices,
+                                                  QByteArray("8\x12", 2) + filledModule(3).indices,
                                                   QByteArray("6\0\0\1", 4), QByteArray("6\1\0\2", 4),
                                                   QByteArray("6\2\0\3", 4)}));
         QCOMPARE(b.helvan->zef(3).flags, quint8(0x12));

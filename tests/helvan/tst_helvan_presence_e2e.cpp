@@ -18,28 +18,28 @@ private slots:
 
     void presenceVerdicts_data()
     {
-        QTest::addColumn<QList<int>>("entrees");
-        QTest::addColumn<QList<int>>("sorties");
+        QTest::addColumn<QList<int>>("inputs");
+        QTest::addColumn<QList<int>>("outputs");
         QTest::addColumn<int>("verdict");
-        const QList<int> basses{1, 2, 3, 4, 5, 6, 7, 8};
-        const QList<int> toutes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
-        QTest::newRow("OK") << basses << basses << int(VerdictPresence::OK);
-        QTest::newRow("Sup8") << toutes << toutes << int(VerdictPresence::Sup8);
-        QTest::newRow("Partiel") << QList<int>{} << toutes << int(VerdictPresence::Partiel);
-        QTest::newRow("NOK") << QList<int>{} << QList<int>{} << int(VerdictPresence::NOK);
+        const QList<int> lowNumbers{1, 2, 3, 4, 5, 6, 7, 8};
+        const QList<int> allNumbers{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+        QTest::newRow("OK") << lowNumbers << lowNumbers << int(PresenceVerdict::OK);
+        QTest::newRow("Sup8") << allNumbers << allNumbers << int(PresenceVerdict::Sup8);
+        QTest::newRow("Partiel") << QList<int>{} << allNumbers << int(PresenceVerdict::Partiel);
+        QTest::newRow("NOK") << QList<int>{} << QList<int>{} << int(PresenceVerdict::NOK);
     }
     void presenceVerdicts()
     {
-        QFETCH(QList<int>, entrees);
-        QFETCH(QList<int>, sorties);
+        QFETCH(QList<int>, inputs);
+        QFETCH(QList<int>, outputs);
         QFETCH(int, verdict);
-        for (int n : entrees)
+        for (int n : inputs)
             b.helvan->addZef(n);
-        for (int n : sorties)
+        for (int n : outputs)
             b.helvan->addQel(n);
         QCOMPARE(int(TestPresenceHardHelvan()), verdict);
-        QCOMPARE(HelvanBus::numeros(HelvanBus::ListeModuleIn), entrees);
-        QCOMPARE(HelvanBus::numeros(HelvanBus::ListeModuleOut), sorties);
+        QCOMPARE(HelvanBus::moduleNumbers(HelvanBus::ListeModuleIn), inputs);
+        QCOMPARE(HelvanBus::moduleNumbers(HelvanBus::ListeModuleOut), outputs);
         const QList<SimFrame> frames = b.sim->bus.framesFromPc();
         QCOMPARE(frames.size(), 32);
         for (int i = 0; i < 32; ++i) {
@@ -57,8 +57,8 @@ private slots:
         b.helvan->addQel(3);
         b.sim->bus.setAnswerDelayMs(600);
         TestPresenceHardHelvan();
-        QCOMPARE(HelvanBus::numeros(HelvanBus::ListeModuleIn), QList<int>{2});
-        QCOMPARE(HelvanBus::numeros(HelvanBus::ListeModuleOut), QList<int>{3});
+        QCOMPARE(HelvanBus::moduleNumbers(HelvanBus::ListeModuleIn), QList<int>{2});
+        QCOMPARE(HelvanBus::moduleNumbers(HelvanBus::ListeModuleOut), QList<int>{3});
     }
 };
 

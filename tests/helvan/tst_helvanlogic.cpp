@@ -7,8 +7,8 @@
 #include "helvan/helvanconfig.h"
 #include "helvan/modulestrouves.h"
 #include "helvan/presence.h"
-#include "helvan/sessionhelvan.h"
-#include "helvan/transferthelvan.h"
+#include "helvan/helvansession.h"
+#include "helvan/helvantransfer.h"
 #include "link/retourtrame.h"
 #include "helvanfixture.h"
 #include "scriptedprompter.h"
@@ -52,7 +52,7 @@ private slots:
         m_bus = std::make_unique<SimBus>();
         m_helvan = std::make_unique<SimHelvan>(*m_bus);
         m_sender = std::make_unique<SimSender>(*m_bus);
-        m_file = creeFichierClient(*m_env);
+        m_file = newCustomerFile(*m_env);
         QVERIFY(!m_file.isEmpty());
         HelvanBus::reset();
     }
@@ -68,36 +68,36 @@ private slots:
 
     void presenceVerdicts_data()
     {
-        QTest::addColumn<QList<int>>("entrees");
-        QTest::addColumn<QList<int>>("sorties");
+        QTest::addColumn<QList<int>>("inputs");
+        QTest::addColumn<QList<int>>("outputs");
         QTest::addColumn<int>("verdict");
-        QTest::addColumn<bool>("sup8");
-        QTest::newRow("nothing") << QList<int>{} << QList<int>{} << int(VerdictPresence::NOK) << false;
-        QTest::newRow("inputs 1 and 3, output 2") << QList<int>{1, 3} << QList<int>{2} << int(VerdictPresence::OK)
+        QTest::addColumn<bool>("above8");
+        QTest::newRow("nothing") << QList<int>{} << QList<int>{} << int(PresenceVerdict::NOK) << false;
+        QTest::newRow("inputs 1 and 3, output 2") << QList<int>{1, 3} << QList<int>{2} << int(PresenceVerdict::OK)
                                                  << false;
-        QTest::newRow("input 12 and output 1") << QList<int>{12} << QList<int>{1} << int(VerdictPresence::Sup8) << true;
-        QTest::newRow("output 16 and input 1") << QList<int>{1} << QList<int>{16} << int(VerdictPresence::Sup8) << true;
-        QTest::newRow("input 12 alone") << QList<int>{12} << QList<int>{} << int(VerdictPresence::Partiel) << true;
-        QTest::newRow("outputs only") << QList<int>{} << QList<int>{4, 8} << int(VerdictPresence::Partiel) << false;
+        QTest::newRow("input 12 and output 1") << QList<int>{12} << QList<int>{1} << int(PresenceVerdict::Sup8) << true;
+        QTest::newRow("output 16 and input 1") << QList<int>{1} << QList<int>{16} << int(PresenceVerdict::Sup8) << true;
+        QTest::newRow("input 12 alone") << QList<int>{12} << QList<int>{} << int(PresenceVerdict::Partiel) << true;
+        QTest::newRow("outputs only") << QList<int>{} << QList<int>{4, 8} << int(PresenceVerdict::Partiel) << false;
     }
     void presenceVerdicts()
     {
-        QFETCH(QList<int>, entrees);
-        QFETCH(QList<int>, sorties);
+        QFETCH(QList<int>, inputs);
+        QFETCH(QList<int>, outputs);
         QFETCH(int, verdict);
-        QFETCH(bool, sup8);
-        for (int n : entrees)
+        QFETCH(bool, above8);
+        for (int n : inputs)
             m_helvan->addZef(n);
-        for (int n : sorties)
+        for (int n : outputs)
             m_helvan->addQel(n);
         // A stale list of an earlier probe is replaced.
-        listeModules({5}, {5});
+        listModules({5}, {5});
 
         QCOMPARE(int(TestPresenceHardHelvan(*m_sender)), verdict);
 
-        QCOMPARE(HelvanBus::numeros(HelvanBus::ListeModuleIn), entrees);
-        QCOMPARE(HelvanBus::numeros(HelvanBus::ListeModuleOut), sorties);
-        QCOMPARE(HelvanBus::AdresseSup8, sup8);
+        QCOMPARE(HelvanBus::moduleNumbers(HelvanBus::ListeModuleIn), inputs);
+        QCOMPARE(HelvanBus::moduleNumbers(HelvanBus::ListeModuleOut), outputs);
+        QCOMPARE(HelvanBus::AdresseSup8, above8);
         for (const ModuleTrouve &m : HelvanBus::ListeModuleIn + HelvanBus::ListeModuleOut) {
             QCOMPARE(m.Libelle, TexteTraduction(33) + QStringLiteral(" %1").arg(m.Numero, 2, 10, QLatin1Char('0')));
             QVERIFY(!m.Selectionne);
@@ -115,12 +115,12 @@ private slots:
 
     void resetErasesEveryListedModule()
     {
-        m_helvan->addZef(1, moduleRempli(1));
-        m_helvan->addZef(3, moduleRempli(3));
-        listeModules({1, 3}, {1});
+        m_helvan->addZef(1, filledModule(1));
+        m_helvan->addZef(3, filledModule(3));
+        listModules({1, 3}, {1});
         ResetHelvan(*m_sender);
         for (int n : {1, 3}) {
-            QVERIFY(efface(m_helvan->zef(n)));
+            QVERIFY(isErased(m_helvan->zef(n)));
             QCOMPARE(m_helvan->zef(n).eraseCount, 1);
             const QList<QByteArray> p = m_sender->payloadsTo(n + 19);
             QCOMPARE(p.size(), 66);
@@ -134,10 +134,10 @@ private slots:
 
     void resetStopsAtFirstFailure()
     {
-        m_helvan->addZef(1, moduleRempli(1));
-        m_helvan->addZef(3, moduleRempli(3));
+        m_helvan->addZef(1, filledModule(1));
+        m_helvan->addZef(3, filledModule(3));
         m_helvan->silenceOn(3, '3', 5);
-        listeModules({1, 3}, {1});
+        listModules({1, 3}, {1});
         ResetHelvan(*m_sender);
         QCOMPARE(m_sender->payloadsTo(20).size(), 66);
         const QList<QByteArray> second = m_sender->payloadsTo(22);
@@ -153,7 +153,7 @@ private slots:
         m_prompter->messages.clear();
         ResetHelvan(*m_sender);
         QVERIFY(m_prompter->messages.isEmpty());
-        QVERIFY(efface(m_helvan->zef(3)));
+        QVERIFY(isErased(m_helvan->zef(3)));
     }
 
     void presentModulesRecorded()
@@ -177,13 +177,13 @@ private slots:
 
     void readTransferFillsTheFile()
     {
-        m_helvan->addZef(1, moduleRempli(1));
-        m_helvan->addZef(3, moduleRempli(3));
-        QVERIFY(LitHelvanVersPC({1, 3}, *m_sender));
-        QCOMPARE(moduleDuFichier(m_file, 1), m_helvan->zef(1));
-        QCOMPARE(moduleDuFichier(m_file, 3), m_helvan->zef(3));
-        QCOMPARE(moduleDuFichier(m_file, 2), SimHelvan::ZefModule()); // not listed, untouched
-        // Module 1 wholly before module 3; boutons, then timers, then configuration.
+        m_helvan->addZef(1, filledModule(1));
+        m_helvan->addZef(3, filledModule(3));
+        QVERIFY(transferHelvanToPc({1, 3}, *m_sender));
+        QCOMPARE(moduleFromFile(m_file, 1), m_helvan->zef(1));
+        QCOMPARE(moduleFromFile(m_file, 3), m_helvan->zef(3));
+        QCOMPARE(moduleFromFile(m_file, 2), SimHelvan::ZefModule()); // not listed, untouched
+        // Module 1 wholly before module 3; button slots, then timers, then configuration.
         QCOMPARE(m_sender->sent.size(), 136);
         for (int i = 0; i < 136; ++i) {
             const SimSender::Sent &s = m_sender->sent.at(i);
@@ -203,18 +203,18 @@ private slots:
 
     void readTransferStopsAtFirstFailure()
     {
-        m_helvan->addZef(1, moduleRempli(1));
-        m_helvan->addZef(3, moduleRempli(3));
+        m_helvan->addZef(1, filledModule(1));
+        m_helvan->addZef(3, filledModule(3));
         m_helvan->silenceOn(3, '4', 5);
-        QVERIFY(!LitHelvanVersPC({1, 3}, *m_sender));
-        QCOMPARE(moduleDuFichier(m_file, 1), m_helvan->zef(1));
-        const SimHelvan::ZefModule lu = moduleDuFichier(m_file, 3);
+        QVERIFY(!transferHelvanToPc({1, 3}, *m_sender));
+        QCOMPARE(moduleFromFile(m_file, 1), m_helvan->zef(1));
+        const SimHelvan::ZefModule read = moduleFromFile(m_file, 3);
         const SimHelvan::ZefModule sim = m_helvan->zef(3);
-        const SimHelvan::ZefModule vide;
+        const SimHelvan::ZefModule blank;
         for (int j = 0; j < 32; ++j)
-            QCOMPARE(lu.boutons[size_t(j)], j < 5 ? sim.boutons[size_t(j)] : vide.boutons[size_t(j)]);
-        QCOMPARE(lu.timers, vide.timers);
-        QCOMPARE(lu.indices, vide.indices);
+            QCOMPARE(read.buttonSlots[size_t(j)], j < 5 ? sim.buttonSlots[size_t(j)] : blank.buttonSlots[size_t(j)]);
+        QCOMPARE(read.timers, blank.timers);
+        QCOMPARE(read.indices, blank.indices);
         // Nothing after the failing read; three tries for it.
         QCOMPARE(m_sender->sent.last().payload, QByteArray("4\x05", 2));
         QCOMPARE(m_sender->sent.size(), 68 + 12);
@@ -225,17 +225,17 @@ private slots:
     {
         // The file gets its content from one simulated Helvan, then goes into
         // two empty modules.
-        m_helvan->addZef(1, moduleRempli(5));
-        m_helvan->addZef(3, moduleRempli(6));
-        QVERIFY(LitHelvanVersPC({1, 3}, *m_sender));
+        m_helvan->addZef(1, filledModule(5));
+        m_helvan->addZef(3, filledModule(6));
+        QVERIFY(transferHelvanToPc({1, 3}, *m_sender));
         m_helvan->addZef(1);
         m_helvan->addZef(3);
         m_sender->sent.clear();
 
-        QVERIFY(EcritPCVersHelvan({1, 3}, *m_sender));
+        QVERIFY(transferPcToHelvan({1, 3}, *m_sender));
 
-        QCOMPARE(m_helvan->zef(1), moduleRempli(5));
-        QCOMPARE(m_helvan->zef(3), moduleRempli(6));
+        QCOMPARE(m_helvan->zef(1), filledModule(5));
+        QCOMPARE(m_helvan->zef(3), filledModule(6));
         QCOMPARE(m_sender->sent.size(), 136);
         for (int i = 0; i < 136; ++i) {
             const SimSender::Sent &s = m_sender->sent.at(i);
@@ -256,9 +256,9 @@ private slots:
         m_helvan->addZef(2);
         m_helvan->addZef(3);
         m_helvan->silenceOn(2, '6', 0);
-        QVERIFY(!EcritPCVersHelvan({1, 2, 3}, *m_sender));
+        QVERIFY(!transferPcToHelvan({1, 2, 3}, *m_sender));
         QCOMPARE(m_sender->payloadsTo(20).size(), 68);
-        QCOMPARE(m_sender->payloadsTo(21).size(), 65); // its boutons, then the failing first timer
+        QCOMPARE(m_sender->payloadsTo(21).size(), 65); // its button slots, then the failing first timer
         QVERIFY(m_sender->payloadsTo(22).isEmpty());
         QCOMPARE(messages232().size(), 1);
     }
@@ -303,7 +303,7 @@ private slots:
         }
         m_helvan->addZef(1);
         m_helvan->addZef(3);
-        QVERIFY(!EcritPCVersHelvan({1, 3, 5}, *m_sender));
+        QVERIFY(!transferPcToHelvan({1, 3, 5}, *m_sender));
         QCOMPARE(m_sender->payloadsTo(20).size(), 68);
         QVERIFY(m_sender->payloadsTo(22).isEmpty());
         QVERIFY(m_sender->payloadsTo(24).isEmpty());
@@ -325,50 +325,50 @@ private slots:
             db.exec(QStringLiteral("INSERT INTO [HelvanConfig1] SELECT * FROM t ORDER BY [Slot] DESC"));
         }
         m_helvan->addZef(2);
-        QVERIFY(EcritPCVersHelvan({2}, *m_sender));
+        QVERIFY(transferPcToHelvan({2}, *m_sender));
         for (int j = 0; j < 32; ++j)
-            QCOMPARE(int(m_helvan->zef(2).boutons[size_t(j)].associations.at(0)), j + 1);
+            QCOMPARE(int(m_helvan->zef(2).buttonSlots[size_t(j)].associations.at(0)), j + 1);
     }
 
     void specialFunctionWriteOnlyAfterGoodRead()
     {
-        SimHelvan::ZefModule m = moduleRempli(2);
+        SimHelvan::ZefModule m = filledModule(2);
         m.flags = 0xE3;
         m_helvan->addZef(1, m);
-        m_helvan->addZef(2, moduleRempli(4));
-        listeModules({1, 2}, {1});
-        SessionHelvan session(*m_sender);
-        QVERIFY(!session.ecritureConfigPossible());
+        m_helvan->addZef(2, filledModule(4));
+        listModules({1, 2}, {1});
+        HelvanSession session(*m_sender);
+        QVERIFY(!session.configurationWritable());
 
-        session.choisitModule(0);
-        SessionHelvan::ConfigLue lu = session.lectureConfig();
-        QVERIFY(lu.complete);
-        QCOMPARE(*lu.flags, quint8(0xE3));
-        QCOMPARE(*lu.timers[1], quint16(300));
-        QVERIFY(session.ecritureConfigPossible());
+        session.chooseModule(0);
+        HelvanSession::ConfigRead read = session.readConfiguration();
+        QVERIFY(read.complete);
+        QCOMPARE(*read.flags, quint8(0xE3));
+        QCOMPARE(*read.timers[1], quint16(300));
+        QVERIFY(session.configurationWritable());
         // Another module chosen: its own indices are needed first.
-        session.choisitModule(1);
-        QVERIFY(!session.ecritureConfigPossible());
+        session.chooseModule(1);
+        QVERIFY(!session.configurationWritable());
         // A failed read of that module keeps the write off.
         m_helvan->silenceOn(2, '7', 2);
-        lu = session.lectureConfig();
-        QVERIFY(!lu.complete);
-        QVERIFY(!session.ecritureConfigPossible());
+        read = session.readConfiguration();
+        QVERIFY(!read.complete);
+        QVERIFY(!session.configurationWritable());
         m_helvan->clearSilences();
-        lu = session.lectureConfig();
-        QVERIFY(session.ecritureConfigPossible());
+        read = session.readConfiguration();
+        QVERIFY(session.configurationWritable());
 
         m_sender->sent.clear();
-        QVERIFY(session.ecritureConfig(0x03, {0, 300, 65000}));
+        QVERIFY(session.writeConfiguration(0x03, {0, 300, 65000}));
         QCOMPARE(m_sender->payloadsTo(21),
-                 (QList<QByteArray>{QByteArray("8\x03", 2) + moduleRempli(4).indices, QByteArray("6\x00\x00\x00", 4),
+                 (QList<QByteArray>{QByteArray("8\x03", 2) + filledModule(4).indices, QByteArray("6\x00\x00\x00", 4),
                                     QByteArray("6\x01\x01\x2C", 4), QByteArray("6\x02\xFD\xE8", 4)}));
-        QCOMPARE(m_helvan->zef(2).indices, moduleRempli(4).indices);
+        QCOMPARE(m_helvan->zef(2).indices, filledModule(4).indices);
         QCOMPARE(m_helvan->zef(1), m); // never another module's indices
 
         // One unanswered command: not a success.
         m_helvan->silenceOn(2, '6', 1);
-        QVERIFY(!session.ecritureConfig(0x03, {0, 300, 65000}));
+        QVERIFY(!session.writeConfiguration(0x03, {0, 300, 65000}));
     }
 
     void useModeGoesToEveryModuleEvenPastASilentOne()
@@ -376,17 +376,17 @@ private slots:
         m_helvan->addZef(1);
         m_helvan->addZef(2);
         m_helvan->addZef(4);
-        listeModules({1, 2, 4}, {1});
-        SessionHelvan session(*m_sender);
-        session.apprentissage(true, 3, 7);
+        listModules({1, 2, 4}, {1});
+        HelvanSession session(*m_sender);
+        session.learningMode(true, 3, 7);
         for (int n : {1, 2, 4})
             QCOMPARE(m_helvan->zef(n).mode, QByteArray::fromHex("01030700"));
         m_helvan->silenceOn(2, '1');
-        QVERIFY(!session.utilisationTous());
+        QVERIFY(!session.useModeToAll());
         QCOMPARE(m_helvan->zef(1).mode, QByteArray::fromHex("00010000"));
         QCOMPARE(m_helvan->zef(4).mode, QByteArray::fromHex("00010000"));
         m_helvan->clearSilences();
-        QVERIFY(session.utilisationTous());
+        QVERIFY(session.useModeToAll());
     }
 };
 

@@ -58,13 +58,13 @@ class TestHelvanScreens : public QObject
     HelvanWindowBench m_bench;
 
     // Input modules 1, 2 and 4, output modules 1 and 3; the window loaded.
-    FrmHelvanConnecte *ouvre()
+    FrmHelvanConnecte *openWindow()
     {
         for (int n : {1, 2, 4})
-            m_bench.helvan->addZef(n, moduleRempli(n));
+            m_bench.helvan->addZef(n, filledModule(n));
         for (int n : {1, 3})
             m_bench.helvan->addQel(n);
-        FrmHelvanConnecte *w = m_bench.ouvre();
+        FrmHelvanConnecte *w = m_bench.openWindow();
         m_bench.sender->sent.clear();
         return w;
     }
@@ -107,13 +107,13 @@ private slots:
         QFETCH(QList<int>, before);
         QFETCH(int, to);
         QFETCH(QStringList, sent);
-        FrmHelvanConnecte *w = ouvre();
+        FrmHelvanConnecte *w = openWindow();
         for (int menu : before)
             QTest::mouseClick(w->CmdMenu[menu], Qt::LeftButton);
         m_bench.sender->sent.clear();
         QTest::mouseClick(w->CmdMenu[to], Qt::LeftButton);
         QCOMPARE(frames(m_bench.sender->sent), sent);
-        QCOMPARE(w->FraMenuPile->currentIndex(), to);
+        QCOMPARE(w->FraMenuStack->currentIndex(), to);
         QCOMPARE(w->MenuEnCours, to);
         QCOMPARE(w->MenuPrecedent, before.isEmpty() ? 0 : before.last());
         QVERIFY(centredOn(w->ImgFlecheMenu, w->CmdMenu[to]));
@@ -127,7 +127,7 @@ private slots:
     // input modules and chooses the first.
     void screensEntered()
     {
-        FrmHelvanConnecte *w = ouvre();
+        FrmHelvanConnecte *w = openWindow();
         QTest::mouseClick(w->CmdMenu[2], Qt::LeftButton);
         press(w->OptAjoutRetrait[1]);
         QTest::mouseClick(w->CmdSelectionModule[1], Qt::LeftButton);
@@ -170,12 +170,12 @@ private slots:
     // it as usual.
     void leavingWithASilentModule()
     {
-        FrmHelvanConnecte *w = ouvre();
+        FrmHelvanConnecte *w = openWindow();
         QTest::mouseClick(w->CmdMenu[2], Qt::LeftButton);
         press(w->OptAjoutRetrait[1]);
         press(w->OptAttribRelais[0]);
         QVERIFY(w->TmrClignotant->isActive());
-        const QString avant = w->LblRetourModeHelvan->text();
+        const QString before = w->LblRetourModeHelvan->text();
         m_bench.helvan->silenceOn(2, '1');
         m_bench.sender->sent.clear();
         QTest::mouseClick(w->CmdMenu[4], Qt::LeftButton);
@@ -184,8 +184,8 @@ private slots:
         QCOMPARE(m_bench.prompter->messages.size(), 1);
         QCOMPARE(m_bench.prompter->messages.first().icon, Prompter::Icon::Critical);
         QVERIFY(w->TmrClignotant->isActive());
-        QCOMPARE(w->FraMenuPile->currentIndex(), 4);
-        QCOMPARE(w->LblRetourModeHelvan->text(), avant);
+        QCOMPARE(w->FraMenuStack->currentIndex(), 4);
+        QCOMPARE(w->LblRetourModeHelvan->text(), before);
 
         m_bench.helvan->clearSilences();
         m_bench.sender->sent.clear();
@@ -228,7 +228,7 @@ private slots:
         QFETCH(QString, ticked);
         QFETCH(QStringList, boxes);
         QFETCH(QList<int>, messages);
-        FrmHelvanConnecte *w = ouvre();
+        FrmHelvanConnecte *w = openWindow();
         m_bench.helvan->change(1, [&](SimHelvan::ZefModule &m) {
             m.flags = quint8(flags);
             m.timers = {quint16(timers[0]), quint16(timers[1]), quint16(timers[2])};
@@ -241,7 +241,7 @@ private slots:
         QTest::mouseClick(w->CmdMenu[3], Qt::LeftButton);
         for (int i = 0; i < 5; ++i)
             QCOMPARE(w->ChkFonctionSpeciale[i]->isChecked(), ticked.at(i) == QLatin1Char('1'));
-        QCOMPARE(w->session().IdxButtonConfig(), moduleRempli(1).indices);
+        QCOMPARE(w->session().IdxButtonConfig(), filledModule(1).indices);
         // A queued key would change a box here.
         QCoreApplication::processEvents();
         QCOMPARE((QStringList{w->TxtTempsTM1->text(), w->TxtTempsTM2->text(), w->TxtTempsTM3->text()}), boxes);
@@ -277,7 +277,7 @@ private slots:
         QFETCH(QString, decoded);
         QFETCH(int, instruction);
         QFETCH(Qt::MouseButton, button);
-        FrmHelvanConnecte *w = ouvre();
+        FrmHelvanConnecte *w = openWindow();
         QRadioButton *options[5] = {w->OptRecordCT1, w->OptRecordCT2, w->OptRecordTM1, w->OptRecordTM2,
                                     w->OptRecordTM3};
         QTest::mouseClick(w->CmdMenu[4], Qt::LeftButton);
@@ -297,7 +297,7 @@ private slots:
         press(options[option], button);
         QCOMPARE(frames(m_bench.sender->sent), (QStringList{QStringLiteral("23:") + payload, QStringLiteral("23:") + payload}));
         // The module records the next button pressed as that function's.
-        m_bench.helvan->press(4, moduleRempli(4).boutons[7].id);
+        m_bench.helvan->press(4, filledModule(4).buttonSlots[7].id);
         QCOMPARE(int(m_bench.helvan->zef(4).indices.at(option)), 7);
         // Another option chosen with the arrow keys sends nothing.
         m_bench.sender->sent.clear();
@@ -311,7 +311,7 @@ private slots:
     // show; a module that keeps quiet changes nothing on the screen.
     void recordingTarget()
     {
-        FrmHelvanConnecte *w = ouvre();
+        FrmHelvanConnecte *w = openWindow();
         QTest::mouseClick(w->CmdMenu[3], Qt::LeftButton);
         QTest::mouseClick(w->CmdSelectionModuleInBis[1], Qt::LeftButton);
         QTest::mouseClick(w->CmdMenu[4], Qt::LeftButton);
@@ -356,10 +356,10 @@ private slots:
     {
         QFETCH(int, screen);
         QFETCH(QString, stop);
-        FrmHelvanConnecte *w = ouvre();
+        FrmHelvanConnecte *w = openWindow();
         QTest::mouseClick(w->CmdMenu[screen], Qt::LeftButton);
-        QFrame *cadre = screen == 4 ? w->ShpFonctionSpeciale : w->ShpAttribRelais;
-        QFrame *autre = screen == 4 ? w->ShpAttribRelais : w->ShpFonctionSpeciale;
+        QFrame *frame = screen == 4 ? w->ShpFonctionSpeciale : w->ShpAttribRelais;
+        QFrame *otherFrame = screen == 4 ? w->ShpAttribRelais : w->ShpFonctionSpeciale;
         if (screen == 4) {
             press(w->OptRecordCT1);
         } else {
@@ -368,18 +368,18 @@ private slots:
         }
         QVERIFY(w->TmrClignotant->isActive());
         QCOMPARE(w->TmrClignotant->interval(), 100);
-        QVERIFY(!cadre->isHidden());
+        QVERIFY(!frame->isHidden());
         w->TmrClignotant_Timer();
-        QVERIFY(cadre->isHidden());
+        QVERIFY(frame->isHidden());
         w->TmrClignotant_Timer();
-        QVERIFY(!cadre->isHidden());
-        QVERIFY(!autre->isHidden());
+        QVERIFY(!frame->isHidden());
+        QVERIFY(!otherFrame->isHidden());
         // The timer itself toggles it too.
         QSignalSpy ticks(w->TmrClignotant, &QTimer::timeout);
         QVERIFY(ticks.wait());
-        QVERIFY(cadre->isHidden());
+        QVERIFY(frame->isHidden());
         QVERIFY(ticks.wait());
-        QVERIFY(!cadre->isHidden());
+        QVERIFY(!frame->isHidden());
 
         w->TmrClignotant_Timer();
         if (stop == QLatin1String("back"))
@@ -391,7 +391,7 @@ private slots:
         else
             QTest::mouseClick(w->CmdMenu[0], Qt::LeftButton);
         QVERIFY(!w->TmrClignotant->isActive());
-        QVERIFY(!cadre->isHidden());
+        QVERIFY(!frame->isHidden());
         for (int n : {1, 2, 4})
             QCOMPARE(mode(n), QStringLiteral("use"));
         if (screen == 4 && stop != QLatin1String("leave"))
@@ -404,8 +404,8 @@ private slots:
     // exchange only toggles the frame and sends nothing.
     void blinkWithoutFrameAndDuringAnExchange()
     {
-        FrmHelvanConnecte *w = ouvre();
-        QCOMPARE(w->CibleClignotement, FrmHelvanConnecte::CadreClignotant::Aucun);
+        FrmHelvanConnecte *w = openWindow();
+        QCOMPARE(w->CibleClignotement, FrmHelvanConnecte::CadreClignotant::None);
         w->TmrClignotant_Timer();
         QVERIFY(!w->ShpAttribRelais->isHidden());
         QVERIFY(!w->ShpFonctionSpeciale->isHidden());
@@ -414,12 +414,12 @@ private slots:
         press(w->OptRecordTM3);
         m_bench.sender->sent.clear();
         bool cache = false;
-        m_bench.sender->pendantEnvoi = [&] {
+        m_bench.sender->duringSend = [&] {
             w->TmrClignotant_Timer();
             cache = w->ShpFonctionSpeciale->isHidden();
         };
         QTest::mouseClick(w->CmdRetourUtilisation, Qt::LeftButton);
-        m_bench.sender->pendantEnvoi = nullptr;
+        m_bench.sender->duringSend = nullptr;
         QVERIFY(cache);
         QCOMPARE(frames(m_bench.sender->sent), QStringList{QStringLiteral("20:3100010000")});
         QVERIFY(!w->ShpFonctionSpeciale->isHidden());
@@ -429,7 +429,7 @@ private slots:
     // window starts one, and no screen changes half-way.
     void nothingStartsDuringAnotherExchange()
     {
-        FrmHelvanConnecte *w = ouvre();
+        FrmHelvanConnecte *w = openWindow();
         QTest::mouseClick(w->CmdMenu[4], Qt::LeftButton);
         {
             const ExchangeScope other;
@@ -439,7 +439,7 @@ private slots:
             QTest::mouseClick(w->CmdInterrogeBus, Qt::LeftButton);
             QVERIFY(m_bench.sender->sent.isEmpty());
             QCOMPARE(w->MenuEnCours, 4);
-            QCOMPARE(w->FraMenuPile->currentIndex(), 4);
+            QCOMPARE(w->FraMenuStack->currentIndex(), 4);
             QVERIFY(!w->TmrClignotant->isActive());
         }
         QTest::mouseClick(w->CmdMenu[3], Qt::LeftButton);
@@ -475,7 +475,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(QString, result);
         QFETCH(int, warnings);
-        FrmHelvanConnecte *w = ouvre();
+        FrmHelvanConnecte *w = openWindow();
         for (DurationBox *box : {w->TxtTempsTM1, w->TxtTempsTM2, w->TxtTempsTM3}) {
             m_bench.prompter->messages.clear();
             box->setText(start);
@@ -503,7 +503,7 @@ private slots:
     // number beyond 32 bits is reported and stays.
     void durationBoxPaste()
     {
-        FrmHelvanConnecte *w = ouvre();
+        FrmHelvanConnecte *w = openWindow();
         w->TxtTempsTM2->clear();
         w->TxtTempsTM2->insert(QStringLiteral("700000"));
         QTRY_COMPARE(w->TxtTempsTM2->text(), QStringLiteral("7000"));
@@ -536,7 +536,7 @@ private slots:
         QFETCH(int, box);
         QFETCH(QString, text);
         QFETCH(QString, message);
-        FrmHelvanConnecte *w = ouvre();
+        FrmHelvanConnecte *w = openWindow();
         QTest::mouseClick(w->CmdMenu[3], Qt::LeftButton);
         DurationBox *boxes[3] = {w->TxtTempsTM1, w->TxtTempsTM2, w->TxtTempsTM3};
         for (DurationBox *b : boxes)
@@ -553,11 +553,11 @@ private slots:
             QCOMPARE(m_bench.prompter->messages.first().text, TexteTraduction(number));
         else
             QVERIFY(m_bench.prompter->messages.first().text.contains(message));
-        QCOMPARE(m_bench.helvan->zef(1), moduleRempli(1));
+        QCOMPARE(m_bench.helvan->zef(1), filledModule(1));
     }
     void writeSendsTheScreen()
     {
-        FrmHelvanConnecte *w = ouvre();
+        FrmHelvanConnecte *w = openWindow();
         QTest::mouseClick(w->CmdMenu[3], Qt::LeftButton);
         for (int i = 0; i < 5; ++i)
             w->ChkFonctionSpeciale[i]->setChecked(i == 1 || i == 3);
@@ -566,7 +566,7 @@ private slots:
         w->TxtTempsTM3->setText(QStringLiteral("258"));
         m_bench.sender->sent.clear();
         QTest::mouseClick(w->CmdEcrireFctSpecialeEtTimer, Qt::LeftButton);
-        const QString indices = QString::fromLatin1(moduleRempli(1).indices.toHex());
+        const QString indices = QString::fromLatin1(filledModule(1).indices.toHex());
         QCOMPARE(frames(m_bench.sender->sent),
                  (QStringList{QStringLiteral("20:380a") + indices, QStringLiteral("20:3600fde8"),
                               QStringLiteral("20:36010000"), QStringLiteral("20:36020102")}));
@@ -574,7 +574,7 @@ private slots:
         const SimHelvan::ZefModule m = m_bench.helvan->zef(1);
         QCOMPARE(m.flags, quint8(0x0A));
         QCOMPARE(m.timers, (std::array<quint16, 3>{65000, 0, 258}));
-        QCOMPARE(m.indices, moduleRempli(1).indices);
+        QCOMPARE(m.indices, filledModule(1).indices);
     }
 };
 

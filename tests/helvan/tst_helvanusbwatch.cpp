@@ -97,10 +97,10 @@ class TestHelvanUsbWatch : public QObject
         return w->LblDeconnexionUSB->isVisibleTo(w) && w->LblExplicationUSB->isVisibleTo(w)
                && w->ImgAttention->isVisibleTo(w) && !w->LblUSBOK->isVisibleTo(w) && !w->ImgOk->isVisibleTo(w)
                && !w->CmdInterrogeBus->isEnabled() && w->TmrTestUSB->isActive()
-               && !HelvanConnecte::AdaptateurUSBTrouve;
+               && !ConnectedHelvan::AdaptateurUSBTrouve;
     }
     // The window loaded with no adapter plugged in.
-    FrmHelvanConnecte *ouvre()
+    FrmHelvanConnecte *openWindow()
     {
         FrmHelvanConnecte *w = FrmHelvanConnecte::openWindow(nullptr);
         m_prompter->messages.clear();
@@ -123,8 +123,8 @@ private slots:
         m_adapters.looks = 0;
         setDeviceTreeForTests(&m_adapters);
         HelvanBus::reset();
-        HelvanConnecte::AdaptateurUSBTrouve = false;
-        HelvanConnecte::TestPresenceOk = false;
+        ConnectedHelvan::AdaptateurUSBTrouve = false;
+        ConnectedHelvan::TestPresenceOk = false;
     }
     void cleanup()
     {
@@ -183,7 +183,7 @@ private slots:
         w->TmrTestUSB_Timer();
         QCOMPARE(Variables::PortCom, qint16(7));
         QCOMPARE(portSetting(), QStringLiteral("7"));
-        QVERIFY(HelvanConnecte::AdaptateurUSBTrouve);
+        QVERIFY(ConnectedHelvan::AdaptateurUSBTrouve);
         SerialCarrier &port = TorvikFComRS485::instance()->MSComm1();
         QVERIFY(port.isOpen());
         QCOMPARE(port.portNumber(), 7);
@@ -209,7 +209,7 @@ private slots:
     // next one takes the adapter.
     void noTickDuringAnExchange()
     {
-        FrmHelvanConnecte *w = ouvre();
+        FrmHelvanConnecte *w = openWindow();
         m_adapters.ports = {7};
         const int before = m_adapters.looks;
         {
@@ -220,7 +220,7 @@ private slots:
             QCOMPARE(TorvikFComRS485::instance()->MSComm1().portNumber(), 3);
         }
         w->TmrTestUSB_Timer();
-        QVERIFY(HelvanConnecte::AdaptateurUSBTrouve);
+        QVERIFY(ConnectedHelvan::AdaptateurUSBTrouve);
         QCOMPARE(TorvikFComRS485::instance()->MSComm1().portNumber(), 7);
     }
 
@@ -235,7 +235,7 @@ private slots:
         }
         m_adapters.ports = {7};
         FrmHelvanConnecte *w = FrmHelvanConnecte::openWindow(nullptr);
-        QVERIFY(HelvanConnecte::AdaptateurUSBTrouve);
+        QVERIFY(ConnectedHelvan::AdaptateurUSBTrouve);
         QCOMPARE(portSetting(), QStringLiteral("7"));
         QVERIFY(w->CmdInterrogeBus->isEnabled());
         QVERIFY(!w->LblDeconnexionUSB->isVisibleTo(w));
@@ -254,11 +254,11 @@ private slots:
     // The real timer drives the watch: wait for its ticks.
     void theTimerTakesTheAdapter()
     {
-        FrmHelvanConnecte *w = ouvre();
+        FrmHelvanConnecte *w = openWindow();
         m_adapters.ports = {7};
         QSignalSpy ticks(w->TmrTestUSB, &QTimer::timeout);
         QVERIFY(ticks.wait(5000));
-        QVERIFY(HelvanConnecte::AdaptateurUSBTrouve);
+        QVERIFY(ConnectedHelvan::AdaptateurUSBTrouve);
         QVERIFY(w->LblUSBOK->isVisibleTo(w));
         QVERIFY(m_prompter->messages.isEmpty());
     }

@@ -41,8 +41,8 @@ inline QPoint indicator(const QWidget *box)
     return QPoint(6, box->height() / 2);
 }
 
-inline const QString Utilisateur = QStringLiteral("installateur");
-inline const QString MotDePasse = QStringLiteral("Zx9-ligne-privee");
+inline const QString UserName = QStringLiteral("installateur");
+inline const QString Password = QStringLiteral("Zx9-ligne-privee");
 
 // The wait of every try where nothing on the bus can answer any more: no
 // answer can come late there, so the try only has to end.
@@ -83,7 +83,7 @@ protected:
         udp = std::make_unique<SimOstrelUdp>(f->bus);
         if (!udp->start())
             return false;
-        udp->setCredentials(Utilisateur, MotDePasse);
+        udp->setCredentials(UserName, Password);
         // Keeps the short silence limit below from reconnecting in the
         // middle of a long bus search.
         udp->setAlivePeriodMs(200);
@@ -95,7 +95,7 @@ protected:
             DbConnection db(Variables::CheminFichierClient);
             db.exec(QStringLiteral("UPDATE [IPConfig] SET [IP_Address] = ?, [ip_port] = ?, [Ip_PortOffset] = 0, "
                                    "[IP_PortOffset_Helvan] = 0, [IP_UserName] = ?, [IP_Password] = ?"),
-                    {QStringLiteral("127.0.0.1"), QString::number(udp->port()), Utilisateur, MotDePasse});
+                    {QStringLiteral("127.0.0.1"), QString::number(udp->port()), UserName, Password});
         }
         return connectUdpLink();
     }

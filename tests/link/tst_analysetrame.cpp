@@ -68,10 +68,10 @@ private slots:
     {
         QTest::addColumn<QByteArray>("buffer");
         QTest::addColumn<QByteArray>("left");
-        QTest::addColumn<bool>("acquit");
-        QTest::addColumn<bool>("reponse");
+        QTest::addColumn<bool>("ackReceived");
+        QTest::addColumn<bool>("answerReceived");
         QTest::addColumn<bool>("invitation");
-        QTest::addColumn<QByteArray>("donnees"); // "-" : untouched
+        QTest::addColumn<QByteArray>("answerData"); // "-" : untouched
 
         const QByteArray untouched("-");
         const QByteArray answer = frameBytes(0, 1, hex("10 20 30"));
@@ -99,19 +99,19 @@ private slots:
     {
         QFETCH(QByteArray, buffer);
         QFETCH(QByteArray, left);
-        QFETCH(bool, acquit);
-        QFETCH(bool, reponse);
+        QFETCH(bool, ackReceived);
+        QFETCH(bool, answerReceived);
         QFETCH(bool, invitation);
-        QFETCH(QByteArray, donnees);
+        QFETCH(QByteArray, answerData);
 
         DonneesReponse = "-";
         TamponReception = buffer;
         AnalyseTrameRecue();
         QCOMPARE(TamponReception, left);
-        QCOMPARE(AcquitRecu, acquit);
-        QCOMPARE(ReponseRecue, reponse);
+        QCOMPARE(AcquitRecu, ackReceived);
+        QCOMPARE(ReponseRecue, answerReceived);
         QCOMPARE(InvitationRecue, invitation);
-        QCOMPARE(DonneesReponse, donnees);
+        QCOMPARE(DonneesReponse, answerData);
     }
 
     // A frame whose rest never comes must not hold the caller: the run ends

@@ -8,7 +8,7 @@
 
 #include "link/forms/frmcommunicationcentrale.h"
 
-#include "helvan/fenetreattente.h"
+#include "helvan/progresswindow.h"
 #include "helvan/modulestrouves.h"
 #include "helvan/presence.h"
 #include "link/etatliaison.h"
@@ -65,9 +65,9 @@ class TestBusSimProgram : public QObject
                 return false;
         } else {
             f->setEnvironment(QStringLiteral("Helvan"));
-            Variables::PortCom = CommFixture::PortSimule;
+            Variables::PortCom = CommFixture::SimulatedPort;
         }
-        return OuvrePortCom();
+        return reopenSerialPort();
     }
 
     // Types a command to the simulator and waits for its answer line.
@@ -148,16 +148,16 @@ private slots:
 
         w->CmdTestComCentrale->click();
         QVERIFY(!w->ImgComCentraleOk->isHidden());
-        QCOMPARE(w->LblVersion->text(), texte(1432) + QStringLiteral(": 3.10"));
+        QCOMPARE(w->LblVersion->text(), messageText(1432) + QStringLiteral(": 3.10"));
         QCOMPARE(Variables::RetourCom, QStringLiteral("OK"));
 
         FrmUDP::load();
         QVERIFY(QTest::qWaitFor(
-            [] { return FrmUDP::instance() && FrmUDP::instance()->statut() == FrmUDP::Connected; }, 10000));
+            [] { return FrmUDP::instance() && FrmUDP::instance()->status() == FrmUDP::Connected; }, 10000));
         AfficheEtatLiaison(LinkKind::Ip, IpLinkState::Connected);
         w->CmdTestOstrelCentrale->click();
-        QCOMPARE(w->LblVersionOSTRELFromIP->text(), texte(1690) + QStringLiteral(" 2.31"));
-        QCOMPARE(w->LblVersionFromIP->text(), texte(1432) + QStringLiteral(": 3.10"));
+        QCOMPARE(w->LblVersionOSTRELFromIP->text(), messageText(1690) + QStringLiteral(" 2.31"));
+        QCOMPARE(w->LblVersionFromIP->text(), messageText(1432) + QStringLiteral(": 3.10"));
         QVERIFY(!w->ImgOstrelCentraleOk->isHidden());
         QCOMPARE(f->prompter.messageTexts(), QStringList());
         QCOMPARE(sim.state(), QProcess::Running);
@@ -201,13 +201,13 @@ private slots:
                                QStringLiteral("--qel"), QStringLiteral("16")},
                               false),
                  sim.readAllStandardError().constData());
-        struct : FenetreAttente
+        struct : ProgressWindow
         {
-            void ouvre(const QString &) override {}
-            void avance(int) override {}
-            void ferme() override {}
+            void open(const QString &) override {}
+            void advance(int) override {}
+            void close() override {}
         } noWindow;
-        QCOMPARE(TestPresenceHardHelvan(TransportSender::instance(), noWindow), VerdictPresence::Sup8);
+        QCOMPARE(TestPresenceHardHelvan(TransportSender::instance(), noWindow), PresenceVerdict::Sup8);
         QCOMPARE(HelvanBus::ListeModuleIn.size(), 16);
         QCOMPARE(HelvanBus::ListeModuleOut.size(), 16);
         QCOMPARE(f->prompter.messageTexts(), QStringList());

@@ -37,7 +37,7 @@ inline SerialPortDeviceTree::Port ftdiPort(int n, quint16 vendor = 0x0403)
 }
 
 // The text of a message number as the program shows it.
-inline QString texte(int number)
+inline QString messageText(int number)
 {
     return TexteTraduction(number);
 }
@@ -57,7 +57,7 @@ inline QString adapterNoticeMismatch(const ScriptedPrompter &prompter, AdapterNo
     const Prompter::Message &m = prompter.messages.first();
     const bool above = notice == AdapterNotice::AboveSixteen;
     const QString text =
-        above ? texte(aboveFirst) + QStringLiteral(" (20). ") + texte(aboveSecond) : texte(noneNumber);
+        above ? messageText(aboveFirst) + QStringLiteral(" (20). ") + messageText(aboveSecond) : messageText(noneNumber);
     if (m.text != text)
         return QStringLiteral("text: ") + m.text;
     if (m.icon != (above ? Prompter::Icon::None : Prompter::Icon::Warning))
@@ -70,7 +70,7 @@ inline QString adapterNoticeMismatch(const ScriptedPrompter &prompter, AdapterNo
 class CommFixture
 {
 public:
-    static constexpr int PortSimule = 5;
+    static constexpr int SimulatedPort = 5;
     // How long a simulated Torvik on this bus listens after a poll: long
     // enough for a stalled test to still send in its window (the transport
     // waits for the next poll as long as the bus polls).
@@ -90,7 +90,7 @@ public:
         ErreurIP = false;
         started = pty.start(&error);
         for (int n = 1; n <= 16; ++n) {
-            const QString device = n == PortSimule ? pty.devicePath() : env.path(QStringLiteral("absent-tty%1").arg(n));
+            const QString device = n == SimulatedPort ? pty.devicePath() : env.path(QStringLiteral("absent-tty%1").arg(n));
             Settings::write(Settings::Sebrin, QStringLiteral("Communication"), QStringLiteral("PortDevice%1").arg(n),
                             device);
         }

@@ -29,7 +29,7 @@ private slots:
     void panel_data()
     {
         QTest::addColumn<LinkKind>("type");
-        QTest::addColumn<IpLinkState>("etat");
+        QTest::addColumn<IpLinkState>("state");
         QTest::addColumn<QString>("panel"); // words by number: 1525 " USB" ...
 
         QTest::newRow("USB") << LinkKind::Usb << IpLinkState::NotConnected << "1525| USB";
@@ -40,7 +40,7 @@ private slots:
     void panel()
     {
         QFETCH(LinkKind, type);
-        QFETCH(IpLinkState, etat);
+        QFETCH(IpLinkState, state);
         QFETCH(QString, panel);
         QString expected;
         for (const QString &piece : panel.split(QLatin1Char('|'))) {
@@ -49,7 +49,7 @@ private slots:
             expected += number ? TexteTraduction(n) : piece;
         }
         QVERIFY(!TexteTraduction(1525).isEmpty());
-        AfficheEtatLiaison(type, etat);
+        AfficheEtatLiaison(type, state);
         QCOMPARE(UiHooks::statusPanel(3), expected);
     }
 
@@ -65,14 +65,14 @@ private slots:
 
     void communicationWindow_data()
     {
-        QTest::addColumn<IpLinkState>("etat");
+        QTest::addColumn<IpLinkState>("state");
         QTest::addColumn<bool>("ipOk");
         QTest::newRow("connected") << IpLinkState::Connected << true;
         QTest::newRow("lost") << IpLinkState::NotConnected << false;
     }
     void communicationWindow()
     {
-        QFETCH(IpLinkState, etat);
+        QFETCH(IpLinkState, state);
         QFETCH(bool, ipOk);
 
         // The loaded communication window is told the state; the window's
@@ -83,8 +83,8 @@ private slots:
             void showIpLinkState(bool connected) override { shown << connected; }
         } view;
         IpLinkStateView::setCurrent(&view);
-        AfficheEtatLiaison(LinkKind::Ip, etat);
-        AfficheEtatLiaison(LinkKind::Usb, etat);
+        AfficheEtatLiaison(LinkKind::Ip, state);
+        AfficheEtatLiaison(LinkKind::Usb, state);
         IpLinkStateView::setCurrent(nullptr);
         QCOMPARE(view.shown, QList<bool>{ipOk});
     }

@@ -58,9 +58,9 @@ private slots:
         QVERIFY(!w->OptIP->isEnabled());
         QVERIFY(shown(w->FraUSB));
         QVERIFY(!shown(w->FraIP));
-        QCOMPARE(w->windowTitle(), texte(247));
-        QCOMPARE(w->CmdTestComCentrale->text(), texte(250));
-        QCOMPARE(w->CmdOk->text(), texte(7));
+        QCOMPARE(w->windowTitle(), messageText(247));
+        QCOMPARE(w->CmdTestComCentrale->text(), messageText(250));
+        QCOMPARE(w->CmdOk->text(), messageText(7));
         QVERIFY(Conversions::TestFormChargee(QStringLiteral("FrmCommunicationCentrale")));
         // Choosing the port neither opens nor moves the serial port.
         QVERIFY(!f->comm().isOpen());
@@ -98,9 +98,9 @@ private slots:
     {
         f->setEnvironment(QStringLiteral("Helvan"));
         FrmCommunicationCentrale *w = open();
-        QCOMPARE(w->windowTitle(), texte(248));
-        QCOMPARE(w->CmdTestComCentrale->text(), texte(249));
-        QCOMPARE(w->CmdTestOstrelCentrale->text(), texte(249));
+        QCOMPARE(w->windowTitle(), messageText(248));
+        QCOMPARE(w->CmdTestComCentrale->text(), messageText(249));
+        QCOMPARE(w->CmdTestOstrelCentrale->text(), messageText(249));
     }
 
     // --- OK, Cancel, close box ---------------------------------------------
@@ -237,8 +237,8 @@ private slots:
 
     void unloadClosesTheSerialPort()
     {
-        Variables::PortCom = CommFixture::PortSimule;
-        QVERIFY(OuvrePortCom());
+        Variables::PortCom = CommFixture::SimulatedPort;
+        QVERIFY(reopenSerialPort());
         FrmCommunicationCentrale *w = open();
         QVERIFY(f->comm().isOpen());
         w->close();
@@ -274,8 +274,8 @@ private slots:
             QCOMPARE(f->prompter.messages.size(), 1); // only the load's "no adapter"
         } else {
             QCOMPARE(f->prompter.messages.size(), 2);
-            QCOMPARE(f->prompter.messages.last().text, texte(472));
-            QCOMPARE(f->prompter.messages.last().title, texte(401));
+            QCOMPARE(f->prompter.messages.last().text, messageText(472));
+            QCOMPARE(f->prompter.messages.last().title, messageText(401));
             QCOMPARE(f->prompter.messages.last().icon, Prompter::Icon::Warning);
         }
     }
@@ -302,7 +302,7 @@ private slots:
         QVERIFY(shown(w->ImgComCentraleOk));
         QVERIFY(!shown(w->ImgComCentralePasOk));
         QVERIFY(shown(w->LblVersion));
-        QCOMPARE(w->LblVersion->text(), texte(1432) + QStringLiteral(": 3.10"));
+        QCOMPARE(w->LblVersion->text(), messageText(1432) + QStringLiteral(": 3.10"));
         QVERIFY(w->CmdTestComCentrale->isEnabled());
         QVERIFY(f->prompter.messages.isEmpty());
         QCOMPARE(Variables::RetourCom, QStringLiteral("OK"));
@@ -330,7 +330,7 @@ private slots:
         QFETCH(QString, fault);
         // The gate's own retry box, or the test's message.
         const QString expected =
-            fault == QLatin1String("silent") ? texte(49) + QLatin1Char('\r') + texte(268) : texte(49);
+            fault == QLatin1String("silent") ? messageText(49) + QLatin1Char('\r') + messageText(268) : messageText(49);
         torvik = std::make_unique<SimTorvik>(f->bus, 30, CommFixture::TorvikListenMs);
         program = std::make_unique<SimTorvikProgram>(f->bus);
         const QString file = f->openCustomerFile();
@@ -353,7 +353,7 @@ private slots:
         w->CmdTestComCentrale->click();
 
         QCOMPARE(shownTexts(), QStringList{expected});
-        QCOMPARE(f->prompter.messages.first().title, texte(401));
+        QCOMPARE(f->prompter.messages.first().title, messageText(401));
         QCOMPARE(f->prompter.messages.first().icon, Prompter::Icon::Warning);
         QVERIFY(!shown(w->ImgComCentraleOk));
         QVERIFY(shown(w->ImgComCentralePasOk));
@@ -421,7 +421,7 @@ private slots:
             QVERIFY(f->prompter.messages.isEmpty());
             QVERIFY(!f->comm().isOpen());
         } else {
-            QCOMPARE(shownTexts(), QStringList{texte(232)});
+            QCOMPARE(shownTexts(), QStringList{messageText(232)});
             QCOMPARE(f->prompter.messages.first().title, QStringLiteral("Sebrin"));
             // Closed only when the window unloads.
             QVERIFY(f->comm().isOpen());

@@ -26,7 +26,7 @@ private slots:
 
     void linkStateDisplay_data()
     {
-        QTest::addColumn<IpLinkState>("etat");
+        QTest::addColumn<IpLinkState>("state");
         QTest::addColumn<bool>("ipOk");
         QTest::addColumn<bool>("testEnabled");
         QTest::addColumn<bool>("controllerOk");
@@ -37,7 +37,7 @@ private slots:
     }
     void linkStateDisplay()
     {
-        QFETCH(IpLinkState, etat);
+        QFETCH(IpLinkState, state);
         QFETCH(bool, ipOk);
         QFETCH(bool, testEnabled);
         QFETCH(bool, controllerOk);
@@ -48,7 +48,7 @@ private slots:
         w->ImgOstrelCentraleOk->setVisible(true);
         w->ImgOstrelCentralePasOk->setVisible(false);
 
-        AfficheEtatLiaison(LinkKind::Ip, etat);
+        AfficheEtatLiaison(LinkKind::Ip, state);
         QCOMPARE(shown(w->ImgIPOk), ipOk);
         QCOMPARE(shown(w->ImgIPPasOk), !ipOk);
         QCOMPARE(w->CmdTestOstrelCentrale->isEnabled(), testEnabled);
@@ -87,7 +87,7 @@ private slots:
         QTest::mouseClick(w->OptIP, Qt::LeftButton);
         QVERIFY(FrmUDP::instance());
         QCOMPARE(Variables::TypeCom, LinkKind::Ip);
-        QTRY_COMPARE(FrmUDP::instance()->statut(), FrmUDP::Connected);
+        QTRY_COMPARE(FrmUDP::instance()->status(), FrmUDP::Connected);
 
         w->CmdAnnuler->click();
         QCOMPARE(Variables::TypeCom, LinkKind::Usb);
@@ -180,13 +180,13 @@ private slots:
         QFETCH(bool, versionShown);
         QFETCH(int, message);
         QFETCH(int, controllerOk);
-        const QString ostrelLabel = texte(1690) + (ostrelAnswers ? QStringLiteral(" 2.31") : QStringLiteral(" <31"));
-        const QString controllerLabel = versionShown ? texte(1432) + QStringLiteral(": 3.10") : QString();
+        const QString ostrelLabel = messageText(1690) + (ostrelAnswers ? QStringLiteral(" 2.31") : QStringLiteral(" <31"));
+        const QString controllerLabel = versionShown ? messageText(1432) + QStringLiteral(": 3.10") : QString();
         QStringList messages;
         if (message == 49)
-            messages << texte(49) + QLatin1Char('\r') + texte(268);
+            messages << messageText(49) + QLatin1Char('\r') + messageText(268);
         else if (message)
-            messages << texte(message);
+            messages << messageText(message);
         f->setEnvironment(mode);
         if (ostrelAnswers)
             ostrel = std::make_unique<SimOstrel>(f->bus);
@@ -314,8 +314,8 @@ private slots:
 
         QCOMPARE(presses, 1);
         QCOMPARE(shownTexts(), QStringList());
-        QCOMPARE(w->LblVersionOSTRELFromIP->text(), texte(1690) + QStringLiteral(" 2.31"));
-        QCOMPARE(w->LblVersionFromIP->text(), texte(1432) + QStringLiteral(": 3.10"));
+        QCOMPARE(w->LblVersionOSTRELFromIP->text(), messageText(1690) + QStringLiteral(" 2.31"));
+        QCOMPARE(w->LblVersionFromIP->text(), messageText(1432) + QStringLiteral(": 3.10"));
         QVERIFY(shown(w->ImgOstrelCentraleOk));
         QVERIFY(!QGuiApplication::overrideCursor());
     }

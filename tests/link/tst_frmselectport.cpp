@@ -86,12 +86,12 @@ private slots:
 
         open();
 
-        QCOMPARE(w->windowTitle(), texte(41));
-        QCOMPARE(w->Label1->text(), texte(43));
+        QCOMPARE(w->windowTitle(), messageText(41));
+        QCOMPARE(w->Label1->text(), messageText(43));
         QCOMPARE(w->CmbPort->count(), 16);
         QCOMPARE(w->CmbPort->currentIndex(), 4);
         QCOMPARE(Variables::PortCom, qint16(5));
-        QCOMPARE(w->portPrecedent(), qint16(5));
+        QCOMPARE(w->previousPort(), qint16(5));
         QCOMPARE(f->comm().portNumber(), 5);
         QVERIFY(f->comm().isOpen());
         QVERIFY(w->LblResultatCommunication->text().isEmpty());
@@ -164,12 +164,12 @@ private slots:
         QCOMPARE(Variables::PortCom, qint16(inUse));
         QCOMPARE(f->comm().portNumber(), inUse);
         QVERIFY(f->comm().isOpen());
-        QCOMPARE(w->portPrecedent(), qint16(inUse));
+        QCOMPARE(w->previousPort(), qint16(inUse));
         if (opens) {
             QVERIFY(f->prompter.messages.isEmpty());
         } else {
-            QCOMPARE(f->prompter.messageTexts(), QStringList{texte(150)});
-            QCOMPARE(f->prompter.messages.first().title, texte(23));
+            QCOMPARE(f->prompter.messageTexts(), QStringList{messageText(150)});
+            QCOMPARE(f->prompter.messages.first().title, messageText(23));
             QCOMPARE(f->prompter.messages.first().icon, Prompter::Icon::Warning);
         }
     }
@@ -180,7 +180,7 @@ private slots:
         // the port the serial link had (3) does not open either.
         setStoredPort(QString());
         open();
-        QCOMPARE(f->prompter.messageTexts(), (QStringList{texte(46), texte(150), texte(150)}));
+        QCOMPARE(f->prompter.messageTexts(), (QStringList{messageText(46), messageText(150), messageText(150)}));
         QCOMPARE(w->CmbPort->currentIndex(), 2);
         QCOMPARE(Variables::PortCom, qint16(3));
         QCOMPARE(f->comm().portNumber(), 3);
@@ -207,7 +207,7 @@ private slots:
 
         w->CmdTestConnexion->click();
 
-        QCOMPARE(w->LblResultatCommunication->text(), texte(answers ? 44 : 45));
+        QCOMPARE(w->LblResultatCommunication->text(), messageText(answers ? 44 : 45));
         QCOMPARE(w->LblResultatCommunication->palette().color(QPalette::WindowText),
                  answers ? QColor(0, 255, 0) : QColor(255, 0, 0));
         QVERIFY(w->CmdTestConnexion->isEnabled());
@@ -241,7 +241,7 @@ private slots:
         if (!portOpens)
             Variables::PortCom = 7; // a number that points at no device
         w->CmdTestConnexion->click();
-        QCOMPARE(w->LblResultatCommunication->text(), texte(portOpens ? 44 : 45));
+        QCOMPARE(w->LblResultatCommunication->text(), messageText(portOpens ? 44 : 45));
         QVERIFY(w->CmdOk->isEnabled());
         Variables::GlobalMode = ControllerKind::Torvik;
         Variables::TypeCentrale = 1;

@@ -48,7 +48,7 @@ inline QString errorLogText(const TestEnvironment &env)
 // Waits until the UDP link is loaded and logged in.
 inline bool waitForUdpLogin(int timeoutMs = 5000)
 {
-    return QTest::qWaitFor([] { return FrmUDP::instance() && FrmUDP::instance()->statut() == FrmUDP::Connected; },
+    return QTest::qWaitFor([] { return FrmUDP::instance() && FrmUDP::instance()->status() == FrmUDP::Connected; },
                            timeoutMs);
 }
 

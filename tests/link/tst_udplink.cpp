@@ -161,7 +161,7 @@ private slots:
         FrmUDP *link = FrmUDP::load();
         QVERIFY(link);
         QCOMPARE(attemptTicks(link, 9), QList<int>({3, 5, 7, 9}));
-        QCOMPARE(link->statut(), FrmUDP::Connecting);
+        QCOMPARE(link->status(), FrmUDP::Connecting);
     }
 
     void failingReconnectRetriesTenTicksLater()
@@ -409,7 +409,7 @@ private slots:
         QVERIFY(f.connect());
         QTRY_VERIFY_WITH_TIMEOUT(f.sim.receivedCount("ALIVE") >= 3, StallProofMs);
         QCOMPARE(f.sim.loginCount(), 1);
-        QCOMPARE(FrmUDP::instance()->statut(), FrmUDP::Connected);
+        QCOMPARE(FrmUDP::instance()->status(), FrmUDP::Connected);
     }
 
     void aliveFromTheInterfaceKeepsTheLinkUp()
@@ -422,7 +422,7 @@ private slots:
         // 14 of the interface's keep-alives span more than three silence periods.
         QTRY_VERIFY_WITH_TIMEOUT(handled.size() >= 14, StallProofMs);
         QCOMPARE(f.sim.loginCount(), 1);
-        QCOMPARE(FrmUDP::instance()->statut(), FrmUDP::Connected);
+        QCOMPARE(FrmUDP::instance()->status(), FrmUDP::Connected);
     }
 
     void silenceReconnects()
@@ -431,11 +431,11 @@ private slots:
         FrmUDP::setTiming({30, 8, 1000});
         QVERIFY(f.connect());
         f.sim.setSilent(true);
-        QTRY_VERIFY_WITH_TIMEOUT(FrmUDP::instance()->statut() != FrmUDP::Connected, StallProofMs);
+        QTRY_VERIFY_WITH_TIMEOUT(FrmUDP::instance()->status() != FrmUDP::Connected, StallProofMs);
         QVERIFY(FrmUDP::instance()); // still loaded, trying again
         f.sim.setSilent(false);
         QTRY_COMPARE_WITH_TIMEOUT(f.sim.loginCount(), 2, StallProofMs);
-        QTRY_COMPARE_WITH_TIMEOUT(FrmUDP::instance()->statut(), FrmUDP::Connected, StallProofMs);
+        QTRY_COMPARE_WITH_TIMEOUT(FrmUDP::instance()->status(), FrmUDP::Connected, StallProofMs);
     }
 
     void busyStopsTheLink()
@@ -463,7 +463,7 @@ private slots:
         FrmUDP *link = FrmUDP::instance();
         QStringList seen;
         QObject scope;
-        QObject::connect(link, &FrmUDP::datagramHandled, &scope, [&] { seen << link->statut(); });
+        QObject::connect(link, &FrmUDP::datagramHandled, &scope, [&] { seen << link->status(); });
         // "USER?" while connected is answered: the login runs again (no
         // new attempt of the tick comes in its way).
         const HeldUdpTick heldTick;
@@ -479,9 +479,9 @@ private slots:
         slowTimer();
         f.sim.setCredentials(SimUser, QStringLiteral("not the stored one"));
         FrmUDP::load();
-        QTRY_COMPARE_WITH_TIMEOUT(FrmUDP::instance()->statut(), FrmUDP::Password, StallProofMs);
+        QTRY_COMPARE_WITH_TIMEOUT(FrmUDP::instance()->status(), FrmUDP::Password, StallProofMs);
         f.sim.sendToPc("ALIVE");
-        QTRY_COMPARE_WITH_TIMEOUT(FrmUDP::instance()->statut(), FrmUDP::Connected, StallProofMs);
+        QTRY_COMPARE_WITH_TIMEOUT(FrmUDP::instance()->status(), FrmUDP::Connected, StallProofMs);
         QCOMPARE(f.sim.loginCount(), 0);
     }
 
@@ -520,7 +520,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!handled.isEmpty(), StallProofMs);
         QCOMPARE(handled.size(), 1);
         QVERIFY(FrmUDP::instance());
-        QCOMPARE(link->statut(), FrmUDP::Connected);
+        QCOMPARE(link->status(), FrmUDP::Connected);
         QVERIFY(!TorvikCOMRS485::AcquitRecu);
         QVERIFY(f.prompter.messages.isEmpty());
     }
@@ -538,7 +538,7 @@ private slots:
         f.sim.sendToPc(QByteArray(300, 'x'));
         f.sim.sendToPc("USER?");
         QTRY_COMPARE_WITH_TIMEOUT(handled.size(), 2, StallProofMs);
-        QCOMPARE(link->statut(), FrmUDP::Connected);
+        QCOMPARE(link->status(), FrmUDP::Connected);
     }
 
     void shortSessionTableIsAReceiveError()
@@ -547,7 +547,7 @@ private slots:
         slowTimer();
         f.sim.setCredentials(SimUser, QStringLiteral("not the stored one")); // never logs in itself
         QVERIFY(FrmUDP::load());
-        QTRY_COMPARE_WITH_TIMEOUT(FrmUDP::instance()->statut(), FrmUDP::Password, StallProofMs);
+        QTRY_COMPARE_WITH_TIMEOUT(FrmUDP::instance()->status(), FrmUDP::Password, StallProofMs);
         QVERIFY(SecuriteIPActive);
         f.sim.sendToPc(QByteArray("CONNECTED") + QByteArray(100, '\x11'));
         QTRY_VERIFY_WITH_TIMEOUT(!FrmUDP::instance(), StallProofMs);
@@ -592,7 +592,7 @@ private slots:
         } else {
             f.sim.setCredentials(SimUser, QStringLiteral("wrong"));
             FrmUDP::load();
-            QTRY_COMPARE_WITH_TIMEOUT(FrmUDP::instance()->statut(), FrmUDP::Password, StallProofMs);
+            QTRY_COMPARE_WITH_TIMEOUT(FrmUDP::instance()->status(), FrmUDP::Password, StallProofMs);
         }
         f.sim.clearReceived();
         FrmUDP::unload();

@@ -132,7 +132,7 @@ private slots:
         f = std::make_unique<CommFixture>();
         QVERIFY2(f->started, qPrintable(f->error));
         f->setEnvironment(QStringLiteral("Helvan"));
-        Variables::PortCom = CommFixture::PortSimule;
+        Variables::PortCom = CommFixture::SimulatedPort;
         QVERIFY(!f->openCustomerFile().isEmpty());
         ostrel = std::make_unique<SimOstrel>(f->bus);
         ostrel->change([](SimOstrel::State &s) { s.identification = SimOstrelSettings::identification("0023"); });
@@ -199,8 +199,8 @@ private slots:
         setRow(assignments);
         FrmIPParametreCarte *w = open();
         QVERIFY(f->prompter.messages.isEmpty());
-        QCOMPARE(w->windowTitle(), texte(1500));
-        QCOMPARE(w->SstParametreIP->tabText(1), texte(1655));
+        QCOMPARE(w->windowTitle(), messageText(1500));
+        QCOMPARE(w->SstParametreIP->tabText(1), messageText(1655));
         QCOMPARE(w->CmbPortSelectionne->currentIndex(), port);
         QCOMPARE(w->LblPort2->text(), port2);
         QCOMPARE(w->ChkDDNSActif->isChecked(), ddnsActive);
@@ -270,7 +270,7 @@ private slots:
         w->TxtIP->setText("1924.168.001.1");
         w->TxtPort1->setFocus(Qt::TabFocusReason);
         QTRY_COMPARE(w->TxtIP->text(), QStringLiteral("192.168.1.1"));
-        QCOMPARE(shownTexts(), QStringList{texte(1652)});
+        QCOMPARE(shownTexts(), QStringList{messageText(1652)});
         QCOMPARE(f->prompter.messages.first().icon, Prompter::Icon::Warning);
         QTRY_COMPARE(w->focusWidget(), w->TxtIP);
     }
@@ -316,7 +316,7 @@ private slots:
 
         w->findChild<QPushButton *>(button)->click();
 
-        QCOMPARE(shownTexts(), QStringList{texte(message)});
+        QCOMPARE(shownTexts(), QStringList{messageText(message)});
         QCOMPARE(f->prompter.messages.first().icon, Prompter::Icon::Information);
         QCOMPARE(f->prompter.messages.first().title, QStringLiteral("Sebrin"));
         QCOMPARE(w->focusWidget(), target);
@@ -332,11 +332,11 @@ private slots:
         FrmIPParametreCarte *w = open();
         fillComplete(w);
         w->LblUser->clear();
-        prompter.failOn = texte(1522);
+        prompter.failOn = messageText(1522);
         f->bus.clearRecords();
         QVERIFY(!w->TestParametreValideProgrammation());
         w->LblUser->clear();
-        prompter.failOn = texte(1522);
+        prompter.failOn = messageText(1522);
         w->CmdProgrammeCarte->click();
         QVERIFY(f->bus.records().isEmpty());
         QVERIFY(prompter.messages.size() >= 2); // the error reports
@@ -369,7 +369,7 @@ private slots:
 
         w->CmdProgrammeCarte->click();
 
-        QCOMPARE(shownTexts(), QStringList{texte(1533)});
+        QCOMPARE(shownTexts(), QStringList{messageText(1533)});
         QCOMPARE(f->prompter.messages.first().icon, Prompter::Icon::Information);
         // The end of programming is not acknowledged: wait until the module has it.
         QTRY_COMPARE(ostrel->state().endOfProgramming, 1);
@@ -394,7 +394,7 @@ private slots:
             edit->clear();
         f->prompter.messages.clear();
         w->CmdLireCarte->click();
-        QCOMPARE(shownTexts(), QStringList{texte(1535)});
+        QCOMPARE(shownTexts(), QStringList{messageText(1535)});
         QCOMPARE(w->MskLocalIP->value(), QStringLiteral("192168001010"));
         QCOMPARE(w->MskLocalGateway->value(), QStringLiteral("192168001001"));
         QCOMPARE(w->MskDDNS_IPAdressDNSServer->value(), QStringLiteral("008008004004"));
@@ -423,13 +423,13 @@ private slots:
         FrmIPParametreCarte *w = open();
         fillComplete(w);
         w->CmdProgrammeCarte->click();
-        QCOMPARE(shownTexts(), QStringList{texte(1533)});
+        QCOMPARE(shownTexts(), QStringList{messageText(1533)});
         QTRY_COMPARE(ostrel->state().endOfProgramming, 1);
         QCOMPARE(SimOstrelSettings::decode(ostrel->state()).dnsServer, QStringLiteral("1.2.3.4"));
 
         f->prompter.messages.clear();
         w->CmdProgrammeDDNS->click();
-        QCOMPARE(shownTexts(), QStringList{texte(1671)});
+        QCOMPARE(shownTexts(), QStringList{messageText(1671)});
         QCOMPARE(f->prompter.messages.first().icon, Prompter::Icon::Warning);
         QVERIFY(SimOstrelSettings::decode(ostrel->state()).ddnsSite.isEmpty());
     }
@@ -443,14 +443,14 @@ private slots:
         const QString ip = w->MskLocalIP->value();
 
         w->CmdProgrammeCarte->click();
-        QCOMPARE(shownTexts(), QStringList{texte(1521)});
+        QCOMPARE(shownTexts(), QStringList{messageText(1521)});
         QCOMPARE(ostrel->state().endOfProgramming, 0);
 
         f->prompter.messages.clear();
         w->CmdLireCarte->click();
         w->CmdLireVersion->click();
         w->CmdTestDNSServer->click();
-        QCOMPARE(shownTexts(), (QStringList{texte(1521), texte(1523), texte(1521)}));
+        QCOMPARE(shownTexts(), (QStringList{messageText(1521), messageText(1523), messageText(1521)}));
         QCOMPARE(w->MskLocalIP->value(), ip);
         QVERIFY(w->TxtVersion->text().isEmpty());
         QVERIFY(w->isEnabled());
@@ -467,7 +467,7 @@ private slots:
         fault.lengthDelta = -2;
         f->bus.injectFault(fault, 2);
         w->CmdLireCarte->click();
-        QCOMPARE(shownTexts(), QStringList{texte(1521)});
+        QCOMPARE(shownTexts(), QStringList{messageText(1521)});
         QCOMPARE(w->MskLocalIP->value(), QStringLiteral("192168001010"));
         QCOMPARE(w->LblUser->text(), User);
     }
@@ -478,7 +478,7 @@ private slots:
         fillComplete(w);
         w->SstParametreIP->setCurrentIndex(1);
         w->CmdProgrammeDDNS->click();
-        QCOMPARE(shownTexts(), QStringList{texte(1533)});
+        QCOMPARE(shownTexts(), QStringList{messageText(1533)});
         QTRY_COMPARE(ostrel->state().endOfProgramming, 1);
         SimOstrelSettings s = SimOstrelSettings::decode(ostrel->state());
         QCOMPARE(s.ddnsUser, QStringLiteral("dynuser"));
@@ -493,7 +493,7 @@ private slots:
         });
         f->prompter.messages.clear();
         w->CmdLitDDNS->click();
-        QCOMPARE(shownTexts(), QStringList{texte(1535)});
+        QCOMPARE(shownTexts(), QStringList{messageText(1535)});
         QVERIFY(!w->ChkDDNSActif->isChecked());
         QCOMPARE(w->TxtDDNS_User->text(), QStringLiteral("autre"));
         QCOMPARE(w->TxtDDNS_Pwd->text(), QStringLiteral("mot:de:passe"));
@@ -509,7 +509,7 @@ private slots:
         });
         FrmIPParametreCarte *w = open();
         w->CmdTestDNSServer->click();
-        QCOMPARE(shownTexts(), QStringList{texte(1661)});
+        QCOMPARE(shownTexts(), QStringList{messageText(1661)});
         QVERIFY(shown(w->ImgDNSPasOk) && !shown(w->ImgDNSOk));
         QVERIFY(shown(w->CmdDetailServeurDDNS));
 
@@ -531,7 +531,7 @@ private slots:
                 detail->close();
             });
             w->CmdDetailServeurDDNS->click();
-            QCOMPARE(title, texte(1669));
+            QCOMPARE(title, messageText(1669));
             QCOMPARE(listed.size(), 12); // each server once, also the second time
         }
         // The list keeps margins to the window's edges, and its last size
@@ -550,9 +550,9 @@ private slots:
 
         f->prompter.messages.clear();
         w->CmdTestDynDNS->click();
-        QCOMPARE(shownTexts(), QStringList{texte(1661)});
+        QCOMPARE(shownTexts(), QStringList{messageText(1661)});
         QVERIFY(shown(w->ImgDynDNSPasOk) && shown(w->LblInfoCompteDynDNS));
-        QCOMPARE(w->LblInfoCompteDynDNS->text(), texte(1665));
+        QCOMPARE(w->LblInfoCompteDynDNS->text(), messageText(1665));
         ostrel->change([](SimOstrel::State &s) { s.ddnsState = 1; });
         w->CmdTestDynDNS->click();
         QVERIFY(shown(w->ImgDynDNSOk) && !shown(w->ImgDynDNSPasOk) && !shown(w->LblInfoCompteDynDNS));
@@ -579,7 +579,7 @@ private slots:
         fillComplete(w);
         w->TxtPort1->setText(QString::number(udp->port()));
         w->CmdProgrammeCarte->click();
-        QCOMPARE(shownTexts(), QStringList{texte(1533)});
+        QCOMPARE(shownTexts(), QStringList{messageText(1533)});
         QTRY_COMPARE(ostrel->state().endOfProgramming, 1);
         const SimOstrelSettings s = SimOstrelSettings::decode(ostrel->state());
         udp->setCredentials(s.user, s.password); // the module applies its new block
@@ -612,7 +612,7 @@ private slots:
         fillComplete(w);
         w->TxtPort1->setText(QString::number(udp->port()));
         w->CmdProgrammeCarte->click();
-        QCOMPARE(shownTexts(), QStringList{texte(1533)});
+        QCOMPARE(shownTexts(), QStringList{messageText(1533)});
         QCOMPARE(Variables::TypeCom, LinkKind::Ip);
         QTRY_COMPARE(ostrel->state().endOfProgramming, 1);
         for (const QByteArray &d : udp->received())
@@ -640,7 +640,7 @@ private slots:
         FrmIPParametreCarte *w = open();
         w->TxtPort1->clear();
         w->CmdOk->click();
-        QCOMPARE(shownTexts(), QStringList{texte(1674)});
+        QCOMPARE(shownTexts(), QStringList{messageText(1674)});
         QTRY_VERIFY(!FrmIPParametreCarte::instance());
         QVERIFY(!FrmUDP::instance());
         QCOMPARE(Variables::TypeCom, LinkKind::Usb);

@@ -78,7 +78,7 @@ private slots:
         frame.refreshModules();
         QSignalSpy running(&frame, &AudioTransferFrame::transferRunning);
         QList<bool> enabled;
-        b->sender.pendantEnvoi = [&] {
+        b->sender.duringSend = [&] {
             if (b->sender.sent.size() != 3)
                 return;
             enabled << frame.CmdEcrireCommandeAudio->isEnabled() << frame.CmdLireCommandeAudio->isEnabled();
@@ -108,7 +108,7 @@ private slots:
         frame->refreshModules();
         window->show();
         QPointer<QWidget> guard(window);
-        b->sender.pendantEnvoi = [&] {
+        b->sender.duringSend = [&] {
             if (b->sender.sent.size() == 10)
                 window->close();
         };

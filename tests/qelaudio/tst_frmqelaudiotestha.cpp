@@ -126,7 +126,7 @@ private slots:
     void closeOrSecondClickDuringAnExchange()
     {
         form->show();
-        b->sender.pendantEnvoi = [&] {
+        b->sender.duringSend = [&] {
             form->Command5->click(); // refused: one exchange at a time
             form->close();
         };

@@ -130,19 +130,19 @@ SimAnswer SimHelvan::handle(int module, const SimFrame &request)
         m.mode = p.mid(1, 4);
         return SimAnswer::withData(ack);
     case '2':
-        return index < 32 ? SimAnswer::withData(m.boutons[size_t(index)].id) : SimAnswer::silent();
+        return index < 32 ? SimAnswer::withData(m.buttonSlots[size_t(index)].id) : SimAnswer::silent();
     case '3':
         if (index >= 32)
             return SimAnswer::silent();
-        m.boutons[size_t(index)].id = p.mid(2, 8);
+        m.buttonSlots[size_t(index)].id = p.mid(2, 8);
         return SimAnswer::withData(ack);
     case '4':
-        return index < 32 ? SimAnswer::withData(QByteArray(1, '4') + m.boutons[size_t(index)].associations)
+        return index < 32 ? SimAnswer::withData(QByteArray(1, '4') + m.buttonSlots[size_t(index)].associations)
                           : SimAnswer::silent();
     case '5':
         if (index >= 32)
             return SimAnswer::silent();
-        m.boutons[size_t(index)].associations = p.mid(2, 6);
+        m.buttonSlots[size_t(index)].associations = p.mid(2, 6);
         return SimAnswer::withData(ack);
     case '6':
         if (index >= 3)
@@ -176,20 +176,20 @@ void SimHelvan::press(int module, const QByteArray &identifier)
         ZefModule &m = m_zef[module];
         int found = -1;
         for (int j = 0; j < 32 && found < 0; ++j)
-            if (m.boutons[size_t(j)].id == identifier)
+            if (m.buttonSlots[size_t(j)].id == identifier)
                 found = j;
         const quint8 kind = at(m.mode, 0);
         const bool learning = kind == 1 || kind == 2 || at(m.mode, 3) != 0;
         if (found < 0 && learning) {
             for (int j = 0; j < 32 && found < 0; ++j)
-                if (m.boutons[size_t(j)].id == QByteArray(8, '\xFF')) {
+                if (m.buttonSlots[size_t(j)].id == QByteArray(8, '\xFF')) {
                     found = j;
-                    m.boutons[size_t(j)].id = identifier;
+                    m.buttonSlots[size_t(j)].id = identifier;
                 }
         }
         if (found < 0)
             return 0; // an unknown button in the use mode: slot 0 is reported
-        Slot &s = m.boutons[size_t(found)];
+        Slot &s = m.buttonSlots[size_t(found)];
         const QByteArray pair = QByteArray(1, m.mode.at(1)) + m.mode.at(2);
         if (kind == 1) { // learn add: the first free pair takes the output
             bool known = false;

@@ -9,7 +9,7 @@
 #include <memory>
 
 // A Helvan bus: ZEF input modules at 20..35 (module n at n + 19) with their
-// 32 button boutons, three timers, special-function flags and button indices
+// 32 button slots, three timers, special-function flags and button indices
 // and their current mode; QEL output modules at 60..75 that answer their
 // identification. Requests are decoded from this file's own command table;
 // a request of the wrong length or an unknown command gets no answer.
@@ -28,7 +28,7 @@ public:
     };
     struct ZefModule
     {
-        std::array<Slot, 32> boutons{};
+        std::array<Slot, 32> buttonSlots{};
         std::array<quint16, 3> timers{};
         quint8 flags = 0;
         QByteArray indices = QByteArray(5, '\xFF');
@@ -36,7 +36,7 @@ public:
         int eraseCount = 0; // "B" commands taken
         bool operator==(const ZefModule &o) const
         {
-            return boutons == o.boutons && timers == o.timers && flags == o.flags && indices == o.indices;
+            return buttonSlots == o.buttonSlots && timers == o.timers && flags == o.flags && indices == o.indices;
         }
     };
 

@@ -537,7 +537,7 @@ void MDIPrincipale::MnuHelvanConnecte_Click()
                              if (m_unloading || m_ended || ExchangeScope::deletionHeld(this))
                                  return;
                              if (Variables::RetourCom == LinkResult::OstrelNok) {
-                                 Prompter::show(TexteTraduction(LinkMessage::OstrelNeRepondPas), QStringLiteral("Sebrin"), Prompter::Ok,
+                                 Prompter::show(TexteTraduction(LinkMessage::OstrelNotAnswering), QStringLiteral("Sebrin"), Prompter::Ok,
                                                 Prompter::Icon::Information);
                                  return;
                              }

@@ -17,9 +17,9 @@ DurationBox::DurationBox(const QString &name, QWidget *parent)
     connect(this, &QLineEdit::textEdited, this, [this] { check(true); });
 }
 
-void DurationBox::showDuration(quint16 secondes)
+void DurationBox::showDuration(quint16 seconds)
 {
-    setText(QString::number(secondes));
+    setText(QString::number(seconds));
     check(false);
 }
 
@@ -35,16 +35,16 @@ void DurationBox::keyPressEvent(QKeyEvent *event)
     QLineEdit::keyPressEvent(event);
 }
 
-void DurationBox::check(bool saisie)
+void DurationBox::check(bool typing)
 {
     ErrorTrap::guard({ErrorTrap::Style::Bracketed, QStringLiteral("FrmHelvanConnecte"), m_name + QStringLiteral("_Change")},
                      [&] {
                          const std::optional<qint32> v = TimerDuration::value(text());
                          if (!v || *v <= TimerDuration::Maximum)
                              return;
-                         Prompter::show(TexteTraduction(HelvanMessage::DureeTropLongue), QString(), Prompter::Ok,
+                         Prompter::show(TexteTraduction(HelvanMessage::DurationTooLong), QString(), Prompter::Ok,
                                         Prompter::Icon::Warning);
-                         if (!saisie)
+                         if (!typing)
                              return;
                          // After the warning, as a key of its own: the change
                          // that follows is checked again.

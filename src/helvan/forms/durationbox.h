@@ -18,13 +18,13 @@ public:
     DurationBox(const QString &name, QWidget *parent = nullptr);
 
     // The program's own write of a duration.
-    void showDuration(quint16 secondes);
+    void showDuration(quint16 seconds);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void check(bool saisie);
+    void check(bool typing);
 
     QString m_name;
 };

@@ -5,18 +5,18 @@
 #include "common/conversions.h"
 #include "common/errortrap.h"
 #include "common/prompter.h"
-#include "common/settings.h"
 #include "common/forms/traduitform.h"
 #include "common/translation.h"
 #include "common/variables.h"
 #include "common/forms/windowplacement.h"
-#include "helvan/forms/frmmessageattente.h"
+#include "helvan/forms/frmmessageprogress.h"
 #include "helvan/timerduration.h"
 #include "helvan/helvanmessages.h"
 #include "helvan/modulestrouves.h"
-#include "helvan/transferthelvan.h"
+#include "helvan/helvantransfer.h"
 #include "link/exchangescope.h"
 #include "link/gestionusb.h"
+#include "link/storedport.h"
 #include "link/torvikfcomrs485.h"
 
 #include <QApplication>
@@ -39,19 +39,19 @@ namespace {
 
 QPointer<FrmHelvanConnecte> s_instance;
 
-constexpr int LargeurClient = 12255;
-constexpr int HauteurClient = 7680;
+constexpr int ClientWidth = 12255;
+constexpr int ClientHeight = 7680;
 
 
 // A small shaded triangle pointing right (the window's arrows).
-QPixmap fleche(const QColor &couleur)
+QPixmap arrowPicture(const QColor &color)
 {
     QPixmap image(15, 13);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(couleur.darker(150));
-    p.setBrush(couleur);
+    p.setPen(color.darker(150));
+    p.setBrush(color);
     p.drawPolygon(QPolygon({QPoint(1, 1), QPoint(14, 6), QPoint(1, 12)}));
     return image;
 }
@@ -64,9 +64,9 @@ QLabel *image(QWidget *parent, const QPixmap &pixmap, bool stretched = true)
     return label;
 }
 
-QLabel *label(QWidget *parent, const QString &texte, int tag, const QFont &font = QFont())
+QLabel *label(QWidget *parent, const QString &text, int tag, const QFont &font = QFont())
 {
-    auto *l = new QLabel(texte, parent);
+    auto *l = new QLabel(text, parent);
     l->setWordWrap(true);
     l->setFont(font);
     if (tag)
@@ -74,31 +74,31 @@ QLabel *label(QWidget *parent, const QString &texte, int tag, const QFont &font 
     return l;
 }
 
-QFont police(const char *famille, double taille, bool gras, bool italique = false, bool souligne = false)
+QFont makeFont(const char *family, double size, bool bold, bool italic = false, bool underline = false)
 {
-    QFont f(QString::fromLatin1(famille));
-    f.setPointSizeF(taille);
-    f.setBold(gras);
-    f.setItalic(italique);
-    f.setUnderline(souligne);
+    QFont f(QString::fromLatin1(family));
+    f.setPointSizeF(size);
+    f.setBold(bold);
+    f.setItalic(italic);
+    f.setUnderline(underline);
     return f;
 }
 
-QFrame *cadreCyan(QWidget *parent)
+QFrame *cyanFrame(QWidget *parent)
 {
-    auto *cadre = new QFrame(parent);
-    cadre->setStyleSheet(QStringLiteral("QFrame { border: 4px solid rgb(0, 255, 255); background: transparent; }"));
-    return cadre;
+    auto *frame = new QFrame(parent);
+    frame->setStyleSheet(QStringLiteral("QFrame { border: 4px solid rgb(0, 255, 255); background: transparent; }"));
+    return frame;
 }
 
-void messageCritique(int numero)
+void criticalMessage(int number)
 {
-    Prompter::show(TexteTraduction(numero), QString(), Prompter::Ok, Prompter::Icon::Critical);
+    Prompter::show(TexteTraduction(number), QString(), Prompter::Ok, Prompter::Icon::Critical);
 }
 
-ErrorTrap::Where routine(const char *nom)
+ErrorTrap::Where routine(const char *name)
 {
-    return {ErrorTrap::Style::Bracketed, QStringLiteral("FrmHelvanConnecte"), QString::fromLatin1(nom)};
+    return {ErrorTrap::Style::Bracketed, QStringLiteral("FrmHelvanConnecte"), QString::fromLatin1(name)};
 }
 
 } // namespace
@@ -108,17 +108,17 @@ FrmHelvanConnecte *FrmHelvanConnecte::instance()
     return s_instance.data();
 }
 
-FrmHelvanConnecte *FrmHelvanConnecte::openWindow(QMdiArea *area, FrameSender &sender, FenetreAttente *attente)
+FrmHelvanConnecte *FrmHelvanConnecte::openWindow(QMdiArea *area, FrameSender &sender, ProgressWindow *progress)
 {
     FrmHelvanConnecte *form = s_instance.data();
-    if (form && form->m_dechargee)
+    if (form && form->m_unloaded)
         form = nullptr;
     if (!form) {
-        form = new FrmHelvanConnecte(sender, attente ? *attente : FrmMessageAttente::instance());
+        form = new FrmHelvanConnecte(sender, progress ? *progress : FrmMessageProgress::instance());
         s_instance = form;
-        QPointer<FrmHelvanConnecte> garde(form);
+        QPointer<FrmHelvanConnecte> alive(form);
         form->Form_Load();
-        if (!garde)
+        if (!alive)
             return nullptr;
         if (area)
             addFixedSubWindowCentred(area, form);
@@ -127,9 +127,9 @@ FrmHelvanConnecte *FrmHelvanConnecte::openWindow(QMdiArea *area, FrameSender &se
     return form;
 }
 
-FrmHelvanConnecte::FrmHelvanConnecte(FrameSender &sender, FenetreAttente &attente)
+FrmHelvanConnecte::FrmHelvanConnecte(FrameSender &sender, ProgressWindow &progress)
     : m_sender(sender)
-    , m_attente(attente)
+    , m_progress(progress)
     , m_session(sender)
 {
     setObjectName(QStringLiteral("FrmHelvanConnecte"));
@@ -147,26 +147,26 @@ FrmHelvanConnecte::~FrmHelvanConnecte()
 void FrmHelvanConnecte::buildControls()
 {
     setWindowTitle(QStringLiteral("Form1"));
-    Translation::setTag(this, HelvanMessage::TitreFenetre);
-    setFixedSize(twips(LargeurClient), twips(HauteurClient));
-    const QPixmap flecheCyan = fleche(QColor(0, 255, 255));
-    const QPixmap flecheBleue = fleche(QColor(0, 0, 255));
+    Translation::setTag(this, HelvanMessage::WindowTitle);
+    setFixedSize(twips(ClientWidth), twips(ClientHeight));
+    const QPixmap cyanArrow = arrowPicture(QColor(0, 255, 255));
+    const QPixmap blueArrow = arrowPicture(QColor(0, 0, 255));
 
     static const int tagsMenu[6] = {198, 199, 200, 201, 202, 261};
-    static const char *const titresMenu[6] = {"Voir la configuration", "Remise à zéro", "Attribuer les sorties",
+    static const char *const menuCaptions[6] = {"Voir la configuration", "Remise à zéro", "Attribuer les sorties",
                                               "Gérer les fonctions spéciales", "Attribuer les fonctions spéciales",
                                               "Tranférer les données"};
-    FraMenuPile = new QStackedWidget(this);
-    place(FraMenuPile, 3720, 120, 8175, 5655);
+    FraMenuStack = new QStackedWidget(this);
+    place(FraMenuStack, 3720, 120, 8175, 5655);
     for (int i = 0; i < 6; ++i) {
-        CmdMenu[i] = new QPushButton(QString::fromUtf8(titresMenu[i]), this);
+        CmdMenu[i] = new QPushButton(QString::fromUtf8(menuCaptions[i]), this);
         Translation::setTag(CmdMenu[i], tagsMenu[i]);
         place(CmdMenu[i], 600, 240 + 600 * i, 2655, 375);
         connect(CmdMenu[i], &QPushButton::clicked, this, [this, i] { CmdMenu_Click(i); });
         FraMenu[i] = new QWidget;
-        FraMenuPile->addWidget(FraMenu[i]);
+        FraMenuStack->addWidget(FraMenu[i]);
     }
-    ImgFlecheMenu = image(this, flecheCyan);
+    ImgFlecheMenu = image(this, cyanArrow);
     place(ImgFlecheMenu, 3360, 240, 300, 195);
 
     ChkSignalSonore = new QCheckBox(QString::fromUtf8("Emettre un signal sonore à chaque appui."), this);
@@ -174,9 +174,9 @@ void FrmHelvanConnecte::buildControls()
     ChkSignalSonore->setChecked(true);
     place(ChkSignalSonore, 120, 6000, 6015, 255);
     Label2 = label(this, QStringLiteral("Dernier bouton-poussoir enfoncé:"), 204,
-                   police("Times New Roman", 21.75, true, true, true));
+                   makeFont("Times New Roman", 21.75, true, true, true));
     place(Label2, 120, 6360, 6855, 495);
-    LblIdIn = label(this, QStringLiteral("Aucun"), HelvanMessage::Aucun, police("Times New Roman", 21.75, true, true));
+    LblIdIn = label(this, QStringLiteral("Aucun"), HelvanMessage::NoPressYet, makeFont("Times New Roman", 21.75, true, true));
     place(LblIdIn, 240, 6960, 8655, 495);
     TmrClignotant = new QTimer(this);
     TmrClignotant->setInterval(100);
@@ -187,10 +187,10 @@ void FrmHelvanConnecte::buildControls()
 
     // Screen 0.
     QWidget *f = FraMenu[0];
-    const QFont titreListe = police("MS Sans Serif", 8.25, true, false, true);
-    Label10 = label(f, QStringLiteral("Liste des modules d'entrée détectés"), 205, titreListe);
+    const QFont listTitleFont = makeFont("MS Sans Serif", 8.25, true, false, true);
+    Label10 = label(f, QStringLiteral("Liste des modules d'entrée détectés"), 205, listTitleFont);
     place(Label10, 360, 840, 3855, 375);
-    Label11 = label(f, QStringLiteral("Liste des modules de sortie détectés"), 206, titreListe);
+    Label11 = label(f, QStringLiteral("Liste des modules de sortie détectés"), 206, listTitleFont);
     place(Label11, 4560, 840, 3495, 375);
     LstModuleIn = new QListWidget(f);
     place(LstModuleIn, 360, 1200, 3135, 1620);
@@ -206,14 +206,14 @@ void FrmHelvanConnecte::buildControls()
     ImgOk = image(f, style()->standardIcon(QStyle::SP_DialogApplyButton).pixmap(48));
     place(ImgOk, 600, 4440, 735, 615);
     ImgOk->hide();
-    const QFont gras975 = police("MS Sans Serif", 9.75, true);
+    const QFont bold975 = makeFont("MS Sans Serif", 9.75, true);
     LblSup8 = label(f,
                     QStringLiteral("ATTENTION: 1 ou plusieurs modules ont une adresse supérieure à 8. Pour éviter "
                                    "cette situation, vous devez mettre le dip-switch 4 de tous les modules sur OFF."),
-                    1686, gras975);
+                    1686, bold975);
     place(LblSup8, 1680, 4320, 6135, 975);
     LblSup8->hide();
-    LblDeconnexionUSB = label(f, QStringLiteral("La liaison USB est déconnectée."), 1688, gras975);
+    LblDeconnexionUSB = label(f, QStringLiteral("La liaison USB est déconnectée."), 1688, bold975);
     LblDeconnexionUSB->setAlignment(Qt::AlignCenter);
     place(LblDeconnexionUSB, 2280, 4320, 4215, 375);
     LblDeconnexionUSB->hide();
@@ -223,7 +223,7 @@ void FrmHelvanConnecte::buildControls()
                               259);
     LblExplicationUSB->setAlignment(Qt::AlignCenter);
     place(LblExplicationUSB, 2280, 4680, 4095, 615);
-    LblUSBOK = label(f, QStringLiteral("La liaison USB est rétablie"), 1687, gras975);
+    LblUSBOK = label(f, QStringLiteral("La liaison USB est rétablie"), 1687, bold975);
     LblUSBOK->setAlignment(Qt::AlignCenter);
     place(LblUSBOK, 2280, 4560, 4095, 375);
     LblUSBOK->hide();
@@ -233,11 +233,11 @@ void FrmHelvanConnecte::buildControls()
     Label14 = label(f,
                     QStringLiteral("ATTENTION: en réalisant cette procédure, vous perdez toute la programmation "
                                    "réalisée dans Helvan"),
-                    209, police("MS Sans Serif", 13.5, true));
+                    209, makeFont("MS Sans Serif", 13.5, true));
     Label14->setAlignment(Qt::AlignCenter);
     place(Label14, 1680, 960, 5415, 2175);
     CmdReset = new QPushButton(QStringLiteral("Remettre le système à zéro"), f);
-    CmdReset->setFont(police("MS Sans Serif", 13.5, true));
+    CmdReset->setFont(makeFont("MS Sans Serif", 13.5, true));
     Translation::setTag(CmdReset, 210);
     place(CmdReset, 2400, 3600, 4215, 615);
     connect(CmdReset, &QPushButton::clicked, this, &FrmHelvanConnecte::CmdReset_Click);
@@ -245,19 +245,19 @@ void FrmHelvanConnecte::buildControls()
     // Screen 2.
     f = FraMenu[2];
     Frame1 = new QGroupBox(QStringLiteral("Action"), f);
-    Frame1->setFont(police("MS Sans Serif", 8.25, true));
+    Frame1->setFont(makeFont("MS Sans Serif", 8.25, true));
     Translation::setTag(Frame1, 211);
     place(Frame1, 240, 240, 3495, 3975);
     static const char *const actions[3] = {"Revenir en mode d'utilisation.", "Ajouter", "Retirer"};
     static const int tagsActions[3] = {216, 212, 214};
-    static const int placeActions[3][2] = {{3360, 2775}, {360, 1575}, {1800, 1575}};
-    auto *groupeActions = new QButtonGroup(this);
+    static const int actionPlaces[3][2] = {{3360, 2775}, {360, 1575}, {1800, 1575}};
+    auto *actionGroup = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i) {
         OptAjoutRetrait[i] = new QRadioButton(QString::fromUtf8(actions[i]), Frame1);
         Translation::setTag(OptAjoutRetrait[i], tagsActions[i]);
-        place(OptAjoutRetrait[i], 240, placeActions[i][0], placeActions[i][1], 255);
+        place(OptAjoutRetrait[i], 240, actionPlaces[i][0], actionPlaces[i][1], 255);
         OptAjoutRetrait[i]->installEventFilter(this);
-        groupeActions->addButton(OptAjoutRetrait[i]);
+        actionGroup->addButton(OptAjoutRetrait[i]);
     }
     Label8 = label(Frame1,
                    QStringLiteral("Ajouter un ou plusieurs boutons au relais que vous allez sélectionner."), 213);
@@ -265,28 +265,28 @@ void FrmHelvanConnecte::buildControls()
     Label9 = label(Frame1,
                    QStringLiteral("Retirer un ou plusieurs boutons au relais que vous allez sélectionner."), 215);
     place(Label9, 480, 2160, 2535, 855);
-    auto *groupeSorties = new QButtonGroup(this);
+    auto *outputGroup = new QButtonGroup(this);
     for (int k = 0; k < 8; ++k) {
         CmdSelectionModule[k] = new QPushButton(f);
         place(CmdSelectionModule[k], 4080, 360 + 480 * k, 1575, 375);
         CmdSelectionModule[k]->hide();
         connect(CmdSelectionModule[k], &QPushButton::clicked, this, [this, k] { CmdSelectionModule_Click(k); });
-        ImgIndicSortie[k] = image(f, flecheCyan);
+        ImgIndicSortie[k] = image(f, cyanArrow);
         place(ImgIndicSortie[k], 6480, 450 + 480 * k, 255, 195);
         ImgIndicSortie[k]->hide();
         OptAttribRelais[k] = new QRadioButton(QStringLiteral("Sortie %1").arg(k + 1), f);
         place(OptAttribRelais[k], 6840, 360 + 480 * k, 1200, 375);
         OptAttribRelais[k]->hide();
         OptAttribRelais[k]->installEventFilter(this);
-        groupeSorties->addButton(OptAttribRelais[k]);
+        outputGroup->addButton(OptAttribRelais[k]);
     }
-    ImgIndiqueModuleOut1 = image(f, flecheBleue);
+    ImgIndiqueModuleOut1 = image(f, blueArrow);
     place(ImgIndiqueModuleOut1, 5760, 480, 255, 195);
     ImgIndiqueModuleOut1->hide();
-    ImgIndiqueModuleOut2 = image(f, flecheBleue);
+    ImgIndiqueModuleOut2 = image(f, blueArrow);
     place(ImgIndiqueModuleOut2, 6000, 480, 255, 195);
     ImgIndiqueModuleOut2->hide();
-    ShpAttribRelais = cadreCyan(f);
+    ShpAttribRelais = cyanFrame(f);
     place(ShpAttribRelais, 240, 4320, 7455, 1215);
     LblRetourAttribRelais = label(f, QString(), 0);
     place(LblRetourAttribRelais, 360, 4440, 7095, 975);
@@ -295,38 +295,38 @@ void FrmHelvanConnecte::buildControls()
     f = FraMenu[3];
     // The input-module column of screens 3 and 4: a heading, one button per
     // module and the two arrows beside the chosen one.
-    auto colonneModules = [&](QWidget *ecran, QLabel *&titre, QPushButton **boutons, int nombre,
-                              void (FrmHelvanConnecte::*clic)(int), QLabel *&fleche1, QLabel *&fleche2) {
-        titre = label(ecran, QStringLiteral("Sélectionnez un module d'entrée:"), 217);
-        place(titre, 240, 120, 3000, 255);
-        for (int i = 0; i < nombre; ++i) {
-            boutons[i] = new QPushButton(QStringLiteral("Command1"), ecran);
-            place(boutons[i], 240, 480 + 540 * i, 1575, 375);
-            connect(boutons[i], &QPushButton::clicked, this, [this, clic, i] { (this->*clic)(i); });
+    auto moduleColumn = [&](QWidget *screen, QLabel *&title, QPushButton **buttons, int count,
+                              void (FrmHelvanConnecte::*onClick)(int), QLabel *&arrow1, QLabel *&arrow2) {
+        title = label(screen, QStringLiteral("Sélectionnez un module d'entrée:"), 217);
+        place(title, 240, 120, 3000, 255);
+        for (int i = 0; i < count; ++i) {
+            buttons[i] = new QPushButton(QStringLiteral("Command1"), screen);
+            place(buttons[i], 240, 480 + 540 * i, 1575, 375);
+            connect(buttons[i], &QPushButton::clicked, this, [this, onClick, i] { (this->*onClick)(i); });
         }
-        fleche1 = image(ecran, flecheBleue);
-        place(fleche1, 1920, 570, 255, 195);
-        fleche2 = image(ecran, flecheBleue);
-        place(fleche2, 2160, 570, 255, 195);
+        arrow1 = image(screen, blueArrow);
+        place(arrow1, 1920, 570, 255, 195);
+        arrow2 = image(screen, blueArrow);
+        place(arrow2, 2160, 570, 255, 195);
     };
-    colonneModules(f, Label12, CmdSelectionModuleInBis.data(), 9, &FrmHelvanConnecte::CmdSelectionModuleInBis_Click,
+    moduleColumn(f, Label12, CmdSelectionModuleInBis.data(), 9, &FrmHelvanConnecte::CmdSelectionModuleInBis_Click,
                    ImgIndiqueModuleIn1Bis, ImgIndiqueModuleIn2Bis);
-    static const char *const fonctions[5] = {"Coupe-tout 1 actif", "Coupe-tout 2 actif", "Minuterie 1 active",
+    static const char *const functionCaptions[5] = {"Coupe-tout 1 actif", "Coupe-tout 2 actif", "Minuterie 1 active",
                                              "Minuterie 2 active", "Minuterie 3 active"};
-    static const int placeFonctions[5][2] = {{2760, 480}, {2760, 1320}, {5280, 480}, {5280, 1800}, {5280, 3120}};
+    static const int functionPlaces[5][2] = {{2760, 480}, {2760, 1320}, {5280, 480}, {5280, 1800}, {5280, 3120}};
     for (int i = 0; i < 5; ++i) {
-        ChkFonctionSpeciale[i] = new QCheckBox(QString::fromUtf8(fonctions[i]), f);
+        ChkFonctionSpeciale[i] = new QCheckBox(QString::fromUtf8(functionCaptions[i]), f);
         Translation::setTag(ChkFonctionSpeciale[i], 218 + i);
-        place(ChkFonctionSpeciale[i], placeFonctions[i][0], placeFonctions[i][1], 2400, 255);
+        place(ChkFonctionSpeciale[i], functionPlaces[i][0], functionPlaces[i][1], 2400, 255);
     }
-    DurationBox **boites[3] = {&TxtTempsTM1, &TxtTempsTM2, &TxtTempsTM3};
-    QLabel **unites[3] = {&Label4, &Label5, &Label6};
-    static const int tagsUnites[3] = {223, 135, 135};
+    DurationBox **boxes[3] = {&TxtTempsTM1, &TxtTempsTM2, &TxtTempsTM3};
+    QLabel **unitLabels[3] = {&Label4, &Label5, &Label6};
+    static const int unitTags[3] = {223, 135, 135};
     for (int k = 0; k < 3; ++k) {
-        *boites[k] = new DurationBox(QStringLiteral("TxtTempsTM%1").arg(k + 1), f);
-        place(*boites[k], 6600, 840 + 1320 * k, 1095, 315);
-        *unites[k] = label(f, QStringLiteral("Temps (sec)"), tagsUnites[k]);
-        place(*unites[k], 5280, 840 + 1320 * k, 1215, 255);
+        *boxes[k] = new DurationBox(QStringLiteral("TxtTempsTM%1").arg(k + 1), f);
+        place(*boxes[k], 6600, 840 + 1320 * k, 1095, 315);
+        *unitLabels[k] = label(f, QStringLiteral("Temps (sec)"), unitTags[k]);
+        place(*unitLabels[k], 5280, 840 + 1320 * k, 1215, 255);
     }
     CmdEcrireFctSpecialeEtTimer =
         new QPushButton(QStringLiteral("Envoyer la configuration au module d'entrée sélectionné"), f);
@@ -338,23 +338,23 @@ void FrmHelvanConnecte::buildControls()
 
     // Screen 4.
     f = FraMenu[4];
-    colonneModules(f, Label7, CmdSelectionModuleIn.data(), 8, &FrmHelvanConnecte::CmdSelectionModuleIn_Click,
+    moduleColumn(f, Label7, CmdSelectionModuleIn.data(), 8, &FrmHelvanConnecte::CmdSelectionModuleIn_Click,
                    ImgIndiqueModuleIn1, ImgIndiqueModuleIn2);
     Label13 = label(f, QStringLiteral("Placez Helvan en:"), 225);
     place(Label13, 2760, 120, 3000, 255);
     QRadioButton **options[5] = {&OptRecordCT1, &OptRecordCT2, &OptRecordTM1, &OptRecordTM2, &OptRecordTM3};
-    static const char *const enregistrements[5] = {
+    static const char *const recordings[5] = {
         "programmation du coupe tout 1", "programmation du coupe tout 2", "programmation de la minuterie 1",
         "programmation de la minuterie 2", "programmation de la minuterie 3"};
-    auto *groupeEnregistrements = new QButtonGroup(this);
+    auto *recordingGroup = new QButtonGroup(this);
     for (int i = 0; i < 5; ++i) {
-        *options[i] = new QRadioButton(QString::fromUtf8(enregistrements[i]), f);
+        *options[i] = new QRadioButton(QString::fromUtf8(recordings[i]), f);
         Translation::setTag(*options[i], 226 + i);
         place(*options[i], 3000, 480 + 480 * i, 4455, 255);
         (*options[i])->installEventFilter(this);
-        groupeEnregistrements->addButton(*options[i]);
+        recordingGroup->addButton(*options[i]);
     }
-    ShpFonctionSpeciale = cadreCyan(f);
+    ShpFonctionSpeciale = cyanFrame(f);
     place(ShpFonctionSpeciale, 2760, 3000, 5175, 1095);
     LblRetourModeHelvan = label(f, QStringLiteral("Label7"), 0);
     place(LblRetourModeHelvan, 2880, 3120, 4935, 855);
@@ -365,53 +365,53 @@ void FrmHelvanConnecte::buildControls()
 
     // Screen 5.
     f = FraMenu[5];
-    const QPixmap pc = style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32);
-    const QPixmap boitier = style()->standardIcon(QStyle::SP_DriveHDIcon).pixmap(32);
-    const QPixmap versDroite = style()->standardIcon(QStyle::SP_ArrowRight).pixmap(32);
-    place(image(f, pc), 3120, 840, 480, 480);
-    place(image(f, versDroite), 3840, 960, 300, 195);
-    place(image(f, boitier), 4440, 840, 480, 480);
-    const QFont gras = police("MS Sans Serif", 9.75, true);
+    const QPixmap pcPicture = style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32);
+    const QPixmap controllerPicture = style()->standardIcon(QStyle::SP_DriveHDIcon).pixmap(32);
+    const QPixmap rightArrow = style()->standardIcon(QStyle::SP_ArrowRight).pixmap(32);
+    place(image(f, pcPicture), 3120, 840, 480, 480);
+    place(image(f, rightArrow), 3840, 960, 300, 195);
+    place(image(f, controllerPicture), 4440, 840, 480, 480);
+    const QFont bold = makeFont("MS Sans Serif", 9.75, true);
     CmdTransfertPCVesrHelvan = new QPushButton(QStringLiteral("Transférer les données du PC vers Helvan"), f);
-    CmdTransfertPCVesrHelvan->setFont(gras);
+    CmdTransfertPCVesrHelvan->setFont(bold);
     Translation::setTag(CmdTransfertPCVesrHelvan, 262);
     place(CmdTransfertPCVesrHelvan, 1440, 1440, 5295, 495);
     connect(CmdTransfertPCVesrHelvan, &QPushButton::clicked, this, &FrmHelvanConnecte::CmdTransfertPCVesrHelvan_Click);
-    place(image(f, boitier), 3000, 3360, 480, 480);
-    place(image(f, versDroite), 3840, 3480, 300, 195);
-    place(image(f, pc), 4440, 3360, 480, 480);
+    place(image(f, controllerPicture), 3000, 3360, 480, 480);
+    place(image(f, rightArrow), 3840, 3480, 300, 195);
+    place(image(f, pcPicture), 4440, 3360, 480, 480);
     CmdTransfertHelvanVersPC = new QPushButton(QStringLiteral("Transférer les données de Helvan vers le PC"), f);
-    CmdTransfertHelvanVersPC->setFont(gras);
+    CmdTransfertHelvanVersPC->setFont(bold);
     Translation::setTag(CmdTransfertHelvanVersPC, 263);
     place(CmdTransfertHelvanVersPC, 1440, 3960, 5295, 495);
     connect(CmdTransfertHelvanVersPC, &QPushButton::clicked, this, &FrmHelvanConnecte::CmdTransfertHelvanVersPC_Click);
 }
 
 template<typename F>
-void FrmHelvanConnecte::echange(F &&f)
+void FrmHelvanConnecte::runExchange(F &&f)
 {
-    if (m_occupe || m_dechargee)
+    if (m_busy || m_unloaded)
         return;
-    QPointer<FrmHelvanConnecte> garde(this);
+    QPointer<FrmHelvanConnecte> alive(this);
     {
         // Another window's exchange may be waiting on the bus too.
         const ExchangeScope scope;
         if (scope.refused())
             return;
-        m_occupe = true;
+        m_busy = true;
         try {
             f();
         } catch (...) {
-            if (garde)
-                m_occupe = false;
+            if (alive)
+                m_busy = false;
             throw;
         }
     }
-    if (!garde)
+    if (!alive)
         return;
-    m_occupe = false;
-    if (m_fermetureDemandee) {
-        m_fermetureDemandee = false;
+    m_busy = false;
+    if (m_closeAsked) {
+        m_closeAsked = false;
         closeWindow();
     }
 }
@@ -432,15 +432,15 @@ bool FrmHelvanConnecte::eventFilter(QObject *watched, QEvent *event)
         for (int i = 0; i < 8; ++i)
             if (watched == OptAttribRelais[i])
                 OptAttribRelais_MouseDown(i);
-        using F = ModeZef::FonctionSpeciale;
-        const std::pair<QRadioButton *, F> enregistrements[] = {{OptRecordCT1, F::CoupeTout1},
-                                                                 {OptRecordCT2, F::CoupeTout2},
-                                                                 {OptRecordTM1, F::Minuterie1},
-                                                                 {OptRecordTM2, F::Minuterie2},
-                                                                 {OptRecordTM3, F::Minuterie3}};
-        for (const auto &[option, fonction] : enregistrements)
+        using F = ZefMode::SpecialFunction;
+        const std::pair<QRadioButton *, F> recordings[] = {{OptRecordCT1, F::CutAll1},
+                                                                 {OptRecordCT2, F::CutAll2},
+                                                                 {OptRecordTM1, F::Timer1},
+                                                                 {OptRecordTM2, F::Timer2},
+                                                                 {OptRecordTM3, F::Timer3}};
+        for (const auto &[option, function] : recordings)
             if (watched == option)
-                OptRecord_MouseDown(fonction);
+                OptRecord_MouseDown(function);
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -455,7 +455,7 @@ bool FrmHelvanConnecte::soundSignalTicked() const
     return ChkSignalSonore->isChecked();
 }
 
-QList<int> FrmHelvanConnecte::modulesListes() const
+QList<int> FrmHelvanConnecte::listedModules() const
 {
     QList<int> modules;
     for (int i = 0; i < LstModuleIn->count(); ++i)
@@ -463,21 +463,21 @@ QList<int> FrmHelvanConnecte::modulesListes() const
     return modules;
 }
 
-void FrmHelvanConnecte::setMenusEnabled(bool actifs)
+void FrmHelvanConnecte::setMenusEnabled(bool enabled)
 {
     for (QPushButton *b : CmdMenu)
-        b->setEnabled(actifs);
+        b->setEnabled(enabled);
 }
 
-void FrmHelvanConnecte::placeArrow(QWidget *bouton, std::initializer_list<QLabel *> images)
+void FrmHelvanConnecte::placeArrow(QWidget *button, std::initializer_list<QLabel *> images)
 {
     for (QLabel *img : images)
-        img->move(img->x(), bouton->y() + (bouton->height() - img->height()) / 2);
+        img->move(img->x(), button->y() + (button->height() - img->height()) / 2);
 }
 
-void FrmHelvanConnecte::stopBlinking(QFrame *cadre)
+void FrmHelvanConnecte::stopBlinking(QFrame *frame)
 {
-    cadre->show();
+    frame->show();
     TmrClignotant->stop();
 }
 
@@ -493,61 +493,58 @@ void FrmHelvanConnecte::showOutputs(bool visible)
 
 void FrmHelvanConnecte::untickOutputs()
 {
-    QButtonGroup *groupe = OptAttribRelais[0]->group();
-    groupe->setExclusive(false);
+    QButtonGroup *group = OptAttribRelais[0]->group();
+    group->setExclusive(false);
     for (QRadioButton *o : OptAttribRelais)
         o->setChecked(false);
-    groupe->setExclusive(true);
+    group->setExclusive(true);
 }
 
 void FrmHelvanConnecte::untickRecordings()
 {
-    QButtonGroup *groupe = OptRecordCT1->group();
-    groupe->setExclusive(false);
+    QButtonGroup *group = OptRecordCT1->group();
+    group->setExclusive(false);
     for (QRadioButton *o : {OptRecordCT1, OptRecordCT2, OptRecordTM1, OptRecordTM2, OptRecordTM3})
         o->setChecked(false);
-    groupe->setExclusive(true);
+    group->setExclusive(true);
 }
 
 void FrmHelvanConnecte::Form_Load()
 {
     TraduitForm(this);
     Link::setHelvanScreen(this);
-    bool testLance = false;
-    VerdictPresence verdict = VerdictPresence::NOK;
-    m_occupe = true;
+    bool probed = false;
+    PresenceVerdict verdict = PresenceVerdict::NOK;
+    m_busy = true;
     try {
         if (Variables::TypeCom == LinkKind::Usb) {
-            HelvanConnecte::PortAdaptateurUSB = TrouvePortAdaptateurUSB();
-            if (!HelvanConnecte::PortAdaptateurUSB.contains(QLatin1Char(';'))) {
-                const int port = HelvanConnecte::PortAdaptateurUSB.toInt();
+            ConnectedHelvan::PortAdaptateurUSB = TrouvePortAdaptateurUSB();
+            if (!ConnectedHelvan::PortAdaptateurUSB.contains(QLatin1Char(';'))) {
+                const int port = ConnectedHelvan::PortAdaptateurUSB.toInt();
                 if (port <= 0) {
-                    Prompter::show(TexteTraduction(HelvanMessage::AucunAdaptateur), QString(), Prompter::Ok,
+                    Prompter::show(TexteTraduction(HelvanMessage::NoAdapter), QString(), Prompter::Ok,
                                    Prompter::Icon::Warning);
-                    HelvanConnecte::AdaptateurUSBTrouve = false;
+                    ConnectedHelvan::AdaptateurUSBTrouve = false;
                 } else {
                     Variables::PortCom = qint16(port);
-                    Settings::write(Settings::Sebrin, QStringLiteral("Communication"), QStringLiteral("Port"),
-                                    QString::number(port));
-                    HelvanConnecte::AdaptateurUSBTrouve = true;
+                    Link::writeStoredPort(Variables::PortCom);
+                    ConnectedHelvan::AdaptateurUSBTrouve = true;
                 }
             }
-            if (!Settings::contains(Settings::Sebrin, QStringLiteral("Communication"), QStringLiteral("Port")))
-                Settings::write(Settings::Sebrin, QStringLiteral("Communication"), QStringLiteral("Port"),
-                                QStringLiteral("1"));
-            Variables::PortCom = qint16(
-                Settings::read(Settings::Sebrin, QStringLiteral("Communication"), QStringLiteral("Port")).toInt());
+            if (!Link::hasStoredPort())
+                Link::writeStoredPort(1);
+            Variables::PortCom = Link::readStoredPort();
             setMenusEnabled(false);
             CmdInterrogeBus->setEnabled(false);
-            HelvanConnecte::TestPresenceOk = false;
-            if (HelvanConnecte::AdaptateurUSBTrouve) {
-                OuvrePortCom();
+            ConnectedHelvan::TestPresenceOk = false;
+            if (ConnectedHelvan::AdaptateurUSBTrouve) {
+                reopenSerialPort();
                 LblDeconnexionUSB->hide();
                 LblExplicationUSB->hide();
                 CmdInterrogeBus->setEnabled(true);
                 ImgAttention->hide();
-                verdict = TestPresenceHardHelvan(m_sender, m_attente);
-                testLance = true;
+                verdict = TestPresenceHardHelvan(m_sender, m_progress);
+                probed = true;
             } else {
                 LblDeconnexionUSB->show();
                 LblExplicationUSB->show();
@@ -558,60 +555,60 @@ void FrmHelvanConnecte::Form_Load()
             LblDeconnexionUSB->hide();
             LblExplicationUSB->hide();
             ImgAttention->hide();
-            HelvanConnecte::TestPresenceOk = false;
-            verdict = TestPresenceHardHelvan(m_sender, m_attente);
-            testLance = true;
+            ConnectedHelvan::TestPresenceOk = false;
+            verdict = TestPresenceHardHelvan(m_sender, m_progress);
+            probed = true;
         }
-        if (testLance) {
+        if (probed) {
             showVerdict(verdict);
-            setMenusEnabled(HelvanConnecte::TestPresenceOk);
+            setMenusEnabled(ConnectedHelvan::TestPresenceOk);
             CmdInterrogeBus->setEnabled(true);
             fillLists();
-            if (HelvanConnecte::TestPresenceOk)
-                MAJ_ZefCentPresent(modulesListes());
+            if (ConnectedHelvan::TestPresenceOk)
+                MAJ_ZefCentPresent(listedModules());
             for (int k = 0; k < 8; ++k)
-                OptAttribRelais[k]->setText(TexteTraduction(HelvanMessage::SortieOption) + QLatin1Char(' ')
+                OptAttribRelais[k]->setText(TexteTraduction(HelvanMessage::Output) + QLatin1Char(' ')
                                             + QString::number(k + 1));
         }
         placeArrow(CmdMenu[0], {ImgFlecheMenu});
         MenuPrecedent = 0;
         MenuEnCours = 0;
-        m_occupe = false;
+        m_busy = false;
         GestionEcranMenu();
-        FraMenuPile->setCurrentIndex(0);
+        FraMenuStack->setCurrentIndex(0);
     } catch (const AppError &e) {
-        m_occupe = false;
+        m_busy = false;
         if (e.number() == 8018 || e.number() == 8002) {
             // The serial port could not be opened or written.
             setMenusEnabled(false);
             CmdInterrogeBus->setEnabled(false);
-            Prompter::show(TexteTraduction(HelvanMessage::ErreurPortSerie), QString(), Prompter::Ok,
+            Prompter::show(TexteTraduction(HelvanMessage::SerialPortError), QString(), Prompter::Ok,
                            Prompter::Icon::Warning);
         } else {
             ErrorTrap::report(routine("Form_Load"), e);
         }
     } catch (const std::exception &e) {
-        m_occupe = false;
+        m_busy = false;
         ErrorTrap::report(routine("Form_Load"), e);
     }
 }
 
-void FrmHelvanConnecte::showVerdict(VerdictPresence verdict)
+void FrmHelvanConnecte::showVerdict(PresenceVerdict verdict)
 {
-    HelvanConnecte::TestPresenceOk = verdict == VerdictPresence::OK;
+    ConnectedHelvan::TestPresenceOk = verdict == PresenceVerdict::OK;
     LblSup8->hide();
     ImgAttention->hide();
     switch (verdict) {
-    case VerdictPresence::OK:
+    case PresenceVerdict::OK:
         break;
-    case VerdictPresence::NOK:
-        Prompter::show(TexteTraduction(HelvanMessage::AucunModule), QString(), Prompter::Ok,
+    case PresenceVerdict::NOK:
+        Prompter::show(TexteTraduction(HelvanMessage::NoModuleDetected), QString(), Prompter::Ok,
                        Prompter::Icon::Warning);
         break;
-    case VerdictPresence::Sup8:
-    case VerdictPresence::Partiel:
-        LblSup8->setText(TexteTraduction(verdict == VerdictPresence::Sup8 ? HelvanMessage::AdresseSup8
-                                                                            : HelvanMessage::ModulesPartiels));
+    case PresenceVerdict::Sup8:
+    case PresenceVerdict::Partiel:
+        LblSup8->setText(TexteTraduction(verdict == PresenceVerdict::Sup8 ? HelvanMessage::AddressAbove8
+                                                                            : HelvanMessage::PartialModules));
         LblSup8->show();
         ImgAttention->show();
         break;
@@ -620,44 +617,44 @@ void FrmHelvanConnecte::showVerdict(VerdictPresence verdict)
 
 void FrmHelvanConnecte::fillLists()
 {
-    auto remplit = [](QListWidget *liste, const QList<ModuleTrouve> &modules) {
-        liste->clear();
+    auto fill = [](QListWidget *list, const QList<ModuleTrouve> &modules) {
+        list->clear();
         for (const ModuleTrouve &m : modules) {
-            auto *item = new QListWidgetItem(m.Libelle, liste);
+            auto *item = new QListWidgetItem(m.Libelle, list);
             item->setData(Qt::UserRole, int(m.Numero));
         }
-        if (liste->count() > 0)
-            liste->setCurrentRow(0);
+        if (list->count() > 0)
+            list->setCurrentRow(0);
     };
-    remplit(LstModuleIn, HelvanBus::ListeModuleIn);
-    remplit(LstModuleOut, HelvanBus::ListeModuleOut);
+    fill(LstModuleIn, HelvanBus::ListeModuleIn);
+    fill(LstModuleOut, HelvanBus::ListeModuleOut);
 }
 
 void FrmHelvanConnecte::CmdMenu_Click(int index)
 {
     // While an exchange runs (this window's or another's) the screen stays.
-    if (m_occupe || ExchangeScope::running())
+    if (m_busy || ExchangeScope::running())
         return;
     placeArrow(CmdMenu[index], {ImgFlecheMenu});
     MenuPrecedent = MenuEnCours;
     MenuEnCours = index;
     GestionEcranMenu();
-    if (!m_dechargee)
-        FraMenuPile->setCurrentIndex(index);
+    if (!m_unloaded)
+        FraMenuStack->setCurrentIndex(index);
 }
 
 void FrmHelvanConnecte::GestionEcranMenu()
 {
-    echange([&] {
+    runExchange([&] {
         ErrorTrap::guard(routine("GestionEcranMenu"), [&] {
-            const QList<ModuleTrouve> &entrees = HelvanBus::ListeModuleIn;
+            const QList<ModuleTrouve> &inputs = HelvanBus::ListeModuleIn;
             // Leaving a learning or recording screen puts every listed input
             // module back in the use mode.
             if (MenuPrecedent == 2 || MenuPrecedent == 4) {
-                if (MenuPrecedent == 4 && !entrees.isEmpty())
-                    m_session.choisitModule(0);
-                if (!m_session.utilisationTous()) {
-                    messageCritique(HelvanMessage::SystemeNeRepondPas);
+                if (MenuPrecedent == 4 && !inputs.isEmpty())
+                    m_session.chooseModule(0);
+                if (!m_session.useModeToAll()) {
+                    criticalMessage(HelvanMessage::SystemNotAnswering);
                     return;
                 }
                 stopBlinking(MenuPrecedent == 2 ? ShpAttribRelais : ShpFonctionSpeciale);
@@ -668,40 +665,40 @@ void FrmHelvanConnecte::GestionEcranMenu()
                     b->hide();
                 showOutputs(false);
                 placeArrow(CmdSelectionModule[0], {ImgIndiqueModuleOut1, ImgIndiqueModuleOut2});
-                LblRetourAttribRelais->setText(TexteTraduction(HelvanMessage::ModeUtilisation));
+                LblRetourAttribRelais->setText(TexteTraduction(HelvanMessage::InUseMode));
                 {
-                    QButtonGroup *groupe = OptAjoutRetrait[0]->group();
-                    groupe->setExclusive(false);
+                    QButtonGroup *group = OptAjoutRetrait[0]->group();
+                    group->setExclusive(false);
                     for (QRadioButton *o : OptAjoutRetrait)
                         o->setChecked(false);
-                    groupe->setExclusive(true);
+                    group->setExclusive(true);
                 }
                 untickOutputs();
-                if (!m_session.utilisationTous())
-                    messageCritique(HelvanMessage::SystemeNeRepondPas);
+                if (!m_session.useModeToAll())
+                    criticalMessage(HelvanMessage::SystemNotAnswering);
                 break;
             case 3:
             case 4: {
-                const bool ecran3 = MenuEnCours == 3;
-                if (ecran3)
+                const bool specialFunctionScreen = MenuEnCours == 3;
+                if (specialFunctionScreen)
                     placeArrow(CmdSelectionModuleInBis[0], {ImgIndiqueModuleIn1Bis, ImgIndiqueModuleIn2Bis});
                 else
                     placeArrow(CmdSelectionModuleIn[0], {ImgIndiqueModuleIn1, ImgIndiqueModuleIn2});
-                if (!entrees.isEmpty())
-                    m_session.choisitModule(0);
-                const int nbBoutons = ecran3 ? 9 : 8;
-                for (int i = 0; i < nbBoutons; ++i) {
-                    QPushButton *b = ecran3 ? CmdSelectionModuleInBis[i] : CmdSelectionModuleIn[i];
-                    b->setVisible(i < entrees.size());
-                    if (i < entrees.size())
-                        b->setText(entrees.at(i).Libelle);
+                if (!inputs.isEmpty())
+                    m_session.chooseModule(0);
+                const int buttonCount = specialFunctionScreen ? 9 : 8;
+                for (int i = 0; i < buttonCount; ++i) {
+                    QPushButton *b = specialFunctionScreen ? CmdSelectionModuleInBis[i] : CmdSelectionModuleIn[i];
+                    b->setVisible(i < inputs.size());
+                    if (i < inputs.size())
+                        b->setText(inputs.at(i).Libelle);
                 }
-                if (ecran3) {
-                    if (!entrees.isEmpty())
+                if (specialFunctionScreen) {
+                    if (!inputs.isEmpty())
                         readChosenModule();
                 } else {
                     untickRecordings();
-                    LblRetourModeHelvan->setText(TexteTraduction(HelvanMessage::ModeUtilisation));
+                    LblRetourModeHelvan->setText(TexteTraduction(HelvanMessage::InUseMode));
                 }
                 break;
             }
@@ -714,27 +711,27 @@ void FrmHelvanConnecte::GestionEcranMenu()
 
 void FrmHelvanConnecte::readChosenModule()
 {
-    const SessionHelvan::ConfigLue lu = m_session.lectureConfig();
-    if (lu.flags)
+    const HelvanSession::ConfigRead read = m_session.readConfiguration();
+    if (read.flags)
         for (int i = 0; i < 5; ++i)
-            ChkFonctionSpeciale[i]->setChecked((*lu.flags >> i) & 1);
-    DurationBox *boites[3] = {TxtTempsTM1, TxtTempsTM2, TxtTempsTM3};
+            ChkFonctionSpeciale[i]->setChecked((*read.flags >> i) & 1);
+    DurationBox *boxes[3] = {TxtTempsTM1, TxtTempsTM2, TxtTempsTM3};
     for (int k = 0; k < 3; ++k)
-        if (lu.timers[size_t(k)])
-            boites[k]->showDuration(*lu.timers[size_t(k)]);
-    CmdEcrireFctSpecialeEtTimer->setEnabled(m_session.ecritureConfigPossible());
-    if (!lu.complete)
-        messageCritique(HelvanMessage::SystemeNeRepondPas);
+        if (read.timers[size_t(k)])
+            boxes[k]->showDuration(*read.timers[size_t(k)]);
+    CmdEcrireFctSpecialeEtTimer->setEnabled(m_session.configurationWritable());
+    if (!read.complete)
+        criticalMessage(HelvanMessage::SystemNotAnswering);
 }
 
 void FrmHelvanConnecte::CmdInterrogeBus_Click()
 {
-    echange([&] {
+    runExchange([&] {
         ErrorTrap::guard(routine("CmdInterrogeBus_Click"), [&] {
-            const VerdictPresence verdict = TestPresenceHardHelvan(m_sender, m_attente);
+            const PresenceVerdict verdict = TestPresenceHardHelvan(m_sender, m_progress);
             showVerdict(verdict);
             fillLists();
-            setMenusEnabled(HelvanConnecte::TestPresenceOk);
+            setMenusEnabled(ConnectedHelvan::TestPresenceOk);
             CmdInterrogeBus->setEnabled(true);
         });
     });
@@ -742,36 +739,36 @@ void FrmHelvanConnecte::CmdInterrogeBus_Click()
 
 void FrmHelvanConnecte::CmdReset_Click()
 {
-    echange([&] {
+    runExchange([&] {
         ErrorTrap::guard(routine("CmdReset_Click"), [&] {
-            const Prompter::Button reponse =
-                Prompter::show(TexteTraduction(HelvanMessage::ConfirmeRemiseAZero), QString(),
+            const Prompter::Button answer =
+                Prompter::show(TexteTraduction(HelvanMessage::ConfirmReset), QString(),
                                Prompter::Yes | Prompter::No, Prompter::Icon::Warning);
-            Variables::Reponse = QString::number(int(reponse));
-            if (reponse != Prompter::No)
-                ResetHelvan(m_sender, m_attente);
+            Variables::Reponse = QString::number(int(answer));
+            if (answer != Prompter::No)
+                ResetHelvan(m_sender, m_progress);
         });
     });
 }
 
 void FrmHelvanConnecte::OptAjoutRetrait_MouseDown(int index)
 {
-    echange([&] {
+    runExchange([&] {
         ErrorTrap::guard(routine("OptAjoutRetrait_MouseDown"), [&] {
-            const QList<ModuleTrouve> &sorties = HelvanBus::ListeModuleOut;
-            const bool montre = index == 1 || index == 2;
-            for (int k = 0; k < 8 && k < sorties.size(); ++k) {
-                if (montre)
-                    CmdSelectionModule[k]->setText(sorties.at(k).Libelle);
-                CmdSelectionModule[k]->setVisible(montre);
+            const QList<ModuleTrouve> &outputs = HelvanBus::ListeModuleOut;
+            const bool shown = index == 1 || index == 2;
+            for (int k = 0; k < 8 && k < outputs.size(); ++k) {
+                if (shown)
+                    CmdSelectionModule[k]->setText(outputs.at(k).Libelle);
+                CmdSelectionModule[k]->setVisible(shown);
             }
-            showOutputs(montre);
+            showOutputs(shown);
             untickOutputs();
             placeArrow(CmdSelectionModule[0], {ImgIndiqueModuleOut1, ImgIndiqueModuleOut2});
             if (!HelvanBus::ListeModuleOut.isEmpty())
                 HelvanBus::ListeModuleOut[0].Selectionne = true;
-            m_session.utilisationTous();
-            LblRetourAttribRelais->setText(TexteTraduction(HelvanMessage::ModeUtilisation));
+            m_session.useModeToAll();
+            LblRetourAttribRelais->setText(TexteTraduction(HelvanMessage::InUseMode));
             stopBlinking(ShpAttribRelais);
         });
     });
@@ -779,45 +776,45 @@ void FrmHelvanConnecte::OptAjoutRetrait_MouseDown(int index)
 
 void FrmHelvanConnecte::CmdSelectionModule_Click(int index)
 {
-    if (m_occupe)
+    if (m_busy)
         return;
     ErrorTrap::guard(routine("CmdSelectionModule_Click"), [&] {
         placeArrow(CmdSelectionModule[index], {ImgIndiqueModuleOut1, ImgIndiqueModuleOut2});
         untickOutputs();
-        QList<ModuleTrouve> &sorties = HelvanBus::ListeModuleOut;
-        for (int k = 0; k < sorties.size(); ++k)
-            sorties[k].Selectionne = k == index;
+        QList<ModuleTrouve> &outputs = HelvanBus::ListeModuleOut;
+        for (int k = 0; k < outputs.size(); ++k)
+            outputs[k].Selectionne = k == index;
     });
 }
 
 void FrmHelvanConnecte::OptAttribRelais_MouseDown(int index)
 {
-    echange([&] {
+    runExchange([&] {
         ErrorTrap::guard(routine("OptAttribRelais_MouseDown"), [&] {
             quint8 m = 0;
-            QString libelle;
+            QString caption;
             for (const ModuleTrouve &s : HelvanBus::ListeModuleOut) {
                 if (s.Selectionne) {
                     m = quint8(s.Numero);
-                    libelle = s.Libelle;
+                    caption = s.Libelle;
                     break;
                 }
             }
-            auto retour = [&](int fin) {
-                LblRetourAttribRelais->setText(TexteTraduction(HelvanMessage::ApprentissageSortie) + QLatin1Char(' ')
-                                               + libelle + QStringLiteral(" - ") + TexteTraduction(HelvanMessage::Sortie)
+            auto showReturn = [&](int message) {
+                LblRetourAttribRelais->setText(TexteTraduction(HelvanMessage::LearningOutput) + QLatin1Char(' ')
+                                               + caption + QStringLiteral(" - ") + TexteTraduction(HelvanMessage::Relay)
                                                + QLatin1Char(' ') + QString::number(index + 1)
-                                               + QStringLiteral("\r\n\r\n") + TexteTraduction(fin));
+                                               + QStringLiteral("\r\n\r\n") + TexteTraduction(message));
                 CibleClignotement = CadreClignotant::AttribRelais;
                 TmrClignotant->start();
             };
             if (OptAjoutRetrait[1]->isChecked()) {
-                m_session.apprentissage(true, m, quint8(index));
-                retour(HelvanMessage::ApprentissageAjout);
+                m_session.learningMode(true, m, quint8(index));
+                showReturn(HelvanMessage::LearningAdd);
             }
             if (OptAjoutRetrait[2]->isChecked()) {
-                m_session.apprentissage(false, m, quint8(index));
-                retour(HelvanMessage::ApprentissageRetrait);
+                m_session.learningMode(false, m, quint8(index));
+                showReturn(HelvanMessage::LearningRemove);
             }
         });
     });
@@ -825,7 +822,7 @@ void FrmHelvanConnecte::OptAttribRelais_MouseDown(int index)
 
 void FrmHelvanConnecte::CmdSelectionModuleIn_Click(int index)
 {
-    echange([&] {
+    runExchange([&] {
         ErrorTrap::guard(routine("CmdSelectionModuleIn_Click"), [&] {
             placeArrow(CmdSelectionModuleIn[index], {ImgIndiqueModuleIn1, ImgIndiqueModuleIn2});
             untickRecordings();
@@ -834,10 +831,10 @@ void FrmHelvanConnecte::CmdSelectionModuleIn_Click(int index)
             if (CibleClignotement == CadreClignotant::FonctionSpeciale && TmrClignotant->isActive()
                 && index < HelvanBus::ListeModuleIn.size()
                 && HelvanBus::ListeModuleIn.at(index).Numero != HelvanBus::ModuleInSelectionne)
-                m_session.utilisationModuleChoisi();
-            m_session.choisitModule(index);
-            m_session.utilisationModuleChoisi();
-            LblRetourModeHelvan->setText(TexteTraduction(HelvanMessage::ModeUtilisation));
+                m_session.useModeToChosen();
+            m_session.chooseModule(index);
+            m_session.useModeToChosen();
+            LblRetourModeHelvan->setText(TexteTraduction(HelvanMessage::InUseMode));
             stopBlinking(ShpFonctionSpeciale);
         });
     });
@@ -845,25 +842,25 @@ void FrmHelvanConnecte::CmdSelectionModuleIn_Click(int index)
 
 void FrmHelvanConnecte::CmdRetourUtilisation_Click()
 {
-    echange([&] {
+    runExchange([&] {
         ErrorTrap::guard(routine("CmdRetourUtilisation_Click"), [&] {
             untickRecordings();
-            m_session.utilisationModuleChoisi();
-            LblRetourModeHelvan->setText(TexteTraduction(HelvanMessage::ModeUtilisation));
+            m_session.useModeToChosen();
+            LblRetourModeHelvan->setText(TexteTraduction(HelvanMessage::InUseMode));
             stopBlinking(ShpFonctionSpeciale);
         });
     });
 }
 
-void FrmHelvanConnecte::OptRecord_MouseDown(ModeZef::FonctionSpeciale fonction)
+void FrmHelvanConnecte::OptRecord_MouseDown(ZefMode::SpecialFunction function)
 {
-    echange([&] {
+    runExchange([&] {
         static const char *const routines[5] = {"OptRecordCT1_MouseDown", "OptRecordCT2_MouseDown",
                                                 "OptRecordTM1_MouseDown", "OptRecordTM2_MouseDown",
                                                 "OptRecordTM3_MouseDown"};
-        ErrorTrap::guard(routine(routines[int(fonction)]), [&] {
-            m_session.enregistrement(fonction);
-            LblRetourModeHelvan->setText(TexteTraduction(HelvanMessage::EnregistrementCoupeTout1 + int(fonction)));
+        ErrorTrap::guard(routine(routines[int(function)]), [&] {
+            m_session.recordingMode(function);
+            LblRetourModeHelvan->setText(TexteTraduction(HelvanMessage::RecordingCutAll1 + int(function)));
             CibleClignotement = CadreClignotant::FonctionSpeciale;
             TmrClignotant->start();
         });
@@ -872,10 +869,10 @@ void FrmHelvanConnecte::OptRecord_MouseDown(ModeZef::FonctionSpeciale fonction)
 
 void FrmHelvanConnecte::CmdSelectionModuleInBis_Click(int index)
 {
-    echange([&] {
+    runExchange([&] {
         ErrorTrap::guard(routine("CmdSelectionModuleInBis_Click"), [&] {
             placeArrow(CmdSelectionModuleInBis[index], {ImgIndiqueModuleIn1Bis, ImgIndiqueModuleIn2Bis});
-            m_session.choisitModule(index);
+            m_session.chooseModule(index);
             readChosenModule();
         });
     });
@@ -883,7 +880,7 @@ void FrmHelvanConnecte::CmdSelectionModuleInBis_Click(int index)
 
 void FrmHelvanConnecte::CmdEcrireFctSpecialeEtTimer_Click()
 {
-    echange([&] {
+    runExchange([&] {
         ErrorTrap::guard(routine("CmdEcrireFctSpecialeEtTimer_Click"), [&] {
             quint8 flags = 0;
             for (int i = 0; i < 5; ++i)
@@ -893,34 +890,34 @@ void FrmHelvanConnecte::CmdEcrireFctSpecialeEtTimer_Click()
             // text that is not a whole number is reported as such, a
             // duration above the limit gets the box's own warning.
             std::array<quint16, 3> timers{};
-            DurationBox *boites[3] = {TxtTempsTM1, TxtTempsTM2, TxtTempsTM3};
+            DurationBox *boxes[3] = {TxtTempsTM1, TxtTempsTM2, TxtTempsTM3};
             for (int k = 0; k < 3; ++k) {
-                const std::optional<quint16> d = TimerDuration::toSend(boites[k]->text());
+                const std::optional<quint16> d = TimerDuration::toSend(boxes[k]->text());
                 if (!d) {
-                    Prompter::show(TexteTraduction(HelvanMessage::DureeTropLongue), QString(), Prompter::Ok,
+                    Prompter::show(TexteTraduction(HelvanMessage::DurationTooLong), QString(), Prompter::Ok,
                                    Prompter::Icon::Warning);
-                    boites[k]->setFocus();
+                    boxes[k]->setFocus();
                     return;
                 }
                 timers[size_t(k)] = *d;
             }
-            if (m_session.ecritureConfig(flags, timers))
-                Prompter::show(TexteTraduction(HelvanMessage::ConfigurationEnvoyee), QString(), Prompter::Ok,
+            if (m_session.writeConfiguration(flags, timers))
+                Prompter::show(TexteTraduction(HelvanMessage::ConfigurationSent), QString(), Prompter::Ok,
                                Prompter::Icon::Information);
             else
-                messageCritique(HelvanMessage::SystemeNeRepondPas);
+                criticalMessage(HelvanMessage::SystemNotAnswering);
         });
     });
 }
 
 void FrmHelvanConnecte::CmdTransfertHelvanVersPC_Click()
 {
-    echange([&] { LitHelvanVersPC(modulesListes(), m_sender, m_attente); });
+    runExchange([&] { transferHelvanToPc(listedModules(), m_sender, m_progress); });
 }
 
 void FrmHelvanConnecte::CmdTransfertPCVesrHelvan_Click()
 {
-    echange([&] { EcritPCVersHelvan(modulesListes(), m_sender, m_attente); });
+    runExchange([&] { transferPcToHelvan(listedModules(), m_sender, m_progress); });
 }
 
 void FrmHelvanConnecte::TmrClignotant_Timer()
@@ -940,41 +937,40 @@ void FrmHelvanConnecte::TmrTestUSB_Timer()
     // The port is never changed under a bus exchange, this window's or
     // another's, nor while an earlier tick still shows a message: the next
     // tick looks again.
-    if (m_occupe || m_dechargee || m_attenteAdaptateur || ExchangeScope::running())
+    if (m_busy || m_unloaded || m_watchTickRunning || ExchangeScope::running())
         return;
-    m_attenteAdaptateur = true;
-    QPointer<FrmHelvanConnecte> garde(this);
+    m_watchTickRunning = true;
+    QPointer<FrmHelvanConnecte> alive(this);
     ErrorTrap::guard(routine("TmrTestUSB_Timer"), [&] {
-        if (HelvanConnecte::AdaptateurUSBTrouve) {
+        if (ConnectedHelvan::AdaptateurUSBTrouve) {
             TmrTestUSB->stop();
             LblUSBOK->hide();
             ImgOk->hide();
             return;
         }
-        HelvanConnecte::PortAdaptateurUSB = TrouvePortAdaptateurUSB();
-        if (!garde)
+        ConnectedHelvan::PortAdaptateurUSB = TrouvePortAdaptateurUSB();
+        if (!alive)
             return;
-        const int port = HelvanConnecte::PortAdaptateurUSB.toInt();
-        if (HelvanConnecte::PortAdaptateurUSB.contains(QLatin1Char(';')) || port <= 0)
+        const int port = ConnectedHelvan::PortAdaptateurUSB.toInt();
+        if (ConnectedHelvan::PortAdaptateurUSB.contains(QLatin1Char(';')) || port <= 0)
             return;
         // An adapter whose port will not open (held by another program, a
         // device that is not ready) is reported once and the watch goes on;
         // the link keeps its port number until one opens.
-        const qint16 portAvant = Variables::PortCom;
+        const qint16 previousPort = Variables::PortCom;
         Variables::PortCom = qint16(port);
         try {
-            OuvrePortCom();
+            reopenSerialPort();
         } catch (const AppError &) {
-            Variables::PortCom = portAvant;
-            if (port == m_portAdaptateurRefuse)
+            Variables::PortCom = previousPort;
+            if (port == m_refusedAdapterPort)
                 return;
-            m_portAdaptateurRefuse = port;
+            m_refusedAdapterPort = port;
             throw;
         }
-        m_portAdaptateurRefuse = 0;
-        Settings::write(Settings::Sebrin, QStringLiteral("Communication"), QStringLiteral("Port"),
-                        QString::number(port));
-        HelvanConnecte::AdaptateurUSBTrouve = true;
+        m_refusedAdapterPort = 0;
+        Link::writeStoredPort(Variables::PortCom);
+        ConnectedHelvan::AdaptateurUSBTrouve = true;
         LblDeconnexionUSB->hide();
         LblExplicationUSB->hide();
         ImgAttention->hide();
@@ -982,19 +978,19 @@ void FrmHelvanConnecte::TmrTestUSB_Timer()
         ImgOk->show();
         CmdInterrogeBus->setEnabled(true);
     });
-    if (garde)
-        m_attenteAdaptateur = false;
+    if (alive)
+        m_watchTickRunning = false;
 }
 
 void FrmHelvanConnecte::closeEvent(QCloseEvent *event)
 {
-    if (m_occupe) {
+    if (m_busy) {
         // The exchange under way ends first; the window closes after it.
-        m_fermetureDemandee = true;
+        m_closeAsked = true;
         event->ignore();
         return;
     }
-    if (!m_dechargee)
+    if (!m_unloaded)
         Form_Unload();
     event->accept();
 }
@@ -1003,23 +999,23 @@ void FrmHelvanConnecte::Form_Unload()
 {
     TmrClignotant->stop();
     TmrTestUSB->stop();
-    m_occupe = true;
-    QPointer<FrmHelvanConnecte> garde(this);
+    m_busy = true;
+    QPointer<FrmHelvanConnecte> alive(this);
     ErrorTrap::guard(routine("Form_Unload"), [&] {
         // Every listed input module goes back to the use mode, whatever
         // screen it was learning or recording on.
-        if (HelvanConnecte::TestPresenceOk)
-            m_session.utilisationTous();
+        if (ConnectedHelvan::TestPresenceOk)
+            m_session.useModeToAll();
     });
-    if (!garde)
+    if (!alive)
         return;
     ErrorTrap::guard(routine("Form_Unload"), [&] {
         if (Variables::TypeCom == LinkKind::Usb)
             if (TorvikFComRS485 *host = TorvikFComRS485::instance())
                 host->MSComm1().close();
     });
-    m_occupe = false;
-    m_dechargee = true;
+    m_busy = false;
+    m_unloaded = true;
     if (Link::helvanScreen() == this)
         Link::setHelvanScreen(nullptr);
     setObjectName(QString());

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "helvan/forms/durationbox.h"
-#include "helvan/modezef.h"
+#include "helvan/zefmode.h"
 #include "helvan/presence.h"
-#include "helvan/sessionhelvan.h"
+#include "helvan/helvansession.h"
 #include "link/framesender.h"
 #include "link/helvanscreenhook.h"
 
@@ -23,7 +23,7 @@ class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 class QTimer;
-class FenetreAttente;
+class ProgressWindow;
 
 // The window in which the installer works live on a connected Helvan: the
 // modules found on the bus, the reset, the learning of push-buttons for the
@@ -43,7 +43,7 @@ public:
     // a loaded window is only brought to the front. The sender and the
     // waiting window are the program's own unless a test gives others.
     static FrmHelvanConnecte *openWindow(QMdiArea *area, FrameSender &sender = TransportSender::instance(),
-                                     FenetreAttente *attente = nullptr);
+                                     ProgressWindow *progress = nullptr);
     static FrmHelvanConnecte *instance();
 
     // Link::HelvanScreen
@@ -54,15 +54,15 @@ public:
     int MenuEnCours = 0;
     int MenuPrecedent = 0;
     // The instruction frame the blink timer toggles.
-    enum class CadreClignotant { Aucun, AttribRelais, FonctionSpeciale };
-    CadreClignotant CibleClignotement = CadreClignotant::Aucun;
-    bool echangeEnCours() const { return m_occupe; }
-    SessionHelvan &session() { return m_session; }
+    enum class CadreClignotant { None, AttribRelais, FonctionSpeciale };
+    CadreClignotant CibleClignotement = CadreClignotant::None;
+    bool exchangeRunning() const { return m_busy; }
+    HelvanSession &session() { return m_session; }
 
     // The menu column and the common controls.
     std::array<QPushButton *, 6> CmdMenu{};
     QLabel *ImgFlecheMenu;
-    QStackedWidget *FraMenuPile;
+    QStackedWidget *FraMenuStack;
     std::array<QWidget *, 6> FraMenu{};
     QCheckBox *ChkSignalSonore;
     QLabel *Label2;
@@ -116,7 +116,7 @@ public slots:
     void OptAttribRelais_MouseDown(int index);
     void CmdSelectionModuleIn_Click(int index);
     void CmdRetourUtilisation_Click();
-    void OptRecord_MouseDown(ModeZef::FonctionSpeciale fonction);
+    void OptRecord_MouseDown(ZefMode::SpecialFunction function);
     void CmdSelectionModuleInBis_Click(int index);
     void CmdEcrireFctSpecialeEtTimer_Click();
     void CmdTransfertHelvanVersPC_Click();
@@ -129,7 +129,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    FrmHelvanConnecte(FrameSender &sender, FenetreAttente &attente);
+    FrmHelvanConnecte(FrameSender &sender, ProgressWindow &progress);
     ~FrmHelvanConnecte() override;
 
     void buildControls();
@@ -137,35 +137,35 @@ private:
     void Form_Unload();
     void GestionEcranMenu();
     void readChosenModule();
-    void showVerdict(VerdictPresence verdict);
+    void showVerdict(PresenceVerdict verdict);
     void fillLists();
-    void placeArrow(QWidget *bouton, std::initializer_list<QLabel *> images);
-    void stopBlinking(QFrame *cadre);
+    void placeArrow(QWidget *button, std::initializer_list<QLabel *> images);
+    void stopBlinking(QFrame *frame);
     void showOutputs(bool visible);
     void untickOutputs();
     void untickRecordings();
-    void setMenusEnabled(bool actifs);
+    void setMenusEnabled(bool enabled);
     void closeWindow();
-    QList<int> modulesListes() const;
+    QList<int> listedModules() const;
 
     // Runs one bus exchange of the window: nothing when one is running; a
     // close asked for meanwhile happens once it is over.
     template<typename F>
-    void echange(F &&f);
+    void runExchange(F &&f);
 
     FrameSender &m_sender;
-    FenetreAttente &m_attente;
-    SessionHelvan m_session;
-    bool m_occupe = false;
-    bool m_fermetureDemandee = false;
-    bool m_dechargee = false;
-    bool m_attenteAdaptateur = false; // a watch tick is under way
-    int m_portAdaptateurRefuse = 0;   // adapter port that would not open, reported once
+    ProgressWindow &m_progress;
+    HelvanSession m_session;
+    bool m_busy = false;
+    bool m_closeAsked = false;
+    bool m_unloaded = false;
+    bool m_watchTickRunning = false; // a watch tick is under way
+    int m_refusedAdapterPort = 0;    // adapter port that would not open, reported once
 };
 
 // Program-wide state the window keeps between its openings.
-namespace HelvanConnecte {
+namespace ConnectedHelvan {
 inline bool TestPresenceOk = false;
 inline bool AdaptateurUSBTrouve = false;
 inline QString PortAdaptateurUSB;
-} // namespace HelvanConnecte
+} // namespace ConnectedHelvan

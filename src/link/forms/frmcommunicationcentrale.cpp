@@ -11,6 +11,7 @@
 #include "link/lienprg_ostrel.h"
 #include "link/lienprg_rs485.h"
 #include "common/waitpointer.h"
+#include "link/storedport.h"
 #include "link/testconnectionzefcent.h"
 #include "link/torvikfcomrs485.h"
 #include "link/frmudp.h"
@@ -45,7 +46,7 @@
 
 namespace {
 
-const QString NomFenetre = QStringLiteral("FrmCommunicationCentrale");
+const QString WindowName = QStringLiteral("FrmCommunicationCentrale");
 const QString Communication = QStringLiteral("Communication");
 
 std::function<QWidget *()> &ostrelSettingsOpener()
@@ -56,23 +57,23 @@ std::function<QWidget *()> &ostrelSettingsOpener()
 
 QPointer<FrmCommunicationCentrale> &loadedWindow()
 {
-    static QPointer<FrmCommunicationCentrale> fenetre;
-    return fenetre;
+    static QPointer<FrmCommunicationCentrale> window;
+    return window;
 }
 
 ErrorTrap::Where trapAt(const char *routine)
 {
-    return {ErrorTrap::Style::Sebrin, NomFenetre, QLatin1String(routine)};
+    return {ErrorTrap::Style::Sebrin, WindowName, QLatin1String(routine)};
 }
 
 // What the list could not select: error 380, "Invalid property value".
-AppError proprieteInvalide()
+AppError invalidPropertyValue()
 {
     return AppError(380, QStringLiteral("Invalid property value"));
 }
 
 // The first Divers row cannot be updated when the table has none.
-AppError aucunEnregistrement()
+AppError noCurrentRecord()
 {
     return AppError(3021, QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
                                          "Requested operation requires a current record."));
@@ -86,39 +87,34 @@ SerialCarrier &mscomm()
     return TorvikFComRS485::load().MSComm1();
 }
 
-qint16 portEnregistre()
-{
-    return Numbers::toInt16(Settings::read(Settings::Sebrin, Communication, QStringLiteral("Port"), QStringLiteral("15")));
-}
-
 // The access test of both controller tests: take the gate, and release it
 // when the take succeeded; both must succeed.
-bool testAcces()
+bool accessTest()
 {
     if (!AccesRS485(1))
         return false;
     return AccesRS485(0);
 }
 
-QString libelleVersion(const QString &version)
+QString versionCaption(const QString &version)
 {
-    return TexteTraduction(LinkMessage::VersionOstrel) + QStringLiteral(": ") + version;
+    return TexteTraduction(LinkMessage::OstrelVersion) + QStringLiteral(": ") + version;
 }
 
 // --- Pictures -------------------------------------------------------------
 
-constexpr int TaillePicto = 32;
+constexpr int PictureSize = 32;
 
-QPixmap nouveauPicto()
+QPixmap newPicture()
 {
-    QPixmap pixmap(TaillePicto, TaillePicto);
+    QPixmap pixmap(PictureSize, PictureSize);
     pixmap.fill(Qt::transparent);
     return pixmap;
 }
 
 QPixmap tickPicture()
 {
-    QPixmap pixmap = nouveauPicto();
+    QPixmap pixmap = newPicture();
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(0, 160, 0), 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -132,7 +128,7 @@ QPixmap tickPicture()
 
 QPixmap crossPicture()
 {
-    QPixmap pixmap = nouveauPicto();
+    QPixmap pixmap = newPicture();
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(210, 0, 0), 5, Qt::SolidLine, Qt::RoundCap));
@@ -141,23 +137,23 @@ QPixmap crossPicture()
     return pixmap;
 }
 
-enum class Fixe { Adaptateur, Centrale, Reseau };
+enum class FixedPicture { Adapter, Controller, Network };
 
-QPixmap pictoFixe(Fixe kind)
+QPixmap fixedPicture(FixedPicture kind)
 {
-    QPixmap pixmap = nouveauPicto();
+    QPixmap pixmap = newPicture();
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(60, 60, 60), 2));
     switch (kind) {
-    case Fixe::Adaptateur: // a plug with its cable
+    case FixedPicture::Adapter: // a plug with its cable
         p.setBrush(QColor(200, 200, 200));
         p.drawRect(10, 4, 12, 8);
         p.setBrush(QColor(90, 90, 90));
         p.drawRoundedRect(7, 12, 18, 10, 2, 2);
         p.drawLine(16, 22, 16, 30);
         break;
-    case Fixe::Centrale: // a box with two lights
+    case FixedPicture::Controller: // a box with two lights
         p.setBrush(QColor(230, 230, 210));
         p.drawRoundedRect(4, 6, 24, 20, 3, 3);
         p.setBrush(QColor(0, 160, 0));
@@ -165,7 +161,7 @@ QPixmap pictoFixe(Fixe kind)
         p.setBrush(QColor(230, 160, 0));
         p.drawEllipse(QPoint(21, 16), 3, 3);
         break;
-    case Fixe::Reseau: // a globe
+    case FixedPicture::Network: // a globe
         p.setBrush(QColor(180, 210, 240));
         p.drawEllipse(QPoint(16, 16), 12, 12);
         p.setBrush(Qt::NoBrush);
@@ -194,7 +190,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &text, const 
     return label;
 }
 
-QPushButton *bouton(QWidget *parent, const char *name, const QString &text, const QRect &where)
+QPushButton *button(QWidget *parent, const char *name, const QString &text, const QRect &where)
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(QLatin1String(name));
@@ -216,27 +212,27 @@ FrmCommunicationCentrale *FrmCommunicationCentrale::load()
 {
     if (!WidgetUi::widgetsAvailable())
         return nullptr;
-    QPointer<FrmCommunicationCentrale> &fenetre = loadedWindow();
-    if (!fenetre) {
-        fenetre = new FrmCommunicationCentrale;
-        fenetre->Form_Load();
+    QPointer<FrmCommunicationCentrale> &window = loadedWindow();
+    if (!window) {
+        window = new FrmCommunicationCentrale;
+        window->Form_Load();
     }
-    return fenetre;
+    return window;
 }
 
 FrmCommunicationCentrale::FrmCommunicationCentrale()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                            | Qt::MSWindowsFixedSizeDialogHint)
 {
-    setObjectName(NomFenetre);
+    setObjectName(WindowName);
     setAttribute(Qt::WA_DeleteOnClose);
     Conversions::markAsForm(this);
     buildControls();
     IpLinkStateView::setCurrent(this);
 
-    auto *echap = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    echap->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(echap, &QShortcut::activated, this, &FrmCommunicationCentrale::CmdAnnuler_Click);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, &FrmCommunicationCentrale::CmdAnnuler_Click);
 
     connect(CmdConfigConIP, &QPushButton::clicked, this, &FrmCommunicationCentrale::CmdConfigConIP_Click);
     connect(CmdOk, &QPushButton::clicked, this, &FrmCommunicationCentrale::CmdOk_Click);
@@ -273,41 +269,41 @@ void FrmCommunicationCentrale::buildControls()
     OptIP->setGeometry(12, 54, 70, 22);
 
     // Both frames sit in the same place; only the chosen kind's is visible.
-    const QRect cadre(92, 8, 326, 276);
+    const QRect frameRect(92, 8, 326, 276);
     FraUSB = new QGroupBox(QStringLiteral("USB"), this);
     FraUSB->setObjectName(QStringLiteral("FraUSB"));
-    FraUSB->setGeometry(cadre);
+    FraUSB->setGeometry(frameRect);
     FraIP = new QGroupBox(QStringLiteral("IP"), this);
     FraIP->setObjectName(QStringLiteral("FraIP"));
-    FraIP->setGeometry(cadre);
+    FraIP->setGeometry(frameRect);
 
     Label1 = makeLabel(FraUSB, "Label1", QStringLiteral("Port de communication :"), QRect(12, 24, 300, 18));
     Translation::setTag(Label1, 1015);
     CmbPort = new QComboBox(FraUSB);
     CmbPort->setObjectName(QStringLiteral("CmbPort"));
     CmbPort->setGeometry(12, 46, 80, 24);
-    CmdTestPresenceUSB = bouton(FraUSB, "CmdTestPresenceUSB", QStringLiteral("Tester l'adaptateur USB"),
+    CmdTestPresenceUSB = button(FraUSB, "CmdTestPresenceUSB", QStringLiteral("Tester l'adaptateur USB"),
                                 QRect(12, 84, 190, 28));
     Translation::setTag(CmdTestPresenceUSB, 1503);
-    ImgUSB = image(FraUSB, "ImgUSB", pictoFixe(Fixe::Adaptateur), QRect(240, 46, 32, 32), true);
+    ImgUSB = image(FraUSB, "ImgUSB", fixedPicture(FixedPicture::Adapter), QRect(240, 46, 32, 32), true);
     ImgUSBOk = image(FraUSB, "ImgUSBOk", tickPicture(), QRect(240, 82, 32, 32), false);
     ImgUSBPasOk = image(FraUSB, "ImgUSBPasOk", crossPicture(), QRect(240, 82, 32, 32), false);
-    CmdTestComCentrale = bouton(FraUSB, "CmdTestComCentrale", QStringLiteral("Tester la centrale"),
+    CmdTestComCentrale = button(FraUSB, "CmdTestComCentrale", QStringLiteral("Tester la centrale"),
                                 QRect(12, 162, 190, 28));
     Translation::setTag(CmdTestComCentrale, 1504);
-    ImgComCentrale = image(FraUSB, "ImgComCentrale", pictoFixe(Fixe::Centrale), QRect(240, 124, 32, 32), true);
+    ImgComCentrale = image(FraUSB, "ImgComCentrale", fixedPicture(FixedPicture::Controller), QRect(240, 124, 32, 32), true);
     ImgComCentraleOk = image(FraUSB, "ImgComCentraleOk", tickPicture(), QRect(240, 160, 32, 32), false);
     ImgComCentralePasOk = image(FraUSB, "ImgComCentralePasOk", crossPicture(), QRect(240, 160, 32, 32), true);
     LblVersion = makeLabel(FraUSB, "LblVersion", QString(), QRect(12, 206, 300, 18));
     LblVersion->setVisible(false);
 
-    CmdConfigConIP = bouton(FraIP, "CmdConfigConIP", QStringLiteral("Configurer l'interface IP Ostrel"),
+    CmdConfigConIP = button(FraIP, "CmdConfigConIP", QStringLiteral("Configurer l'interface IP Ostrel"),
                             QRect(12, 24, 302, 28));
     Translation::setTag(CmdConfigConIP, 1507);
     Label2 = makeLabel(FraIP, "Label2", QStringLiteral("Etat de la liaison IP"), QRect(12, 60, 302, 18));
     Label2->setAlignment(Qt::AlignCenter);
     Translation::setTag(Label2, 1506);
-    ImgIP = image(FraIP, "ImgIP", pictoFixe(Fixe::Reseau), QRect(60, 80, 32, 32), true);
+    ImgIP = image(FraIP, "ImgIP", fixedPicture(FixedPicture::Network), QRect(60, 80, 32, 32), true);
     ImgIPOk = image(FraIP, "ImgIPOk", tickPicture(), QRect(60, 114, 32, 32), false);
     ImgIPPasOk = image(FraIP, "ImgIPPasOk", crossPicture(), QRect(60, 114, 32, 32), true);
     // The module's version and the text of a failed reconnect share a place.
@@ -316,11 +312,11 @@ void FrmCommunicationCentrale::buildControls()
     LblMsgIP = makeLabel(FraIP, "LblMsgIP", QString(), QRect(104, 114, 210, 32));
     LblMsgIP->setWordWrap(true);
     LblMsgIP->setVisible(false);
-    CmdTestOstrelCentrale = bouton(FraIP, "CmdTestOstrelCentrale", QStringLiteral("Tester la centrale"),
+    CmdTestOstrelCentrale = button(FraIP, "CmdTestOstrelCentrale", QStringLiteral("Tester la centrale"),
                                    QRect(12, 170, 190, 28));
     Translation::setTag(CmdTestOstrelCentrale, 1504);
     CmdTestOstrelCentrale->setEnabled(false);
-    ImgOstrelCentrale = image(FraIP, "ImgOstrelCentrale", pictoFixe(Fixe::Centrale), QRect(240, 150, 32, 32), true);
+    ImgOstrelCentrale = image(FraIP, "ImgOstrelCentrale", fixedPicture(FixedPicture::Controller), QRect(240, 150, 32, 32), true);
     ImgOstrelCentraleOk = image(FraIP, "ImgOstrelCentraleOk", tickPicture(), QRect(240, 184, 32, 32), false);
     ImgOstrelCentralePasOk = image(FraIP, "ImgOstrelCentralePasOk", crossPicture(), QRect(240, 184, 32, 32), true);
     LblVersionFromIP = makeLabel(FraIP, "LblVersionFromIP", QString(), QRect(12, 206, 220, 18));
@@ -330,9 +326,9 @@ void FrmCommunicationCentrale::buildControls()
     ChkIPParDefaut->setGeometry(12, 240, 302, 22);
     Translation::setTag(ChkIPParDefaut, 1505);
 
-    CmdOk = bouton(this, "CmdOk", QStringLiteral("Ok"), QRect(222, 298, 94, 30));
+    CmdOk = button(this, "CmdOk", QStringLiteral("Ok"), QRect(222, 298, 94, 30));
     Translation::setTag(CmdOk, 7);
-    CmdAnnuler = bouton(this, "CmdAnnuler", QStringLiteral("Annuler"), QRect(324, 298, 94, 30));
+    CmdAnnuler = button(this, "CmdAnnuler", QStringLiteral("Annuler"), QRect(324, 298, 94, 30));
     Translation::setTag(CmdAnnuler, 8);
 
     for (QWidget *w : {static_cast<QWidget *>(OptUSB), static_cast<QWidget *>(OptIP),
@@ -357,8 +353,8 @@ void FrmCommunicationCentrale::Form_Load()
             CmdTestOstrelCentrale->setText(TexteTraduction(LinkMessage::TestTorvik));
         }
         SauveParametresLiaison();
-        const bool fichierOuvert = !Variables::CheminFichierClient.isEmpty();
-        if (fichierOuvert)
+        const bool fileOpen = !Variables::CheminFichierClient.isEmpty();
+        if (fileOpen)
             OptIP->setEnabled(true);
         // What the UDP link last said about its reconnects.
         const UdpLinkNotices &notices = UdpLinkNotices::instance();
@@ -367,7 +363,7 @@ void FrmCommunicationCentrale::Form_Load()
             OptUSB->setChecked(true);
             FraUSB->setVisible(true);
             FraIP->setVisible(false);
-            if (!fichierOuvert)
+            if (!fileOpen)
                 OptIP->setEnabled(false);
             InitialiseListePort();
         } else if (Variables::TypeCom == LinkKind::Ip) {
@@ -409,9 +405,9 @@ void FrmCommunicationCentrale::Form_Unload()
         // The Ostrel interface settings window goes with this one.
         if (m_ostrelSettings)
             m_ostrelSettings->close();
-        if (TorvikFComRS485 *hote = TorvikFComRS485::instance()) {
-            if (hote->MSComm1().isOpen())
-                hote->MSComm1().close();
+        if (TorvikFComRS485 *host = TorvikFComRS485::instance()) {
+            if (host->MSComm1().isOpen())
+                host->MSComm1().close();
         }
     });
     // The next showing loads a fresh window.
@@ -431,13 +427,13 @@ void FrmCommunicationCentrale::unloadWindow()
 
 void FrmCommunicationCentrale::InitialiseListePort()
 {
-    const QString reponse = TrouvePortAdaptateurUSB();
-    const double n = reponse.contains(QLatin1Char(';')) ? 0 : Numbers::val(reponse);
-    if (reponse.contains(QLatin1Char(';')) || n == 0) {
+    const QString answer = TrouvePortAdaptateurUSB();
+    const double n = answer.contains(QLatin1Char(';')) ? 0 : Numbers::val(answer);
+    if (answer.contains(QLatin1Char(';')) || n == 0) {
         ImgUSBPasOk->setVisible(true);
         ImgUSBOk->setVisible(false);
-        Prompter::show(TexteTraduction(LinkMessage::AdaptateurAbsentOuMultiple), QString(), Prompter::Ok, Prompter::Icon::Warning);
-        Variables::PortCom = portEnregistre();
+        Prompter::show(TexteTraduction(LinkMessage::NoAdapterOrSeveral), QString(), Prompter::Ok, Prompter::Icon::Warning);
+        Variables::PortCom = Link::readStoredPort(QStringLiteral("15"));
     } else if (n >= 1 && n <= 16) {
         ImgUSBPasOk->setVisible(false);
         ImgUSBOk->setVisible(true);
@@ -445,10 +441,10 @@ void FrmCommunicationCentrale::InitialiseListePort()
     } else if (n > 16) {
         ImgUSBPasOk->setVisible(true);
         ImgUSBOk->setVisible(false);
-        Prompter::show(TexteTraduction(LinkMessage::AdaptateurAuDelaDe16Ip) + QStringLiteral(" (") + reponse + QStringLiteral("). ")
-                           + TexteTraduction(LinkMessage::AttribuerPort1A16Ip),
+        Prompter::show(TexteTraduction(LinkMessage::AdapterAbove16Ip) + QStringLiteral(" (") + answer + QStringLiteral("). ")
+                           + TexteTraduction(LinkMessage::AssignPort1To16Ip),
                        QString(), Prompter::Ok, Prompter::Icon::None);
-        Variables::PortCom = portEnregistre();
+        Variables::PortCom = Link::readStoredPort(QStringLiteral("15"));
     }
     CmbPort->clear();
     for (int port = 1; port <= 16; ++port)
@@ -456,7 +452,7 @@ void FrmCommunicationCentrale::InitialiseListePort()
     // A freshly filled list has nothing selected yet.
     CmbPort->setCurrentIndex(-1);
     if (Variables::PortCom < 1 || Variables::PortCom > 16)
-        throw proprieteInvalide();
+        throw invalidPropertyValue();
     CmbPort->setCurrentIndex(Variables::PortCom - 1);
     AfficheEtatLiaison(LinkKind::Usb);
 }
@@ -471,8 +467,8 @@ void FrmCommunicationCentrale::ResetSymboles()
     ErrorTrap::guard(trapAt("ResetSymboles"), [&] {
         for (QLabel *ok : {ImgIPOk, ImgOstrelCentraleOk, ImgUSBOk, ImgComCentraleOk})
             ok->setVisible(false);
-        for (QLabel *pasOk : {ImgIPPasOk, ImgOstrelCentralePasOk, ImgUSBPasOk, ImgComCentralePasOk})
-            pasOk->setVisible(true);
+        for (QLabel *notOk : {ImgIPPasOk, ImgOstrelCentralePasOk, ImgUSBPasOk, ImgComCentralePasOk})
+            notOk->setVisible(true);
         LblVersion->clear();
         LblVersionFromIP->clear();
         LblMsgIP->clear();
@@ -495,7 +491,7 @@ void FrmCommunicationCentrale::RestaureParametresLiaison()
 
 void FrmCommunicationCentrale::EnregistreParametresCom()
 {
-    Settings::write(Settings::Sebrin, Communication, QStringLiteral("Port"), QString::number(Variables::PortCom));
+    Link::writeStoredPort(Variables::PortCom);
     Settings::write(Settings::Sebrin, Communication, QStringLiteral("IP-Enable"), QString::number(Variables::IPEnable));
 }
 
@@ -576,12 +572,12 @@ void FrmCommunicationCentrale::setOstrelSettingsOpener(std::function<QWidget *()
 
 void FrmCommunicationCentrale::CmdOk_Click()
 {
-    const bool fait = ErrorTrap::guard(trapAt("CmdOk_Click"), [&] {
+    const bool done = ErrorTrap::guard(trapAt("CmdOk_Click"), [&] {
         WaitPointer::show();
         EnregistreParametresCom();
         WaitPointer::restoreNormal();
     });
-    if (fait)
+    if (done)
         unloadWindow();
 }
 
@@ -638,113 +634,113 @@ void FrmCommunicationCentrale::showIpControllerResult(bool ok)
         LblVersionFromIP->setVisible(false);
 }
 
-bool FrmCommunicationCentrale::testCentraleTorvik(const std::function<void(bool)> &affiche, QString &version)
+bool FrmCommunicationCentrale::testTorvikController(const std::function<void(bool)> &showResult, QString &version)
 {
-    const bool acces = testAcces();
+    const bool acces = accessTest();
     if (m_unloaded)
         return false; // the window closed during the wait: nothing more is asked
     if (!acces) {
-        affiche(false);
+        showResult(false);
         return false;
     }
-    affiche(true);
+    showResult(true);
     AccesRS485(1);
-    int langue = 0;
+    int language = 0;
     QString refClient, nomCentrale;
-    Variables::RetourCom = LienPrgRS485().Lire_BlocDivers(langue, refClient, version, nomCentrale);
+    Variables::RetourCom = LienPrgRS485().Lire_BlocDivers(language, refClient, version, nomCentrale);
     if (m_unloaded)
         return false;
     if (Variables::RetourCom == LinkResult::ComNok) {
         // The gate stays taken on this path.
-        Prompter::show(TexteTraduction(LinkMessage::CentraleNeRepondPas), TexteTraduction(CommonMessage::AvertissementTitre), Prompter::Ok, Prompter::Icon::Warning);
-        affiche(false);
+        Prompter::show(TexteTraduction(LinkMessage::ControllerNotAnswering), TexteTraduction(CommonMessage::AvertissementTitre), Prompter::Ok, Prompter::Icon::Warning);
+        showResult(false);
         return false;
     }
     AccesRS485(0);
     return true;
 }
 
-bool FrmCommunicationCentrale::testCentraleHelvan(const std::function<void(bool)> &affiche)
+bool FrmCommunicationCentrale::testHelvanController(const std::function<void(bool)> &showResult)
 {
     Variables::RetourCom = TestConnectionZefCent();
     if (m_unloaded)
         return false;
     if (Variables::RetourCom == ZefCent::NotPresent) {
-        Prompter::show(TexteTraduction(LinkMessage::SystemeNeRepondPas), QStringLiteral("Sebrin"), Prompter::Ok, Prompter::Icon::Warning);
-        affiche(false);
+        Prompter::show(TexteTraduction(LinkMessage::SystemNotAnswering), QStringLiteral("Sebrin"), Prompter::Ok, Prompter::Icon::Warning);
+        showResult(false);
         return false;
     }
-    affiche(true);
+    showResult(true);
     return true;
 }
 
 void FrmCommunicationCentrale::CmdTestPresenceUSB_Click()
 {
     ErrorTrap::guard(trapAt("CmdTestPresenceUSB_Click"), [&] {
-        const qint16 precedent = Variables::PortCom;
+        const qint16 previous = Variables::PortCom;
         SerialCarrier &comm = mscomm();
         if (comm.isOpen())
             comm.close();
         Variables::PortCom = qint16(CmbPort->currentIndex() + 1);
-        bool ouvert = false;
+        bool opened = false;
         try {
             comm.setPortNumber(Variables::PortCom);
-            ouvert = comm.open();
+            opened = comm.open();
         } catch (const AppError &e) {
             if (e.number() != 8002)
                 throw;
         }
-        if (ouvert) {
+        if (opened) {
             showAdapterResult(true);
             comm.close();
             return;
         }
         // The port does not exist or cannot be opened.
         WaitPointer::restoreNormal();
-        Prompter::show(TexteTraduction(LinkMessage::PortChoisiNonOuvrable), TexteTraduction(CommonMessage::AvertissementTitre), Prompter::Ok, Prompter::Icon::Warning);
-        comm.setPortNumber(precedent);
-        Variables::PortCom = precedent;
-        CmbPort->setCurrentIndex(precedent - 1);
+        Prompter::show(TexteTraduction(LinkMessage::ChosenPortCannotOpen), TexteTraduction(CommonMessage::AvertissementTitre), Prompter::Ok, Prompter::Icon::Warning);
+        comm.setPortNumber(previous);
+        Variables::PortCom = previous;
+        CmbPort->setCurrentIndex(previous - 1);
         showAdapterResult(false);
     });
 }
 
 void FrmCommunicationCentrale::CmdTestComCentrale_Click()
 {
-    const ExchangeScope echange;
-    if (echange.refused())
+    const ExchangeScope exchange;
+    if (exchange.refused())
         return;
     std::unique_ptr<DbConnection> base;
-    const bool fait = ErrorTrap::guard(trapAt("CmdTestComCentrale_Click"), [&] {
+    const bool done = ErrorTrap::guard(trapAt("CmdTestComCentrale_Click"), [&] {
         WaitPointer::show();
         CmdTestComCentrale->setEnabled(false);
         if (Variables::GlobalMode == ControllerKind::Helvan) {
             mscomm();
-            OuvrePortCom();
+            reopenSerialPort();
             // Without a module the port stays open until the window unloads.
-            if (testCentraleHelvan([this](bool ok) { showSerialControllerResult(ok); })) {
+            if (testHelvanController([this](bool ok) { showSerialControllerResult(ok); })) {
                 LblVersion->setVisible(false);
                 if (mscomm().isOpen())
                     mscomm().close();
             }
         } else if (Variables::GlobalMode == ControllerKind::Torvik) {
-            const bool fichierOuvert = !Variables::CheminFichierClient.isEmpty();
-            if (fichierOuvert) {
+            const bool fileOpen = !Variables::CheminFichierClient.isEmpty();
+            if (fileOpen) {
                 base = std::make_unique<DbConnection>(Variables::CheminFichierClient);
                 base->exec(QStringLiteral("SELECT * FROM [Divers]"));
             }
             QString version;
-            if (testCentraleTorvik([this](bool ok) { showSerialControllerResult(ok); }, version) && !m_unloaded) {
-                LblVersion->setText(libelleVersion(version));
+            if (testTorvikController([this](bool ok) { showSerialControllerResult(ok); }, version) && !m_unloaded) {
+                LblVersion->setText(versionCaption(version));
                 LblVersion->setVisible(true);
-                if (fichierOuvert) {
+                if (fileOpen) {
                     // Only the version of the identity row changes; its
                     // to-write flag stays as it was.
-                    const QVariant premiere = base->scalar(QStringLiteral("SELECT rowid FROM [Divers] LIMIT 1"));
-                    if (!premiere.isValid())
-                        throw aucunEnregistrement();
+                    const QVariant first = base->scalar(QStringLiteral("SELECT rowid FROM [Divers] LIMIT 1"));
+                    if (!first.isValid())
+                        throw noCurrentRecord();
                     base->exec(QStringLiteral("UPDATE [Divers] SET [Version] = ? WHERE rowid = ?"),
-                               {version, premiere});
+                               {version, first});
                 }
             }
         }
@@ -752,7 +748,7 @@ void FrmCommunicationCentrale::CmdTestComCentrale_Click()
         WaitPointer::restoreNormal();
     });
     base.reset();
-    if (!fait) {
+    if (!done) {
         CmdTestComCentrale->setEnabled(true);
         WaitPointer::restoreNormal();
     }
@@ -762,8 +758,8 @@ void FrmCommunicationCentrale::CmdTestOstrelCentrale_Click()
 {
     // The tick of a connected link enables the button again while the test
     // waits: a second press must not start a test inside the first.
-    const ExchangeScope echange;
-    if (echange.refused())
+    const ExchangeScope exchange;
+    if (exchange.refused())
         return;
     ErrorTrap::guard(trapAt("CmdTestOstrelCentrale_Click"), [&] {
         WaitPointer::show();
@@ -779,29 +775,29 @@ void FrmCommunicationCentrale::CmdTestOstrelCentrale_Click()
             return;
         }
         Variables::RetourCom = Codepage::toUnicode(identification);
-        const bool moduleRepond = Variables::RetourCom != LinkResult::OstrelNok;
+        const bool moduleAnswered = Variables::RetourCom != LinkResult::OstrelNok;
         LblVersionOSTRELFromIP->setText(
-            moduleRepond ? TexteTraduction(LinkMessage::VersionOstrelDeuxPoints) + QLatin1Char(' ') + Codepage::toUnicode(identification.mid(7, 4))
-                         : TexteTraduction(LinkMessage::VersionOstrelDeuxPoints) + QStringLiteral(" <31"));
+            moduleAnswered ? TexteTraduction(LinkMessage::OstrelVersionColon) + QLatin1Char(' ') + Codepage::toUnicode(identification.mid(7, 4))
+                         : TexteTraduction(LinkMessage::OstrelVersionColon) + QStringLiteral(" <31"));
         LblVersionOSTRELFromIP->setVisible(true);
         QCoreApplication::processEvents();
 
         if (Variables::GlobalMode == ControllerKind::Helvan) {
-            if (moduleRepond) {
-                if (testCentraleHelvan([this](bool ok) { showIpControllerResult(ok); }))
+            if (moduleAnswered) {
+                if (testHelvanController([this](bool ok) { showIpControllerResult(ok); }))
                     LblVersionFromIP->setVisible(false);
             } else {
                 // The controller pictures keep what the last test showed.
                 WaitPointer::restoreNormal();
-                Prompter::show(TexteTraduction(LinkMessage::OstrelNeRepondPas), QStringLiteral("Sebrin"), Prompter::Ok,
+                Prompter::show(TexteTraduction(LinkMessage::OstrelNotAnswering), QStringLiteral("Sebrin"), Prompter::Ok,
                                Prompter::Icon::Information);
             }
         } else if (Variables::GlobalMode == ControllerKind::Torvik) {
             // The controller is asked whether or not the module answered.
             QString version;
-            if (testCentraleTorvik([this](bool ok) { showIpControllerResult(ok); }, version)) {
+            if (testTorvikController([this](bool ok) { showIpControllerResult(ok); }, version)) {
                 // Nothing is written into the customer file from here.
-                LblVersionFromIP->setText(libelleVersion(version));
+                LblVersionFromIP->setText(versionCaption(version));
                 LblVersionFromIP->setVisible(true);
             }
         }

@@ -134,8 +134,8 @@ private:
     // identity block (message 49 when it cannot be read); true with the
     // version. Helvan: the ZEF module search (message 232 when none
     // answers). Both show their outcome through affiche.
-    bool testCentraleTorvik(const std::function<void(bool)> &affiche, QString &version);
-    bool testCentraleHelvan(const std::function<void(bool)> &affiche);
+    bool testTorvikController(const std::function<void(bool)> &showResult, QString &version);
+    bool testHelvanController(const std::function<void(bool)> &showResult);
 
     void onLinkUnloaded();
     void onLblMsgIPChanged(const QString &text, bool visible);

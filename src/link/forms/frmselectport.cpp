@@ -4,6 +4,7 @@
 
 #include "link/accesrs485.h"
 #include "link/gestionusb.h"
+#include "link/storedport.h"
 #include "common/waitpointer.h"
 #include "link/torvikfcomrs485.h"
 
@@ -12,7 +13,6 @@
 #include "common/errortrap.h"
 #include "common/numbers.h"
 #include "common/prompter.h"
-#include "common/settings.h"
 #include "common/forms/traduitform.h"
 #include "common/translation.h"
 #include "common/uihooks.h"
@@ -26,22 +26,15 @@
 
 namespace {
 
-const QString Communication = QStringLiteral("Communication");
-
-qint16 portEnregistre()
-{
-    return Numbers::toInt16(Settings::read(Settings::Sebrin, Communication, QStringLiteral("Port"), QStringLiteral("15")));
-}
-
 SerialCarrier &mscomm()
 {
     return TorvikFComRS485::load().MSComm1();
 }
 
-void colore(QLabel *label, const QColor &couleur)
+void colorLabel(QLabel *label, const QColor &color)
 {
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, couleur);
+    palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
 }
 
@@ -88,11 +81,11 @@ void FrmSelectPort::buildControls()
     LblResultatCommunication->setObjectName(QStringLiteral("LblResultatCommunication"));
     LblResultatCommunication->setGeometry(twips(120), twips(1320), twips(3975), twips(255));
     LblResultatCommunication->setAlignment(Qt::AlignCenter);
-    QFont police(QStringLiteral("MS Sans Serif"));
-    police.setPointSizeF(9.75);
-    police.setBold(true);
-    police.setItalic(true);
-    LblResultatCommunication->setFont(police);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(9.75);
+    font.setBold(true);
+    font.setItalic(true);
+    LblResultatCommunication->setFont(font);
 
     CmdOk = new QPushButton(QStringLiteral("Ok"), this);
     CmdOk->setObjectName(QStringLiteral("CmdOk"));
@@ -114,20 +107,20 @@ void FrmSelectPort::Form_Load()
         WaitPointer::show();
         const QString r = TrouvePortAdaptateurUSB();
         if (r.contains(QLatin1Char(';'))) {
-            Prompter::show(TexteTraduction(LinkMessage::AucunAdaptateurUnique), QString(), Prompter::Ok, Prompter::Icon::Warning);
-            Variables::PortCom = portEnregistre();
+            Prompter::show(TexteTraduction(LinkMessage::NoSingleAdapter), QString(), Prompter::Ok, Prompter::Icon::Warning);
+            Variables::PortCom = Link::readStoredPort(QStringLiteral("15"));
         } else {
             const double n = Numbers::val(r);
             if (n == 0) {
-                Prompter::show(TexteTraduction(LinkMessage::AucunAdaptateurUnique), QString(), Prompter::Ok, Prompter::Icon::Warning);
-                Variables::PortCom = portEnregistre();
+                Prompter::show(TexteTraduction(LinkMessage::NoSingleAdapter), QString(), Prompter::Ok, Prompter::Icon::Warning);
+                Variables::PortCom = Link::readStoredPort(QStringLiteral("15"));
             } else if (n >= 1 && n <= 16) {
                 Variables::PortCom = qint16(n);
             } else if (n > 16) {
-                Prompter::show(TexteTraduction(LinkMessage::AdaptateurAuDelaDe16) + QStringLiteral(" (") + r + QStringLiteral("). ")
-                                   + TexteTraduction(LinkMessage::AttribuerPort1A16),
+                Prompter::show(TexteTraduction(LinkMessage::AdapterAbove16) + QStringLiteral(" (") + r + QStringLiteral("). ")
+                                   + TexteTraduction(LinkMessage::AssignPort1To16),
                                QString(), Prompter::Ok, Prompter::Icon::None);
-                Variables::PortCom = portEnregistre();
+                Variables::PortCom = Link::readStoredPort(QStringLiteral("15"));
             }
         }
         LblResultatCommunication->clear();
@@ -138,7 +131,7 @@ void FrmSelectPort::Form_Load()
         if (Variables::PortCom < 1 || Variables::PortCom > 16)
             throw AppError(380, QStringLiteral("Invalid property value"));
         selectPosition(Variables::PortCom - 1);
-        m_portPrecedent = qint16(CmbPort->currentIndex() + 1);
+        m_previousPort = qint16(CmbPort->currentIndex() + 1);
         WaitPointer::restoreNormal();
     });
 }
@@ -154,30 +147,30 @@ void FrmSelectPort::selectPosition(int position)
 void FrmSelectPort::CmbPort_Click()
 {
     SerialCarrier &comm = mscomm();
-    m_portPrecedent = qint16(comm.portNumber());
+    m_previousPort = qint16(comm.portNumber());
     comm.close();
-    const int choisi = CmbPort->currentIndex() + 1;
-    bool ouvert = false;
+    const int chosen = CmbPort->currentIndex() + 1;
+    bool opened = false;
     try {
-        comm.setPortNumber(choisi);
-        Variables::PortCom = qint16(choisi);
-        ouvert = comm.open();
+        comm.setPortNumber(chosen);
+        Variables::PortCom = qint16(chosen);
+        opened = comm.open();
     } catch (const AppError &) {
-        ouvert = false;
+        opened = false;
     }
-    if (ouvert) {
-        m_portPrecedent = qint16(choisi);
+    if (opened) {
+        m_previousPort = qint16(chosen);
         return;
     }
-    Prompter::show(TexteTraduction(LinkMessage::PortSerieNonOuvrable), TexteTraduction(CommonMessage::Avertissement), Prompter::Ok, Prompter::Icon::Warning);
+    Prompter::show(TexteTraduction(LinkMessage::SerialPortCannotOpen), TexteTraduction(CommonMessage::Avertissement), Prompter::Ok, Prompter::Icon::Warning);
     // Back to the previous port. When that one does not open either, the
     // list is already on it and the fallback ends there.
     try {
         comm.close();
-        comm.setPortNumber(m_portPrecedent);
-        Variables::PortCom = m_portPrecedent;
+        comm.setPortNumber(m_previousPort);
+        Variables::PortCom = m_previousPort;
         comm.open();
-        selectPosition(m_portPrecedent - 1);
+        selectPosition(m_previousPort - 1);
     } catch (const AppError &) {
     }
 }
@@ -190,22 +183,22 @@ void FrmSelectPort::CmdTestConnexion_Click()
                              CmdOk->setEnabled(false);
                              CmdAnnuler->setEnabled(false);
                              LblResultatCommunication->clear();
-                             bool reussi = AccesRS485(1);
-                             if (reussi) {
+                             bool succeeded = AccesRS485(1);
+                             if (succeeded) {
                                  // With a Helvan the gate only opens the port and its release
                                  // always answers false: the test then tells whether the port
                                  // opened, instead of failing every time.
-                                 const bool portOuvert = TorvikFComRS485::instance()
+                                 const bool portOpen = TorvikFComRS485::instance()
                                      && TorvikFComRS485::instance()->MSComm1().isOpen();
-                                 const bool libere = AccesRS485(0);
-                                 reussi = Variables::isTorvik() ? libere : portOuvert;
+                                 const bool released = AccesRS485(0);
+                                 succeeded = Variables::isTorvik() ? released : portOpen;
                              }
-                             if (reussi) {
+                             if (succeeded) {
                                  LblResultatCommunication->setText(TexteTraduction(LinkMessage::CommunicationOk));
-                                 colore(LblResultatCommunication, QColor(0, 255, 0));
+                                 colorLabel(LblResultatCommunication, QColor(0, 255, 0));
                              } else {
-                                 LblResultatCommunication->setText(TexteTraduction(LinkMessage::CommunicationEchec));
-                                 colore(LblResultatCommunication, QColor(255, 0, 0));
+                                 LblResultatCommunication->setText(TexteTraduction(LinkMessage::CommunicationFailed));
+                                 colorLabel(LblResultatCommunication, QColor(255, 0, 0));
                              }
                          });
     // Also after an error: with its buttons disabled and its close box
@@ -219,7 +212,7 @@ void FrmSelectPort::CmdTestConnexion_Click()
 
 void FrmSelectPort::CmdOk_Click()
 {
-    Settings::write(Settings::Sebrin, Communication, QStringLiteral("Port"), QString::number(Variables::PortCom));
+    Link::writeStoredPort(Variables::PortCom);
     CmdOk->setEnabled(false);
     if (!ConfigCom())
         UiHooks::unloadMainWindow(); // no port given: the program ends

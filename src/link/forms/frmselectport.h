@@ -27,7 +27,7 @@ public:
     QPushButton *CmdAnnuler;
 
     // The port in use before the last change made in the list.
-    qint16 portPrecedent() const { return m_portPrecedent; }
+    qint16 previousPort() const { return m_previousPort; }
 
 public slots:
     void CmbPort_Click();
@@ -50,5 +50,5 @@ private:
     // runs when the position changes.
     void selectPosition(int position);
 
-    qint16 m_portPrecedent = 0;
+    qint16 m_previousPort = 0;
 };

@@ -59,7 +59,7 @@ struct IpTorvik
         Variables::TypeCom = LinkKind::Ip;
         FrmUDP::load();
         return QTest::qWaitFor(
-            [] { return FrmUDP::instance() && FrmUDP::instance()->statut() == FrmUDP::Connected; }, 10000);
+            [] { return FrmUDP::instance() && FrmUDP::instance()->status() == FrmUDP::Connected; }, 10000);
     }
 
     ~IpTorvik()

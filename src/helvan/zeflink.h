@@ -12,40 +12,40 @@
 // answers "NOK" (the transport compares no length). A slot above 31, a
 // timer above 2, a module outside 1..16 or a mode that is not four bytes
 // raises AppError before anything is sent.
-class LienZef
+class ZefLink
 {
 public:
-    static constexpr int NbSlots = 32;
-    static constexpr int NbTimers = 3;
-    static constexpr int LongueurIdentifiant = 8;
-    static constexpr int NbIndexBoutons = 5;
+    static constexpr int SlotCount = 32;
+    static constexpr int TimerCount = 3;
+    static constexpr int IdentifierLength = 8;
+    static constexpr int ButtonIndexCount = 5;
 
-    explicit LienZef(FrameSender &sender = TransportSender::instance());
+    explicit ZefLink(FrameSender &sender = TransportSender::instance());
 
-    static quint8 adresseZef(int module);
-    static quint8 adresseQel(int module);
+    static quint8 zefAddress(int module);
+    static quint8 qelAddress(int module);
 
     QByteArray Ecrire_ModeZef(int module, const QByteArray &mode, int tries = 1);
     QByteArray Lire_IdTouchZef(int module, int slot, int tries);             // 8 bytes
-    QByteArray Ecrire_IdTouchZef(int module, int slot, const QByteArray &identifiant, int tries = 1);
+    QByteArray Ecrire_IdTouchZef(int module, int slot, const QByteArray &identifier, int tries = 1);
     QByteArray Lire_AssociationZef(int module, int slot, int tries);         // 7 bytes
     QByteArray Ecrire_AssociationZef(int module, int slot, const QByteArray &six, int tries = 1);
-    QByteArray Ecrire_TimerZef(int module, int timer, quint16 secondes, int tries = 1);
+    QByteArray Ecrire_TimerZef(int module, int timer, quint16 seconds, int tries = 1);
     QByteArray Lire_TimerZef(int module, int timer, int tries);              // 3 bytes
-    QByteArray Ecrire_ConfigZef(int module, quint8 flags, const QByteArray &indexBoutons, int tries = 1);
+    QByteArray Ecrire_ConfigZef(int module, quint8 flags, const QByteArray &buttonIndices, int tries = 1);
     QByteArray Lire_ConfigZef(int module, int tries);                        // 7 bytes
     QByteArray Ecrire_CmdBZef(int module, int tries = 1);
     // The presence probes: any answer means the module is there, so both
     // return the transport's result as it is.
     QByteArray Lire_IdentificationQel(int module, int tries = 1);            // 6 bytes
-    QByteArray SondeZef(int module); // the configuration read, one try
+    QByteArray probeZef(int module); // the configuration read, one try
 
     // The duration a timer answer carries (bytes 2 and 3, high first).
-    static quint16 dureeTimer(const QByteArray &reponse);
+    static quint16 timerDuration(const QByteArray &answer);
 
 private:
-    QByteArray lit(quint8 destination, const QByteArray &payload, int longueur, int tries);
-    QByteArray ecrit(quint8 destination, const QByteArray &payload, int tries);
+    QByteArray readCommand(quint8 destination, const QByteArray &payload, int length, int tries);
+    QByteArray writeCommand(quint8 destination, const QByteArray &payload, int tries);
 
     FrameSender &m_sender;
 };

@@ -3,12 +3,12 @@
 
 #include "common/apperror.h"
 #include "fakesender.h"
-#include "helvan/lienzef.h"
-#include "helvan/modezef.h"
+#include "helvan/zeflink.h"
+#include "helvan/zefmode.h"
 
 #include <QtTest>
 
-class TestLienZef : public QObject
+class TestZefLink : public QObject
 {
     Q_OBJECT
 
@@ -46,15 +46,15 @@ private slots:
         QFETCH(int, tries);
         FakeSender sender;
         sender.answers.enqueue(QByteArray(8, 'x'));
-        LienZef zef(sender);
+        ZefLink zef(sender);
         const int n = address >= 60 ? address - 59 : address - 19;
-        using F = ModeZef::FonctionSpeciale;
+        using F = ZefMode::SpecialFunction;
         switch (command) {
-        case 0: zef.Ecrire_ModeZef(n, ModeZef::utilisation()); break;
-        case 1: zef.Ecrire_ModeZef(n, ModeZef::apprendAjout(3, 7)); break;
-        case 2: zef.Ecrire_ModeZef(n, ModeZef::apprendRetrait(5, 0)); break;
-        case 3: zef.Ecrire_ModeZef(n, ModeZef::enregistre(F::CoupeTout1)); break;
-        case 4: zef.Ecrire_ModeZef(n, ModeZef::enregistre(F::Minuterie2)); break;
+        case 0: zef.Ecrire_ModeZef(n, ZefMode::useMode()); break;
+        case 1: zef.Ecrire_ModeZef(n, ZefMode::learnAdd(3, 7)); break;
+        case 2: zef.Ecrire_ModeZef(n, ZefMode::learnRemove(5, 0)); break;
+        case 3: zef.Ecrire_ModeZef(n, ZefMode::recordFunction(F::CutAll1)); break;
+        case 4: zef.Ecrire_ModeZef(n, ZefMode::recordFunction(F::Timer2)); break;
         case 5: zef.Lire_IdTouchZef(n, 31, 3); break;
         case 6: zef.Ecrire_IdTouchZef(n, 0, QByteArray(8, '\xFF')); break;
         case 7: zef.Lire_AssociationZef(n, 5, 3); break;
@@ -92,15 +92,15 @@ private slots:
         QFETCH(bool, nok);
         FakeSender sender;
         sender.answers.enqueue(answer);
-        LienZef zef(sender);
+        ZefLink zef(sender);
         QCOMPARE(FrameSender::isNok(zef.Lire_ConfigZef(1, 1)), nok);
     }
 
     void timerDuration()
     {
-        QCOMPARE(LienZef::dureeTimer(hex("37 01 2C")), quint16(300));
-        QCOMPARE(LienZef::dureeTimer(hex("37 FD E8")), quint16(65000));
-        QCOMPARE(LienZef::dureeTimer(hex("37 00 00")), quint16(0));
+        QCOMPARE(ZefLink::timerDuration(hex("37 01 2C")), quint16(300));
+        QCOMPARE(ZefLink::timerDuration(hex("37 FD E8")), quint16(65000));
+        QCOMPARE(ZefLink::timerDuration(hex("37 00 00")), quint16(0));
     }
 
     // Nothing out of range is ever built: the error comes before a send.
@@ -118,14 +118,14 @@ private slots:
     {
         QFETCH(int, which);
         FakeSender sender;
-        LienZef zef(sender);
+        ZefLink zef(sender);
         bool raised = false;
         try {
             switch (which) {
             case 0: zef.Ecrire_IdTouchZef(1, 32, QByteArray(8, '\0')); break;
             case 1: zef.Lire_TimerZef(1, 3, 1); break;
             case 2: zef.Lire_ConfigZef(0, 1); break;
-            case 3: zef.Ecrire_ModeZef(17, ModeZef::utilisation()); break;
+            case 3: zef.Ecrire_ModeZef(17, ZefMode::useMode()); break;
             case 4: zef.Ecrire_ModeZef(1, hex("00 01 00")); break;
             case 5: zef.Ecrire_ConfigZef(1, 0, hex("01 02 03 04")); break;
             }
@@ -137,5 +137,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLienZef)
-#include "tst_lienzef.moc"
+QTEST_GUILESS_MAIN(TestZefLink)
+#include "tst_zeflink.moc"

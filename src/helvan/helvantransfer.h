@@ -1,6 +1,6 @@
 #pragma once
 
-#include "helvan/fenetreattente.h"
+#include "helvan/progresswindow.h"
 #include "link/framesender.h"
 
 #include <QList>
@@ -16,11 +16,11 @@
 // configuration of each module into HelvanConfig1 (in Slot order) and
 // HelvanConfig2. A slot row is written after its two reads; the module row
 // once its four reads are done.
-bool LitHelvanVersPC(const QList<int> &modules, FrameSender &sender = TransportSender::instance(),
-                     FenetreAttente &attente = FenetreAttente::aucune());
+bool transferHelvanToPc(const QList<int> &modules, FrameSender &sender = TransportSender::instance(),
+                     ProgressWindow &progress = ProgressWindow::none());
 
 // Writes each module's 32 slots, 3 timers and configuration (one try each).
 // A module's rows are checked before its first command: a bad row sends
 // nothing for that module and is reported, and the transfer ends there.
-bool EcritPCVersHelvan(const QList<int> &modules, FrameSender &sender = TransportSender::instance(),
-                       FenetreAttente &attente = FenetreAttente::aucune());
+bool transferPcToHelvan(const QList<int> &modules, FrameSender &sender = TransportSender::instance(),
+                       ProgressWindow &progress = ProgressWindow::none());

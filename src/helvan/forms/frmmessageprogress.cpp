@@ -1,10 +1,10 @@
-#include "helvan/forms/frmmessageattente.h"
+#include "helvan/forms/frmmessageprogress.h"
 
 #include "common/forms/frmmessage.h"
 
 #include <QCoreApplication>
 
-void FrmMessageAttente::ouvre(const QString &message)
+void FrmMessageProgress::open(const QString &message)
 {
     FrmMessage::show();
     QCoreApplication::processEvents();
@@ -12,19 +12,19 @@ void FrmMessageAttente::ouvre(const QString &message)
     QCoreApplication::processEvents();
 }
 
-void FrmMessageAttente::avance(int n)
+void FrmMessageProgress::advance(int n)
 {
     FrmMessage::avance(n);
 }
 
-void FrmMessageAttente::ferme()
+void FrmMessageProgress::close()
 {
     FrmMessage::close();
     QCoreApplication::processEvents();
 }
 
-FrmMessageAttente &FrmMessageAttente::instance()
+FrmMessageProgress &FrmMessageProgress::instance()
 {
-    static FrmMessageAttente attente;
-    return attente;
+    static FrmMessageProgress window;
+    return window;
 }

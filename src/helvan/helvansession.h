@@ -1,7 +1,7 @@
 #pragma once
 
-#include "helvan/lienzef.h"
-#include "helvan/modezef.h"
+#include "helvan/zeflink.h"
+#include "helvan/zefmode.h"
 
 #include <QByteArray>
 #include <QList>
@@ -14,25 +14,25 @@
 // mode when a screen is left or the window closes. Modules are those of
 // HelvanBus::ListeModuleIn; every command has one try and its result is
 // kept in Link::RetourTrame.
-class SessionHelvan
+class HelvanSession
 {
 public:
-    explicit SessionHelvan(FrameSender &sender = TransportSender::instance());
+    explicit HelvanSession(FrameSender &sender = TransportSender::instance());
 
     // The use mode to every listed input module, in list order, each module
     // asked even when one before it did not answer. False when any did not.
-    bool utilisationTous();
+    bool useModeToAll();
     // The learning mode to every listed input module (answers not examined).
-    void apprentissage(bool ajout, quint8 moduleSortie, quint8 sortie);
+    void learningMode(bool add, quint8 outputModule, quint8 output);
     // Marks list entry index alone as chosen and makes it ModuleInSelectionne.
-    void choisitModule(int index);
+    void chooseModule(int index);
     // The use mode or a recording mode to the chosen module (answer not
     // examined).
-    void utilisationModuleChoisi();
-    void enregistrement(ModeZef::FonctionSpeciale fonction);
+    void useModeToChosen();
+    void recordingMode(ZefMode::SpecialFunction function);
 
     // What the special-function screen shows of the chosen module.
-    struct ConfigLue
+    struct ConfigRead
     {
         std::optional<quint8> flags;
         std::array<std::optional<quint16>, 3> timers;
@@ -42,22 +42,22 @@ public:
     // first read without an answer. The button indices are kept for the
     // write only when the configuration read answered, and only for that
     // module.
-    ConfigLue lectureConfig();
+    ConfigRead readConfiguration();
     // Whether the write may go: the last read of the chosen module answered
     // all four reads (its five button indices and its three timers).
-    bool ecritureConfigPossible() const;
+    bool configurationWritable() const;
     // Writes the flags (bits 0..4) with the kept indices and the three
     // timers. True only when every answer was good. AppError when the write
     // is not possible.
-    bool ecritureConfig(quint8 flags, const std::array<quint16, 3> &timers);
+    bool writeConfiguration(quint8 flags, const std::array<quint16, 3> &timers);
 
     // IdxButtonConfig: the indices kept and the module they belong to.
     QByteArray IdxButtonConfig() const { return m_idxButtonConfig; }
 
 private:
-    QByteArray garde(const QByteArray &resultat);
+    QByteArray keepResult(const QByteArray &result);
 
-    LienZef m_zef;
+    ZefLink m_zef;
     QByteArray m_idxButtonConfig;
     int m_moduleIdx = 0; // module whose indices are kept, 0 = none
 };
