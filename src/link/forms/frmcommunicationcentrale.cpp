@@ -496,7 +496,7 @@ void FrmCommunicationCentrale::RestaureParametresLiaison()
 void FrmCommunicationCentrale::EnregistreParametresCom()
 {
     Settings::write(Settings::Sebrin, Communication, QStringLiteral("Port"), QString::number(Variables::PortCom));
-    Settings::write(Settings::Sebrin, Communication, QStringLiteral("IP-Enable"), QString::number(Variables::IPEnable));
+    Settings::write(SettingsKeys::IpEnable, QString::number(Variables::IPEnable));
 }
 
 // --- Options, check box, buttons --------------------------------------------
