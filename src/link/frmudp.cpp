@@ -1,5 +1,6 @@
 #include "link/frmudp.h"
 #include "link/linkmessages.h"
+#include "common/unloadedforms.h"
 #include "common/waitpointer.h"
 #include "link/fieldencoding.h"
 
@@ -184,7 +185,7 @@ void FrmUDP::formUnload()
     loaded() = nullptr;
     // Gone at once for whoever asks whether the form is loaded, even though
     // the object itself goes only when the handler that unloaded it returns.
-    setObjectName(QString());
+    UnloadedForms::markUnloaded(this);
     deleteLater();
 }
 

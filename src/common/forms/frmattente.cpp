@@ -4,6 +4,7 @@
 #include "common/conversions.h"
 #include "common/forms/traduitform.h"
 #include "common/translation.h"
+#include "common/unloadedforms.h"
 #include "common/forms/windowplacement.h"
 
 #include <QApplication>
@@ -72,7 +73,7 @@ void unload()
         form->closeByProgram();
         // Forgotten at once: the next show() loads a fresh window even
         // before the deferred deletion has run.
-        form->setObjectName(QString());
+        UnloadedForms::markUnloaded(form);
         form = nullptr;
     }
 }

@@ -3,6 +3,7 @@
 
 #include "common/conversions.h"
 #include "common/prompter.h"
+#include "common/unloadedforms.h"
 #include "common/forms/windowplacement.h"
 
 #include <QApplication>
@@ -97,7 +98,7 @@ void FrmMessage::close()
         form->closeByProgram();
         // Forgotten at once, so that TestFormChargee no longer finds it and
         // the next show() starts afresh even before the deferred deletion.
-        form->setObjectName(QString());
+        UnloadedForms::markUnloaded(form);
         form = nullptr;
     }
 }

@@ -3,6 +3,7 @@
 
 #include "common/conversions.h"
 #include "common/uihooks.h"
+#include "common/unloadedforms.h"
 #include "common/forms/windowplacement.h"
 
 #include <QApplication>
@@ -71,7 +72,7 @@ void FrmWinDebug::closeEvent(QCloseEvent *event)
     // opens a new, empty window.
     if (event->isAccepted() && current() == this) {
         current() = nullptr;
-        setObjectName(QString());
+        UnloadedForms::markUnloaded(this);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "common/settings.h"
 #include "common/forms/traduitform.h"
 #include "common/translation.h"
+#include "common/unloadedforms.h"
 #include "common/variables.h"
 #include "common/forms/windowplacement.h"
 #include "helvan/forms/frmmessageattente.h"
@@ -1022,5 +1023,5 @@ void FrmHelvanConnecte::Form_Unload()
     m_dechargee = true;
     if (Link::helvanScreen() == this)
         Link::setHelvanScreen(nullptr);
-    setObjectName(QString());
+    UnloadedForms::markUnloaded(this);
 }

@@ -10,6 +10,7 @@
 #include "link/gestionusb.h"
 #include "link/lienprg_ostrel.h"
 #include "link/lienprg_rs485.h"
+#include "common/unloadedforms.h"
 #include "common/waitpointer.h"
 #include "link/testconnectionzefcent.h"
 #include "link/torvikfcomrs485.h"
@@ -417,7 +418,7 @@ void FrmCommunicationCentrale::Form_Unload()
     // The next showing loads a fresh window.
     if (IpLinkStateView::current() == this)
         IpLinkStateView::setCurrent(nullptr);
-    setObjectName(QString());
+    UnloadedForms::markUnloaded(this);
     if (loadedWindow() == this)
         loadedWindow() = nullptr;
 }

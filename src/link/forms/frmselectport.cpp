@@ -4,6 +4,7 @@
 
 #include "link/accesrs485.h"
 #include "link/gestionusb.h"
+#include "common/unloadedforms.h"
 #include "common/waitpointer.h"
 #include "link/torvikfcomrs485.h"
 
@@ -237,7 +238,7 @@ void FrmSelectPort::reject()
 
 void FrmSelectPort::done(int result)
 {
-    setObjectName(QString());
+    UnloadedForms::markUnloaded(this);
     QDialog::done(result);
 }
 
@@ -249,6 +250,6 @@ void FrmSelectPort::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    setObjectName(QString());
+    UnloadedForms::markUnloaded(this);
     event->accept();
 }

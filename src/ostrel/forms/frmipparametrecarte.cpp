@@ -14,6 +14,7 @@
 #include "common/forms/windowplacement.h"
 #include "common/prompter.h"
 #include "common/translation.h"
+#include "common/unloadedforms.h"
 #include "common/waitpointer.h"
 #include "link/exchangescope.h"
 #include "link/frmudp.h"
@@ -585,7 +586,7 @@ void FrmIPParametreCarte::Form_Unload()
     });
     if (loadedWindow() == this)
         loadedWindow() = nullptr;
-    setObjectName(QString());
+    UnloadedForms::markUnloaded(this);
 }
 
 void FrmIPParametreCarte::mouseMoveEvent(QMouseEvent *event)

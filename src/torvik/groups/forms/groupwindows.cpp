@@ -1,6 +1,7 @@
 #include "torvik/groups/forms/groupwindows.h"
 
 #include "common/conversions.h"
+#include "common/unloadedforms.h"
 #include "torvik/editors/forms/frmtorvikeditioncommande.h"
 #include "torvik/groups/forms/relaygroupwindow.h"
 
@@ -8,14 +9,14 @@ namespace GroupWindows {
 
 namespace {
 
-// The newest loaded form: forms closed by the program (their name cleared)
+// The newest loaded form: forms closed by the program (marked unloaded)
 // and group editors already closed are gone, even before their deletion.
 QObject *lastLoaded()
 {
     const QList<QObject *> forms = Conversions::markedForms();
     for (auto it = forms.crbegin(); it != forms.crend(); ++it) {
         QObject *form = *it;
-        if (form->objectName().isEmpty())
+        if (UnloadedForms::isUnloaded(form))
             continue;
         if (auto *group = qobject_cast<RelayGroupWindow *>(form); group && group->isUnloaded())
             continue;

@@ -1,4 +1,5 @@
 #include "torvik/structure/forms/frmtorvikstructure.h"
+#include "common/unloadedforms.h"
 #include "common/waitpointer.h"
 #include "common/forms/windowplacement.h"
 
@@ -165,7 +166,7 @@ FrmTorvikStructure *FrmTorvikStructure::instance()
 FrmTorvikStructure *FrmTorvikStructure::openWindow(QMdiArea *area, int height, int top)
 {
     FrmTorvikStructure *form = s_instance.data();
-    if (form && form->objectName().isEmpty())
+    if (form && UnloadedForms::isUnloaded(form))
         form = nullptr; // unloaded, waiting for its deletion
     QMdiSubWindow *window = nullptr;
     if (!form) {
