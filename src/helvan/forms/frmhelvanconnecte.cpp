@@ -10,6 +10,7 @@
 #include "common/translation.h"
 #include "common/unloadedforms.h"
 #include "common/variables.h"
+#include "common/forms/singlewindow.h"
 #include "common/forms/windowplacement.h"
 #include "helvan/forms/frmmessageattente.h"
 #include "helvan/timerduration.h"
@@ -38,7 +39,7 @@
 
 namespace {
 
-QPointer<FrmHelvanConnecte> s_instance;
+SingleWindow<FrmHelvanConnecte> s_instance;
 
 constexpr int LargeurClient = 12255;
 constexpr int HauteurClient = 7680;
@@ -106,26 +107,22 @@ ErrorTrap::Where routine(const char *nom)
 
 FrmHelvanConnecte *FrmHelvanConnecte::instance()
 {
-    return s_instance.data();
+    return s_instance.held();
 }
 
 FrmHelvanConnecte *FrmHelvanConnecte::openWindow(QMdiArea *area, FrameSender &sender, FenetreAttente *attente)
 {
-    FrmHelvanConnecte *form = s_instance.data();
-    if (form && form->m_dechargee)
-        form = nullptr;
-    if (!form) {
-        form = new FrmHelvanConnecte(sender, attente ? *attente : FrmMessageAttente::instance());
-        s_instance = form;
-        QPointer<FrmHelvanConnecte> garde(form);
-        form->Form_Load();
-        if (!garde)
-            return nullptr;
-        if (area)
-            addFixedSubWindowCentred(area, form);
-    }
-    showInFront(form);
-    return form;
+    return s_instance.open(
+        [&] { return new FrmHelvanConnecte(sender, attente ? *attente : FrmMessageAttente::instance()); },
+        [area](FrmHelvanConnecte *form) {
+            QPointer<FrmHelvanConnecte> guard(form);
+            form->Form_Load();
+            if (!guard)
+                return;
+            if (area)
+                addFixedSubWindowCentred(area, form);
+            showInFront(form);
+        });
 }
 
 FrmHelvanConnecte::FrmHelvanConnecte(FrameSender &sender, FenetreAttente &attente)

@@ -27,6 +27,7 @@
 #include "common/forms/traduitform.h"
 #include "common/translation.h"
 #include "common/variables.h"
+#include "common/forms/singlewindow.h"
 #include "common/forms/windowplacement.h"
 
 #include <QApplication>
@@ -55,9 +56,9 @@ std::function<QWidget *()> &ostrelSettingsOpener()
     return opener;
 }
 
-QPointer<FrmCommunicationCentrale> &loadedWindow()
+SingleWindow<FrmCommunicationCentrale> &loadedWindow()
 {
-    static QPointer<FrmCommunicationCentrale> fenetre;
+    static SingleWindow<FrmCommunicationCentrale> fenetre;
     return fenetre;
 }
 
@@ -210,19 +211,15 @@ QPushButton *bouton(QWidget *parent, const char *name, const QString &text, cons
 
 FrmCommunicationCentrale *FrmCommunicationCentrale::instance()
 {
-    return loadedWindow().data();
+    return loadedWindow().current();
 }
 
 FrmCommunicationCentrale *FrmCommunicationCentrale::load()
 {
     if (!WidgetUi::widgetsAvailable())
         return nullptr;
-    QPointer<FrmCommunicationCentrale> &fenetre = loadedWindow();
-    if (!fenetre) {
-        fenetre = new FrmCommunicationCentrale;
-        fenetre->Form_Load();
-    }
-    return fenetre;
+    return loadedWindow().load([] { return new FrmCommunicationCentrale; },
+                               [](FrmCommunicationCentrale *fenetre) { fenetre->Form_Load(); });
 }
 
 FrmCommunicationCentrale::FrmCommunicationCentrale()
@@ -415,12 +412,9 @@ void FrmCommunicationCentrale::Form_Unload()
                 hote->MSComm1().close();
         }
     });
-    // The next showing loads a fresh window.
     if (IpLinkStateView::current() == this)
         IpLinkStateView::setCurrent(nullptr);
-    UnloadedForms::markUnloaded(this);
-    if (loadedWindow() == this)
-        loadedWindow() = nullptr;
+    UnloadedForms::markUnloaded(this); // the next showing loads a fresh window
 }
 
 void FrmCommunicationCentrale::unloadWindow()

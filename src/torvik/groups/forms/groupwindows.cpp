@@ -9,18 +9,15 @@ namespace GroupWindows {
 
 namespace {
 
-// The newest loaded form: forms closed by the program (marked unloaded)
-// and group editors already closed are gone, even before their deletion.
+// The newest loaded form: forms closed by the program and group editors
+// already closed (both marked unloaded) are gone, even before their deletion.
 QObject *lastLoaded()
 {
     const QList<QObject *> forms = Conversions::markedForms();
     for (auto it = forms.crbegin(); it != forms.crend(); ++it) {
         QObject *form = *it;
-        if (UnloadedForms::isUnloaded(form))
-            continue;
-        if (auto *group = qobject_cast<RelayGroupWindow *>(form); group && group->isUnloaded())
-            continue;
-        return form;
+        if (!UnloadedForms::isUnloaded(form))
+            return form;
     }
     return nullptr;
 }

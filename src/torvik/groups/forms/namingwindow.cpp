@@ -105,6 +105,7 @@ bool NamingWindow::eventFilter(QObject *watched, QEvent *event)
 void NamingWindow::closeEvent(QCloseEvent *event)
 {
     event->accept();
+    UnloadedForms::markUnloaded(this); // the next opening makes a new window
 }
 
 void NamingWindow::reject()
