@@ -446,7 +446,7 @@ void openChosen(CustomerFileHost &host, const QString &chosen)
 
     applyMenus(host, true);
 
-    const QString ipEnable = Settings::read(Settings::Sebrin, QStringLiteral("Communication"), QStringLiteral("IP-Enable"));
+    const QString ipEnable = Settings::read(SettingsKeys::IpEnable);
     bool converted = false;
     const bool enabled = ipEnable.trimmed().toDouble(&converted) == 1.0 && converted;
     const bool complete = host.testParametreIP();

@@ -2,6 +2,7 @@
 
 #include "common/errortrap.h"
 #include "common/numbers.h"
+#include "common/unloadedforms.h"
 #include "common/windowlookup.h"
 
 #include <QPointer>
@@ -80,7 +81,7 @@ void markAsForm(QObject *form)
 bool TestFormChargee(const QString &name)
 {
     const auto matches = [&](const QObject *o) {
-        return o && o->objectName().compare(name, Qt::CaseInsensitive) == 0;
+        return o && !UnloadedForms::isUnloaded(o) && o->objectName().compare(name, Qt::CaseInsensitive) == 0;
     };
     for (const QPointer<QObject> &form : registeredForms()) {
         if (matches(form))

@@ -22,7 +22,8 @@ QByteArray FncAscTxt(const QString &codes);
 QString FncTxtAscSelect(const QByteArray &bytes, qint16 position);
 
 // Whether a window of that object name is loaded (case-blind). Windows are
-// the top-level windows (see WindowLookup) and the forms marked with markAsForm.
+// the top-level windows (see WindowLookup) and the forms marked with markAsForm;
+// a form marked unloaded (UnloadedForms) is no longer found.
 bool TestFormChargee(const QString &name);
 // Forms that live inside the MDI area or are hidden still count: a form
 // marks itself so that the test finds it wherever it sits.

@@ -37,21 +37,21 @@ QString keyPath(const QString &section, const QString &key)
 
 // Reads with the marker: a missing key writes its default, which becomes the
 // value; otherwise the value is read again without a default.
-QString readOrWriteDefault(const QString &app, const QString &section, const QString &key, const QString &def)
+QString readOrWriteDefault(const SettingsKey &key)
 {
-    Variables::Reponse = Settings::read(app, section, key, Settings::Missing);
+    Variables::Reponse = Settings::read(key, Settings::Missing);
     if (Variables::Reponse == Settings::Missing) {
-        Settings::write(app, section, key, def);
-        return def;
+        Settings::write(key, key.defaultValue);
+        return key.defaultValue;
     }
-    return Settings::read(app, section, key);
+    return Settings::read(key, QString());
 }
 
-void writeDefaultWhenMissing(const QString &app, const QString &section, const QString &key, const QString &def)
+void writeDefaultWhenMissing(const SettingsKey &key)
 {
-    Variables::Reponse = Settings::read(app, section, key, Settings::Missing);
+    Variables::Reponse = Settings::read(key, Settings::Missing);
     if (Variables::Reponse == Settings::Missing)
-        Settings::write(app, section, key, def);
+        Settings::write(key, key.defaultValue);
 }
 
 QList<Settings::Startup::Repair> &repairs()
@@ -63,19 +63,18 @@ QList<Settings::Startup::Repair> &repairs()
 // A start-up number: the stored text converted, or, when it does not
 // convert or lies outside [low, high], the default, written back and noted.
 template<typename Convert>
-auto readNumber(const QString &app, const QString &section, const QString &key, const QString &def, Convert convert,
-                int low, int high)
+auto readNumber(const SettingsKey &key, Convert convert, int low, int high)
 {
-    const QString text = readOrWriteDefault(app, section, key, def);
+    const QString text = readOrWriteDefault(key);
     try {
         const auto value = convert(text);
         if (value >= low && value <= high)
             return value;
     } catch (const AppError &) {
     }
-    repairs().append({app, section, key, text, def});
-    Settings::write(app, section, key, def);
-    return convert(def);
+    repairs().append({key.application, key.section, key.key, text, key.defaultValue});
+    Settings::write(key, key.defaultValue);
+    return convert(key.defaultValue);
 }
 
 } // namespace
@@ -122,17 +121,36 @@ bool contains(const QString &application, const QString &section, const QString 
     return open(application)->contains(keyPath(section, key));
 }
 
+QString read(const SettingsKey &key)
+{
+    return read(key.application, key.section, key.key, key.defaultValue);
+}
+
+QString read(const SettingsKey &key, const QString &whenMissing)
+{
+    return read(key.application, key.section, key.key, whenMissing);
+}
+
+void write(const SettingsKey &key, const QString &value)
+{
+    write(key.application, key.section, key.key, value);
+}
+
+bool contains(const SettingsKey &key)
+{
+    return contains(key.application, key.section, key.key);
+}
+
 namespace Startup {
 
 void readAccesBD()
 {
-    Variables::AccesBD = readOrWriteDefault(Sebrin, QStringLiteral("General"), QStringLiteral("AccesBD"), DefaultAccesBD);
+    Variables::AccesBD = readOrWriteDefault(SettingsKeys::AccesBD);
 }
 
 void readGlobalMode()
 {
-    QString mode = readOrWriteDefault(Sebrin, QStringLiteral("General"), QStringLiteral("GlobalMode"),
-                                      QStringLiteral("Helvan"));
+    QString mode = readOrWriteDefault(SettingsKeys::GlobalMode);
     ControllerKind kind = ControllerKinds::fromSettingsText(mode);
     if (kind == ControllerKind::None)
         kind = ControllerKind::Helvan;
@@ -148,56 +166,50 @@ QList<Repair> takeRepairs()
 void readLanguage()
 {
     // 0: none chosen yet (the start-up asks); 1 to 4: the four languages.
-    Variables::Langue = readNumber(Sebrin, QStringLiteral("General"), QStringLiteral("Language"), QStringLiteral("0"),
-                                   Numbers::toByte, 0, 4);
+    Variables::Langue = readNumber(SettingsKeys::Language, Numbers::toByte, 0, 4);
 }
 
 void writePortDefault()
 {
     // A number outside 1 to 16 is asked again when the port is set up; a
     // text that is no number at all becomes the default.
-    readNumber(Sebrin, QStringLiteral("Communication"), QStringLiteral("Port"), QStringLiteral("1"), Numbers::toInt16,
-               std::numeric_limits<qint16>::min(), std::numeric_limits<qint16>::max());
+    readNumber(SettingsKeys::Port, Numbers::toInt16, std::numeric_limits<qint16>::min(),
+               std::numeric_limits<qint16>::max());
 }
 
 void readTypeCom()
 {
-    Variables::TypeCom = LinkKinds::fromSettingsText(
-        readOrWriteDefault(Sebrin, QStringLiteral("Communication"), QStringLiteral("TypeCom"), QStringLiteral("USB")));
+    Variables::TypeCom = LinkKinds::fromSettingsText(readOrWriteDefault(SettingsKeys::TypeCom));
 }
 
 void readIpEnable()
 {
-    Variables::IPEnable = readNumber(Sebrin, QStringLiteral("Communication"), QStringLiteral("IP-Enable"),
-                                     QStringLiteral("0"), Numbers::toInt16, std::numeric_limits<qint16>::min(),
+    Variables::IPEnable = readNumber(SettingsKeys::IpEnable, Numbers::toInt16, std::numeric_limits<qint16>::min(),
                                      std::numeric_limits<qint16>::max());
 }
 
 void readShowRS485Buffer()
 {
-    Variables::ShowRS485Buffer = readNumber(Sebrin, QStringLiteral("Communication"), QStringLiteral("ShowRS485Buffer"),
-                                            QStringLiteral("0"), Numbers::toByte, 0, 255);
+    Variables::ShowRS485Buffer = readNumber(SettingsKeys::ShowRS485Buffer, Numbers::toByte, 0, 255);
 }
 
 void readTechName()
 {
-    writeDefaultWhenMissing(Sebrin, QStringLiteral("Tech"), QStringLiteral("TechName"), QString());
-    const QString value = read(Sebrin, QStringLiteral("Tech"), QStringLiteral("TechName"), Missing);
+    writeDefaultWhenMissing(SettingsKeys::TechName);
+    const QString value = read(SettingsKeys::TechName, Missing);
     Variables::TechName = value == Missing ? QString() : value;
 }
 
 void readKeyNode()
 {
-    writeDefaultWhenMissing(Sebrin, QStringLiteral("General"), QStringLiteral("KeyNode"), QStringLiteral("0"));
-    Variables::KeyNode = read(Sebrin, QStringLiteral("General"), QStringLiteral("KeyNode"), Missing)
-                == QLatin1String("0") ? 0 : 1;
+    writeDefaultWhenMissing(SettingsKeys::KeyNode);
+    Variables::KeyNode = read(SettingsKeys::KeyNode, Missing) == QLatin1String("0") ? 0 : 1;
 }
 
 void readDebug()
 {
     Variables::ModeDebug = 0;
-    Variables::ModeDebug =
-        readNumber(Wrenta, QStringLiteral("Tech"), QStringLiteral("Debug"), QStringLiteral("0"), Numbers::toByte, 0, 255);
+    Variables::ModeDebug = readNumber(SettingsKeys::Debug, Numbers::toByte, 0, 255);
 }
 
 } // namespace Startup

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/settingskeys.h"
+
 #include <QList>
 #include <QString>
 
@@ -8,10 +10,17 @@
 // come back exactly as written. Nothing is ever deleted.
 namespace Settings {
 
-inline const QString Sebrin = QStringLiteral("Sebrin");
-inline const QString Wrenta = QStringLiteral("Wrenta");
+using SettingsKeys::Sebrin;
+using SettingsKeys::Wrenta;
 inline const QString Missing = QStringLiteral("PasDeCle"); // the marker of a missing key
 
+// The program's settings, named in the table of keys (SettingsKeys).
+QString read(const SettingsKey &key); // missing reads as the key's default
+QString read(const SettingsKey &key, const QString &whenMissing);
+void write(const SettingsKey &key, const QString &value);
+bool contains(const SettingsKey &key);
+
+// The store by its raw addresses, for what the table cannot hold.
 QString read(const QString &application, const QString &section, const QString &key, const QString &defaultValue);
 QString read(const QString &application, const QString &section, const QString &key); // missing reads as ""
 void write(const QString &application, const QString &section, const QString &key, const QString &value);
@@ -38,8 +47,7 @@ struct Repair
 // The values replaced since the last call, and forgets them.
 QList<Repair> takeRepairs();
 
-inline const QString DefaultAccesBD =
-    QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Persist Security Info=False;Jet OLEDB:");
+inline const QString &DefaultAccesBD = SettingsKeys::AccesBD.defaultValue;
 void readAccesBD();
 void readGlobalMode();
 void readLanguage();

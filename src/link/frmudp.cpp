@@ -1,5 +1,7 @@
 #include "link/frmudp.h"
 #include "link/linkmessages.h"
+#include "common/singleinstance.h"
+#include "common/unloadedforms.h"
 #include "common/waitpointer.h"
 #include "link/fieldencoding.h"
 
@@ -32,9 +34,9 @@ FrmUDP::Timing &timingStore()
     return timing;
 }
 
-QPointer<FrmUDP> &loaded()
+SingleInstance<FrmUDP> &loaded()
 {
-    static QPointer<FrmUDP> instance;
+    static SingleInstance<FrmUDP> instance;
     return instance;
 }
 
@@ -121,18 +123,12 @@ FrmUDP::Timing FrmUDP::timing()
 
 FrmUDP *FrmUDP::instance()
 {
-    FrmUDP *f = loaded().data();
-    return f && !f->m_unloaded ? f : nullptr;
+    return loaded().current();
 }
 
 FrmUDP *FrmUDP::load()
 {
-    if (FrmUDP *f = instance())
-        return f;
-    auto *f = new FrmUDP;
-    loaded() = f;
-    f->formLoad();
-    return instance() ? f : nullptr;
+    return loaded().load([] { return new FrmUDP; }, [](FrmUDP *f) { f->formLoad(); });
 }
 
 void FrmUDP::unload()
@@ -175,16 +171,15 @@ void FrmUDP::formUnload()
                          [&] { sendOwn(QByteArrayLiteral("DISCONNECT")); });
     }
     m_unloaded = true;
+    // Gone at once for whoever asks whether the form is loaded, even though
+    // the object itself goes only when the handler that unloaded it returns.
+    UnloadedForms::markUnloaded(this);
     m_timer.stop();
     if (m_socket)
         m_socket->close();
     Variables::TypeCom = LinkKind::Usb;
     AfficheEtatLiaison(LinkKind::Usb);
     emit UdpLinkNotices::instance().linkUnloaded();
-    loaded() = nullptr;
-    // Gone at once for whoever asks whether the form is loaded, even though
-    // the object itself goes only when the handler that unloaded it returns.
-    setObjectName(QString());
     deleteLater();
 }
 

@@ -77,11 +77,6 @@ bool portNumberAccepted(int number)
     return number >= FirstPort && number <= LastPort;
 }
 
-QString portDeviceKey(int number)
-{
-    return QStringLiteral("PortDevice%1").arg(number);
-}
-
 bool naturalLess(const QString &a, const QString &b)
 {
     qsizetype i = 0;
@@ -140,8 +135,7 @@ QString portDeviceName(int number)
 #ifdef Q_OS_WIN
     return QStringLiteral("COM%1").arg(number);
 #else
-    const QString override =
-        Settings::read(Settings::Sebrin, QStringLiteral("Communication"), portDeviceKey(number)).trimmed();
+    const QString override = Settings::read(SettingsKeys::portDevice(number)).trimmed();
     if (!override.isEmpty())
         return override;
 

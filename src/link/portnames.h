@@ -23,7 +23,6 @@ constexpr int LastPort = 16;
 
 bool portNumberAccepted(int number);
 QString portDeviceName(int number);
-QString portDeviceKey(int number); // "PortDevice<n>"
 
 // The port number whose device is systemLocation (followed through its
 // links), 0 when none of 1..16 is.

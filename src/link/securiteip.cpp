@@ -95,11 +95,12 @@ int hexDigit(QChar c)
 // that the link still talks to interfaces that hold the program's values.
 QByteArray tableFromSettings(Table table)
 {
-    const QString key = settingsKey(table);
-    QString text = Settings::read(Settings::Sebrin, QStringLiteral("Communication"), key, Settings::Missing);
+    const SettingsKey &entry = settingsEntry(table);
+    const QString &key = entry.key;
+    QString text = Settings::read(entry, Settings::Missing);
     if (text == Settings::Missing) {
         text = toItemText(defaultBytes(table));
-        Settings::write(Settings::Sebrin, QStringLiteral("Communication"), key, text);
+        Settings::write(entry, text);
     }
     QByteArray bytes = defaultBytes(table);
     ErrorTrap::guard({ErrorTrap::Style::Plain, QStringLiteral("SecuriteIP"), QStringLiteral("InitTablesSecuriteIP")},
@@ -116,14 +117,19 @@ QByteArray tableFromSettings(Table table)
 
 } // namespace
 
-QString settingsKey(Table table)
+const SettingsKey &settingsEntry(Table table)
 {
     switch (table) {
-    case Table::Session: return QStringLiteral("TableSession");
-    case Table::Mode1: return QStringLiteral("TableMode1");
-    case Table::Mode0: return QStringLiteral("TableMode0");
+    case Table::Session: return SettingsKeys::TableSession;
+    case Table::Mode1: return SettingsKeys::TableMode1;
+    case Table::Mode0: break;
     }
-    return {};
+    return SettingsKeys::TableMode0;
+}
+
+QString settingsKey(Table table)
+{
+    return settingsEntry(table).key;
 }
 
 int tableLength(Table table)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/settingskeys.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -20,7 +22,8 @@ constexpr int MaxTextLength = 255; // the position index is one byte
 
 enum class Table { Session, Mode1, Mode0 };
 
-// Settings keys, all in section Communication of application Sebrin.
+// Each table's setting (SettingsKeys::TableSession, ...) and its key.
+const SettingsKey &settingsEntry(Table table);
 QString settingsKey(Table table);
 int tableLength(Table table);
 

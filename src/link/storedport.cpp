@@ -2,29 +2,23 @@
 
 #include "common/numbers.h"
 #include "common/settings.h"
+#include "common/settingskeys.h"
 
 namespace Link {
 
-namespace {
-
-const QString Section = QStringLiteral("Communication");
-const QString Key = QStringLiteral("Port");
-
-} // namespace
-
 qint16 readStoredPort(const QString &defaultText)
 {
-    return Numbers::toInt16(Settings::read(Settings::Sebrin, Section, Key, defaultText));
+    return Numbers::toInt16(Settings::read(SettingsKeys::Port, defaultText));
 }
 
 bool hasStoredPort()
 {
-    return Settings::contains(Settings::Sebrin, Section, Key);
+    return Settings::contains(SettingsKeys::Port);
 }
 
 void writeStoredPort(qint16 port)
 {
-    Settings::write(Settings::Sebrin, Section, Key, QString::number(port));
+    Settings::write(SettingsKeys::Port, QString::number(port));
 }
 
 } // namespace Link

@@ -1,6 +1,7 @@
 #include "common/apperror.h"
 #include "common/codepage.h"
 #include "common/conversions.h"
+#include "common/unloadedforms.h"
 #include "common/forms/selectionnetexte.h"
 #include "common/forms/widgetui.h"
 #include "common/numbers.h"
@@ -152,6 +153,39 @@ private slots:
         QWidget top;
         top.setObjectName("FrmWinDebug");
         QVERIFY(TestFormChargee("FRMWINDEBUG")); // hidden top-level windows count
+    }
+
+    void unloadedFormIsNoLongerLoaded()
+    {
+        WidgetUi::install();
+        QWidget top;
+        top.setObjectName("FrmCommunicationCentrale");
+        QObject hidden;
+        hidden.setObjectName("FrmUDP");
+        markAsForm(&hidden);
+        UnloadedForms::markUnloaded(&top);
+        UnloadedForms::markUnloaded(&hidden);
+        // Still alive, names kept, yet neither counts as loaded.
+        QCOMPARE(top.objectName(), QStringLiteral("FrmCommunicationCentrale"));
+        QVERIFY(!TestFormChargee("FrmCommunicationCentrale"));
+        QVERIFY(!TestFormChargee("FrmUDP"));
+    }
+
+    void unloadedMarkEndsWithItsObject()
+    {
+        // A new form built where an unloaded one lay is loaded.
+        alignas(QObject) unsigned char place[sizeof(QObject)];
+        auto *first = new (place) QObject;
+        first->setObjectName("FrmUDP");
+        markAsForm(first);
+        UnloadedForms::markUnloaded(first);
+        first->~QObject();
+        auto *second = new (place) QObject;
+        second->setObjectName("FrmUDP");
+        markAsForm(second);
+        QVERIFY(!UnloadedForms::isUnloaded(second));
+        QVERIFY(TestFormChargee("FrmUDP"));
+        second->~QObject();
     }
 
     void selectText()

@@ -10,6 +10,8 @@
 
 using namespace Settings;
 
+Q_DECLARE_METATYPE(const SettingsKey *)
+
 class TestSettings : public QObject
 {
     Q_OBJECT
@@ -165,6 +167,59 @@ private slots:
         // Read again: nothing more to say.
         readAll();
         QVERIFY(Startup::takeRepairs().isEmpty());
+    }
+
+    // Each entry of the table reads and writes what the program stored
+    // under its written-out key before the table existed (settings of
+    // existing users), and stands for that key's value when it is missing.
+    void tableEntriesKeepTheStoredKeys_data()
+    {
+        QTest::addColumn<const SettingsKey *>("entry");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("whenMissing");
+        const auto row = [](const char *name, const SettingsKey &entry, const char *file, const char *path,
+                            const QString &whenMissing) {
+            QTest::newRow(name) << &entry << QString::fromLatin1(file) << QString::fromLatin1(path) << whenMissing;
+        };
+        row("AccesBD", SettingsKeys::AccesBD, "Sebrin.ini", "General/AccesBD",
+            QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Persist Security Info=False;Jet OLEDB:"));
+        row("GlobalMode", SettingsKeys::GlobalMode, "Sebrin.ini", "General/GlobalMode", "Helvan");
+        row("Language", SettingsKeys::Language, "Sebrin.ini", "General/Language", "0");
+        row("KeyNode", SettingsKeys::KeyNode, "Sebrin.ini", "General/KeyNode", "0");
+        row("Port", SettingsKeys::Port, "Sebrin.ini", "Communication/Port", "1");
+        row("TypeCom", SettingsKeys::TypeCom, "Sebrin.ini", "Communication/TypeCom", "USB");
+        row("IP-Enable", SettingsKeys::IpEnable, "Sebrin.ini", "Communication/IP-Enable", "0");
+        row("ShowRS485Buffer", SettingsKeys::ShowRS485Buffer, "Sebrin.ini", "Communication/ShowRS485Buffer", "0");
+        row("TableSession", SettingsKeys::TableSession, "Sebrin.ini", "Communication/TableSession", "");
+        row("TableMode1", SettingsKeys::TableMode1, "Sebrin.ini", "Communication/TableMode1", "");
+        row("TableMode0", SettingsKeys::TableMode0, "Sebrin.ini", "Communication/TableMode0", "");
+        row("TechName", SettingsKeys::TechName, "Sebrin.ini", "Tech/TechName", "");
+        row("Debug", SettingsKeys::Debug, "Wrenta.ini", "Tech/Debug", "0");
+        static const SettingsKey port1 = SettingsKeys::portDevice(1);
+        static const SettingsKey port16 = SettingsKeys::portDevice(16);
+        row("PortDevice1", port1, "Sebrin.ini", "Communication/PortDevice1", "");
+        row("PortDevice16", port16, "Sebrin.ini", "Communication/PortDevice16", "");
+    }
+    void tableEntriesKeepTheStoredKeys()
+    {
+        QFETCH(const SettingsKey *, entry);
+        QFETCH(QString, file);
+        QFETCH(QString, path);
+        QFETCH(QString, whenMissing);
+        TestEnvironment env(TestEnvironment::Shipped::None);
+        QVERIFY(!contains(*entry));
+        QCOMPARE(read(*entry), whenMissing);
+        {
+            QSettings old(env.settingsFolder() + QLatin1Char('/') + file, QSettings::IniFormat);
+            old.setValue(path, QStringLiteral("stored before, ") + path);
+        }
+        QVERIFY(contains(*entry));
+        QCOMPARE(read(*entry), QStringLiteral("stored before, ") + path);
+        write(*entry, QStringLiteral("written now"));
+        QSettings old(env.settingsFolder() + QLatin1Char('/') + file, QSettings::IniFormat);
+        QCOMPARE(old.value(path).toString(), QStringLiteral("written now"));
+        QCOMPARE(old.allKeys(), QStringList{path});
     }
 
     void valuesInRangeAreKept()

@@ -3,6 +3,7 @@
 
 #include "common/closerequest.h"
 #include "common/conversions.h"
+#include "common/unloadedforms.h"
 #include "link/frmudp.h"
 
 #include <QApplication>
@@ -16,14 +17,14 @@ QList<QWidget *> loaded()
 {
     QList<QWidget *> forms;
     for (QObject *object : Conversions::markedForms()) {
-        if (auto *widget = qobject_cast<QWidget *>(object); widget && !widget->objectName().isEmpty())
+        if (auto *widget = qobject_cast<QWidget *>(object); widget && !UnloadedForms::isUnloaded(widget))
             forms << widget;
     }
     if (WidgetUi::widgetsAvailable()) {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             const Qt::WindowType type = widget->windowType();
             if (forms.contains(widget) || widget->parentWidget() || widget->objectName().isEmpty()
-                || type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop)
+                || UnloadedForms::isUnloaded(widget) || type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop)
                 continue;
             forms << widget;
         }
@@ -46,7 +47,7 @@ bool unload(QWidget *form)
     }
     if (!guard)
         return true;
-    form->setObjectName(QString());
+    UnloadedForms::markUnloaded(form);
     window->deleteLater();
     return true;
 }

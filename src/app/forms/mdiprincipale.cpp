@@ -305,8 +305,7 @@ void MDIPrincipale::setEnvironment(ControllerKind kind)
 {
     Variables::GlobalMode = kind;
     checkEnvironmentMenu();
-    Settings::write(Settings::Sebrin, QStringLiteral("General"), QStringLiteral("GlobalMode"),
-                    ControllerKinds::settingsText(kind));
+    Settings::write(SettingsKeys::GlobalMode, ControllerKinds::settingsText(kind));
     Variables::TypeCentrale = kind == ControllerKind::Torvik ? 1 : 0;
     MenuConfig(CustomerFile::menuMode(!Variables::CheminFichierClient.isEmpty()));
     // A loaded UDP link reads its parameters again, with the port offset of
@@ -326,7 +325,7 @@ void MDIPrincipale::ChangeLangue(qint16 langue)
 {
     Variables::Langue = langue;
     checkLanguageMenu();
-    Settings::write(Settings::Sebrin, QStringLiteral("General"), QStringLiteral("Language"), QString::number(langue));
+    Settings::write(SettingsKeys::Language, QString::number(langue));
     QtTranslations::load(langue);
     TraduitForm(this);
     // The caption of an open file reads as the open gave it, now in the new

@@ -4,6 +4,8 @@
 #include "common/conversions.h"
 #include "common/forms/traduitform.h"
 #include "common/translation.h"
+#include "common/unloadedforms.h"
+#include "common/forms/singlewindow.h"
 #include "common/forms/windowplacement.h"
 
 #include <QApplication>
@@ -37,10 +39,16 @@ QProgressBar *progressBar(QWidget *parent)
 
 // One loaded instance per window kind.
 template<typename Form>
-QPointer<Form> &instance()
+SingleWindow<Form> &loaded()
 {
-    static QPointer<Form> form;
+    static SingleWindow<Form> form;
     return form;
+}
+
+template<typename Form>
+Form *instance()
+{
+    return loaded<Form>().current();
 }
 
 template<typename Form>
@@ -48,32 +56,31 @@ Form *load()
 {
     if (!WidgetUi::widgetsAvailable())
         return nullptr;
-    QPointer<Form> &form = instance<Form>();
-    if (form) {
+    if (Form *form = instance<Form>()) {
         form->show();
         return form;
     }
-    form = new Form;
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    TraduitForm(form);
-    form->layout()->activate();
-    form->adjustSize();
-    centreOnScreen(form);
-    form->show();
-    // Once more with the frame the window system gave it.
-    centreOnScreen(form);
-    return form;
+    return loaded<Form>().load([] { return new Form; },
+                               [](Form *form) {
+                                   form->setAttribute(Qt::WA_DeleteOnClose);
+                                   TraduitForm(form);
+                                   form->layout()->activate();
+                                   form->adjustSize();
+                                   centreOnScreen(form);
+                                   form->show();
+                                   // Once more with the frame the window system gave it.
+                                   centreOnScreen(form);
+                               });
 }
 
 template<typename Form>
 void unload()
 {
-    if (QPointer<Form> &form = instance<Form>()) {
+    if (QPointer<Form> form = instance<Form>()) {
         form->closeByProgram();
         // Forgotten at once: the next show() loads a fresh window even
         // before the deferred deletion has run.
-        form->setObjectName(QString());
-        form = nullptr;
+        UnloadedForms::markUnloaded(form);
     }
 }
 

@@ -113,7 +113,7 @@ void FrmLangue::CmdOk_Click()
     else if (OptD->isChecked())
         langue = 3;
     Variables::Langue = langue;
-    Settings::write(Settings::Sebrin, QStringLiteral("General"), QStringLiteral("Language"), QString::number(langue));
+    Settings::write(SettingsKeys::Language, QString::number(langue));
     accept();
 }
 

@@ -3,6 +3,8 @@
 
 #include "common/conversions.h"
 #include "common/prompter.h"
+#include "common/unloadedforms.h"
+#include "common/forms/singlewindow.h"
 #include "common/forms/windowplacement.h"
 
 #include <QApplication>
@@ -12,9 +14,9 @@
 
 namespace {
 
-QPointer<FrmMessage> &loaded()
+SingleWindow<FrmMessage> &loaded()
 {
-    static QPointer<FrmMessage> form;
+    static SingleWindow<FrmMessage> form;
     return form;
 }
 
@@ -44,20 +46,19 @@ FrmMessage::FrmMessage(QWidget *parent)
 
 FrmMessage *FrmMessage::form()
 {
-    return loaded().data();
+    return loaded().current();
 }
 
 FrmMessage *FrmMessage::show()
 {
     if (!WidgetUi::widgetsAvailable())
         return nullptr;
-    QPointer<FrmMessage> &form = loaded();
-    if (!form) {
-        form = new FrmMessage;
-        form->setAttribute(Qt::WA_DeleteOnClose);
-        Conversions::markAsForm(form);
-        centreOnScreen(form);
-    }
+    FrmMessage *form = loaded().load([] { return new FrmMessage; },
+                                     [](FrmMessage *form) {
+                                         form->setAttribute(Qt::WA_DeleteOnClose);
+                                         Conversions::markAsForm(form);
+                                         centreOnScreen(form);
+                                     });
     form->QDialog::show();
     form->raise();
     return form;
@@ -93,11 +94,10 @@ int FrmMessage::value()
 
 void FrmMessage::close()
 {
-    if (QPointer<FrmMessage> &form = loaded()) {
+    if (QPointer<FrmMessage> form = loaded().current()) {
         form->closeByProgram();
         // Forgotten at once, so that TestFormChargee no longer finds it and
         // the next show() starts afresh even before the deferred deletion.
-        form->setObjectName(QString());
-        form = nullptr;
+        UnloadedForms::markUnloaded(form);
     }
 }

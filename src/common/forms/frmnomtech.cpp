@@ -60,7 +60,7 @@ void FrmNomTech::CmdOk_Click()
     ErrorTrap::guard({ErrorTrap::Style::Plain, QStringLiteral("FrmNomTech"), QStringLiteral("CmdOk_Click")}, [this] {
         const QString name = TxtNomTech->text().trimmed();
         if (name.size() > 1) {
-            Settings::write(Settings::Sebrin, QStringLiteral("Tech"), QStringLiteral("TechName"), name);
+            Settings::write(SettingsKeys::TechName, name);
             Variables::TechName = name;
         } else {
             Prompter::show(TexteTraduction(CommonMessage::NomTechnicienTropCourt), TexteTraduction(CommonMessage::Information), Prompter::Ok, Prompter::Icon::Information);

@@ -3,6 +3,8 @@
 
 #include "common/conversions.h"
 #include "common/uihooks.h"
+#include "common/unloadedforms.h"
+#include "common/forms/singlewindow.h"
 #include "common/forms/windowplacement.h"
 
 #include <QApplication>
@@ -16,27 +18,27 @@
 
 namespace {
 
-QPointer<FrmWinDebug> &current()
+SingleWindow<FrmWinDebug> &debugWindow()
 {
-    static QPointer<FrmWinDebug> form;
+    static SingleWindow<FrmWinDebug> form;
     return form;
 }
 
 FrmWinDebug *load(QMdiArea *host)
 {
-    auto *form = new FrmWinDebug;
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    current() = form;
-    if (host) {
-        QMdiSubWindow *sub = host->addSubWindow(form);
-        sub->resize(twips(4845), twips(9195));
-        sub->move(0, 0);
-        sub->show();
-    } else {
-        form->resize(twips(4845), twips(9195));
-        form->show();
-    }
-    return form;
+    return debugWindow().load([] { return new FrmWinDebug; },
+                              [host](FrmWinDebug *form) {
+                                  form->setAttribute(Qt::WA_DeleteOnClose);
+                                  if (host) {
+                                      QMdiSubWindow *sub = host->addSubWindow(form);
+                                      sub->resize(twips(4845), twips(9195));
+                                      sub->move(0, 0);
+                                      sub->show();
+                                  } else {
+                                      form->resize(twips(4845), twips(9195));
+                                      form->show();
+                                  }
+                              });
 }
 
 } // namespace
@@ -61,7 +63,7 @@ void FrmWinDebug::DebugInfo(const QString &text)
 
 FrmWinDebug *FrmWinDebug::loaded()
 {
-    return current();
+    return debugWindow().current();
 }
 
 void FrmWinDebug::closeEvent(QCloseEvent *event)
@@ -69,10 +71,8 @@ void FrmWinDebug::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
     // Unloaded at once, even while the deletion is pending: the next trace
     // opens a new, empty window.
-    if (event->isAccepted() && current() == this) {
-        current() = nullptr;
-        setObjectName(QString());
-    }
+    if (event->isAccepted() && debugWindow().current() == this)
+        UnloadedForms::markUnloaded(this);
 }
 
 void FrmWinDebug::installSink(QMdiArea *host)

@@ -7,7 +7,9 @@
 #include "common/prompter.h"
 #include "common/forms/traduitform.h"
 #include "common/translation.h"
+#include "common/unloadedforms.h"
 #include "common/variables.h"
+#include "common/forms/singlewindow.h"
 #include "common/forms/windowplacement.h"
 #include "helvan/forms/frmmessageprogress.h"
 #include "helvan/timerduration.h"
@@ -37,7 +39,7 @@
 
 namespace {
 
-QPointer<FrmHelvanConnecte> s_instance;
+SingleWindow<FrmHelvanConnecte> s_instance;
 
 constexpr int ClientWidth = 12255;
 constexpr int ClientHeight = 7680;
@@ -105,26 +107,22 @@ ErrorTrap::Where routine(const char *name)
 
 FrmHelvanConnecte *FrmHelvanConnecte::instance()
 {
-    return s_instance.data();
+    return s_instance.held();
 }
 
 FrmHelvanConnecte *FrmHelvanConnecte::openWindow(QMdiArea *area, FrameSender &sender, ProgressWindow *progress)
 {
-    FrmHelvanConnecte *form = s_instance.data();
-    if (form && form->m_unloaded)
-        form = nullptr;
-    if (!form) {
-        form = new FrmHelvanConnecte(sender, progress ? *progress : FrmMessageProgress::instance());
-        s_instance = form;
-        QPointer<FrmHelvanConnecte> alive(form);
-        form->Form_Load();
-        if (!alive)
-            return nullptr;
-        if (area)
-            addFixedSubWindowCentred(area, form);
-    }
-    showInFront(form);
-    return form;
+    return s_instance.open(
+        [&] { return new FrmHelvanConnecte(sender, progress ? *progress : FrmMessageProgress::instance()); },
+        [area](FrmHelvanConnecte *form) {
+            QPointer<FrmHelvanConnecte> guard(form);
+            form->Form_Load();
+            if (!guard)
+                return;
+            if (area)
+                addFixedSubWindowCentred(area, form);
+            showInFront(form);
+        });
 }
 
 FrmHelvanConnecte::FrmHelvanConnecte(FrameSender &sender, ProgressWindow &progress)
@@ -1018,5 +1016,5 @@ void FrmHelvanConnecte::Form_Unload()
     m_unloaded = true;
     if (Link::helvanScreen() == this)
         Link::setHelvanScreen(nullptr);
-    setObjectName(QString());
+    UnloadedForms::markUnloaded(this);
 }

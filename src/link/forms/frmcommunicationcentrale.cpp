@@ -10,6 +10,7 @@
 #include "link/gestionusb.h"
 #include "link/lienprg_ostrel.h"
 #include "link/lienprg_rs485.h"
+#include "common/unloadedforms.h"
 #include "common/waitpointer.h"
 #include "link/storedport.h"
 #include "link/testconnectionzefcent.h"
@@ -27,6 +28,7 @@
 #include "common/forms/traduitform.h"
 #include "common/translation.h"
 #include "common/variables.h"
+#include "common/forms/singlewindow.h"
 #include "common/forms/windowplacement.h"
 
 #include <QApplication>
@@ -55,9 +57,9 @@ std::function<QWidget *()> &ostrelSettingsOpener()
     return opener;
 }
 
-QPointer<FrmCommunicationCentrale> &loadedWindow()
+SingleWindow<FrmCommunicationCentrale> &loadedWindow()
 {
-    static QPointer<FrmCommunicationCentrale> window;
+    static SingleWindow<FrmCommunicationCentrale> window;
     return window;
 }
 
@@ -205,19 +207,15 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text, cons
 
 FrmCommunicationCentrale *FrmCommunicationCentrale::instance()
 {
-    return loadedWindow().data();
+    return loadedWindow().current();
 }
 
 FrmCommunicationCentrale *FrmCommunicationCentrale::load()
 {
     if (!WidgetUi::widgetsAvailable())
         return nullptr;
-    QPointer<FrmCommunicationCentrale> &window = loadedWindow();
-    if (!window) {
-        window = new FrmCommunicationCentrale;
-        window->Form_Load();
-    }
-    return window;
+    return loadedWindow().load([] { return new FrmCommunicationCentrale; },
+                               [](FrmCommunicationCentrale *window) { window->Form_Load(); });
 }
 
 FrmCommunicationCentrale::FrmCommunicationCentrale()
@@ -410,12 +408,9 @@ void FrmCommunicationCentrale::Form_Unload()
                 host->MSComm1().close();
         }
     });
-    // The next showing loads a fresh window.
     if (IpLinkStateView::current() == this)
         IpLinkStateView::setCurrent(nullptr);
-    setObjectName(QString());
-    if (loadedWindow() == this)
-        loadedWindow() = nullptr;
+    UnloadedForms::markUnloaded(this); // the next showing loads a fresh window
 }
 
 void FrmCommunicationCentrale::unloadWindow()
@@ -492,7 +487,7 @@ void FrmCommunicationCentrale::RestaureParametresLiaison()
 void FrmCommunicationCentrale::EnregistreParametresCom()
 {
     Link::writeStoredPort(Variables::PortCom);
-    Settings::write(Settings::Sebrin, Communication, QStringLiteral("IP-Enable"), QString::number(Variables::IPEnable));
+    Settings::write(SettingsKeys::IpEnable, QString::number(Variables::IPEnable));
 }
 
 // --- Options, check box, buttons --------------------------------------------

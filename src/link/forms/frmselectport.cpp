@@ -5,6 +5,7 @@
 #include "link/accesrs485.h"
 #include "link/gestionusb.h"
 #include "link/storedport.h"
+#include "common/unloadedforms.h"
 #include "common/waitpointer.h"
 #include "link/torvikfcomrs485.h"
 
@@ -230,7 +231,7 @@ void FrmSelectPort::reject()
 
 void FrmSelectPort::done(int result)
 {
-    setObjectName(QString());
+    UnloadedForms::markUnloaded(this);
     QDialog::done(result);
 }
 
@@ -242,6 +243,6 @@ void FrmSelectPort::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    setObjectName(QString());
+    UnloadedForms::markUnloaded(this);
     event->accept();
 }

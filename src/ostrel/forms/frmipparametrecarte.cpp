@@ -10,10 +10,12 @@
 #include "common/conversions.h"
 #include "common/errortrap.h"
 #include "common/forms/traduitform.h"
+#include "common/forms/singlewindow.h"
 #include "common/forms/transferlock.h"
 #include "common/forms/windowplacement.h"
 #include "common/prompter.h"
 #include "common/translation.h"
+#include "common/unloadedforms.h"
 #include "common/waitpointer.h"
 #include "link/exchangescope.h"
 #include "link/frmudp.h"
@@ -44,9 +46,9 @@ constexpr int LoginNameLength = 20;
 constexpr int LoginPasswordLength = 21;
 constexpr int DdnsFieldLength = 45;
 
-QPointer<FrmIPParametreCarte> &loadedWindow()
+SingleWindow<FrmIPParametreCarte> &loadedWindow()
 {
-    static QPointer<FrmIPParametreCarte> window;
+    static SingleWindow<FrmIPParametreCarte> window;
     return window;
 }
 
@@ -146,23 +148,19 @@ private:
 
 FrmIPParametreCarte *FrmIPParametreCarte::instance()
 {
-    return loadedWindow().data();
+    return loadedWindow().current();
 }
 
 FrmIPParametreCarte *FrmIPParametreCarte::open()
 {
-    QPointer<FrmIPParametreCarte> &window = loadedWindow();
-    if (window) {
-        showInFront(window);
-        return window;
-    }
-    window = new FrmIPParametreCarte;
-    TransferLock::track(window);
-    window->Form_Load();
-    centreOnScreen(window);
-    window->show();
-    window->activateWindow();
-    return window;
+    return loadedWindow().open([] { return new FrmIPParametreCarte; },
+                               [](FrmIPParametreCarte *window) {
+                                   TransferLock::track(window);
+                                   window->Form_Load();
+                                   centreOnScreen(window);
+                                   window->show();
+                                   window->activateWindow();
+                               });
 }
 
 FrmIPParametreCarte::FrmIPParametreCarte()
@@ -583,9 +581,7 @@ void FrmIPParametreCarte::Form_Unload()
         if (FrmAfficheInfo *detail = FrmAfficheInfo::shown())
             detail->close();
     });
-    if (loadedWindow() == this)
-        loadedWindow() = nullptr;
-    setObjectName(QString());
+    UnloadedForms::markUnloaded(this); // the next opening makes a new window
 }
 
 void FrmIPParametreCarte::mouseMoveEvent(QMouseEvent *event)

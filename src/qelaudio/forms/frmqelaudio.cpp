@@ -6,7 +6,9 @@
 #include "common/errortrap.h"
 #include "common/prompter.h"
 #include "common/translation.h"
+#include "common/unloadedforms.h"
 #include "common/variables.h"
+#include "common/forms/singlewindow.h"
 #include "common/forms/traduitform.h"
 #include "common/forms/transferlock.h"
 #include "common/forms/windowplacement.h"
@@ -41,7 +43,7 @@
 
 namespace {
 
-QPointer<FrmQelAudio> s_instance;
+SingleWindow<FrmQelAudio> s_instance;
 
 ErrorTrap::Where trap(const char *routine)
 {
@@ -128,25 +130,20 @@ constexpr int FrameHeight = 7560;
 
 FrmQelAudio *FrmQelAudio::instance()
 {
-    return s_instance.data();
+    return s_instance.held();
 }
 
 FrmQelAudio *FrmQelAudio::ouvrir(QMdiArea *area)
 {
-    FrmQelAudio *form = s_instance.data();
-    if (form && form->m_unloaded)
-        form = nullptr;
-    if (!form) {
-        form = new FrmQelAudio;
-        s_instance = form;
-        form->Form_Load();
-        if (area)
-            addFixedSubWindowCentred(area, form);
-        else
-            form->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    showInFront(form);
-    return form;
+    return s_instance.open([] { return new FrmQelAudio; },
+                           [area](FrmQelAudio *form) {
+                               form->Form_Load();
+                               if (area)
+                                   addFixedSubWindowCentred(area, form);
+                               else
+                                   form->setAttribute(Qt::WA_DeleteOnClose);
+                               showInFront(form);
+                           });
 }
 
 FrmQelAudio::FrmQelAudio(QWidget *parent)
@@ -608,6 +605,7 @@ void FrmQelAudio::closeEvent(QCloseEvent *event)
         CadreCommandeActif = false;
         ErrorTrap::guard(trap("Form_Unload"), [&] { resolveBackups(true); });
         m_unloaded = true;
+        UnloadedForms::markUnloaded(this);
     }
     event->accept();
 }

@@ -24,6 +24,21 @@ int px(int twips)
 {
     return (twips + 7) / 15;
 }
+
+// An installation and the main window's area the structure window opens in.
+struct AreaScene
+{
+    TestEnvironment env;
+    ScriptedPrompter prompter;
+    StepFixture fixture{env};
+    QMdiArea area;
+    AreaScene()
+    {
+        area.resize(1200, 900);
+        area.show();
+    }
+};
+
 } // namespace
 
 class TestFrmTorvikStructure : public QObject
@@ -159,12 +174,8 @@ private slots:
 
     void theMenuLoadsTheWindowOnce()
     {
-        TestEnvironment env;
-        ScriptedPrompter prompter;
-        StepFixture fixture(env);
-        QMdiArea area;
-        area.resize(1200, 900);
-        area.show();
+        AreaScene scene;
+        QMdiArea &area = scene.area;
         FrmTorvikStructure *first = FrmTorvikStructure::openWindow(&area, 600, 40);
         QCOMPARE(area.subWindowList().size(), 1);
         QMdiSubWindow *window = area.subWindowList().first();
@@ -189,6 +200,26 @@ private slots:
         FrmTorvikStructure *third = FrmTorvikStructure::openWindow(&area, 500, 60);
         QCOMPARE(area.subWindowList().size(), 1);
         QVERIFY(third->tree().text(third->tree().node("N000-002")) != QString("kept"));
+    }
+
+    void anOpeningRightAfterTheCloseLoadsANewWindow()
+    {
+        // The closed window is deleted only when control returns to the
+        // event loop: an opening before that must not find it.
+        AreaScene scene;
+        QMdiArea &area = scene.area;
+        QPointer<FrmTorvikStructure> closed = FrmTorvikStructure::openWindow(&area, 600, 40);
+        closed->CmdFermer->click();
+        QVERIFY(closed); // its deletion is pending
+        QPointer<FrmTorvikStructure> opened = FrmTorvikStructure::openWindow(&area, 600, 40);
+        QVERIFY(opened);
+        QVERIFY(opened != closed);
+        QTRY_VERIFY(!closed);
+        QVERIFY(opened);
+        QCOMPARE(area.subWindowList().size(), 1);
+        QCOMPARE(FrmTorvikStructure::instance(), opened.data());
+        area.closeAllSubWindows();
+        QTRY_VERIFY(!opened);
     }
 };
 

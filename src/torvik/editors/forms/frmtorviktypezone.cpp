@@ -3,6 +3,7 @@
 #include "common/conversions.h"
 #include "common/translation.h"
 #include "common/variables.h"
+#include "common/forms/singlewindow.h"
 #include "common/forms/traduitform.h"
 #include "common/forms/windowplacement.h"
 #include "torvik/editors/editortexts.h"
@@ -16,7 +17,7 @@
 namespace {
 
 
-QPointer<FrmTorvikTypeZone> s_instance;
+SingleWindow<FrmTorvikTypeZone> s_instance;
 
 QLabel *caption(QWidget *parent, int number, bool bold)
 {
@@ -34,12 +35,12 @@ QLabel *caption(QWidget *parent, int number, bool bold)
 
 FrmTorvikTypeZone *FrmTorvikTypeZone::openWindow(QWidget *parent, const InputTypeInput &input, EditorHandback *handback)
 {
-    FrmTorvikTypeZone *form = s_instance;
-    if (!form) {
-        form = new FrmTorvikTypeZone(parent, handback);
-        TraduitForm(form);
-        centreOnScreen(form);
-    }
+    // An open window takes the new input (and keeps its hand-back).
+    FrmTorvikTypeZone *form = s_instance.load([&] { return new FrmTorvikTypeZone(parent, handback); },
+                                              [](FrmTorvikTypeZone *form) {
+                                                  TraduitForm(form);
+                                                  centreOnScreen(form);
+                                              });
     form->setInput(input);
     form->show();
     form->raise();
@@ -48,7 +49,7 @@ FrmTorvikTypeZone *FrmTorvikTypeZone::openWindow(QWidget *parent, const InputTyp
 
 FrmTorvikTypeZone *FrmTorvikTypeZone::instance()
 {
-    return s_instance.data();
+    return s_instance.held();
 }
 
 FrmTorvikTypeZone::FrmTorvikTypeZone(QWidget *parent, EditorHandback *handback)
@@ -56,7 +57,6 @@ FrmTorvikTypeZone::FrmTorvikTypeZone(QWidget *parent, EditorHandback *handback)
     , m_editor(Variables::CheminFichierClient)
     , m_handback(handback)
 {
-    s_instance = this;
     setObjectName(QStringLiteral("FrmTorvikTypeZone"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);

@@ -10,14 +10,13 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 
 namespace {
 
-QPointer<FrmNommerBorneTorvik> &openInstance()
+SingleWindow<FrmNommerBorneTorvik> &openInstance()
 {
-    static QPointer<FrmNommerBorneTorvik> window;
+    static SingleWindow<FrmNommerBorneTorvik> window;
     return window;
 }
 
@@ -50,8 +49,7 @@ QString numberLabelName(int k)
 
 FrmNommerBorneTorvik *FrmNommerBorneTorvik::instance()
 {
-    FrmNommerBorneTorvik *window = openInstance().data();
-    return window && window->isVisible() ? window : nullptr;
+    return shownOne(openInstance());
 }
 
 FrmNommerBorneTorvik *FrmNommerBorneTorvik::openWindow()

@@ -11,14 +11,13 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 
 namespace {
 
-QPointer<FrmNommerRelais> &openInstance()
+SingleWindow<FrmNommerRelais> &openInstance()
 {
-    static QPointer<FrmNommerRelais> window;
+    static SingleWindow<FrmNommerRelais> window;
     return window;
 }
 
@@ -34,8 +33,7 @@ int centre(int row)
 
 FrmNommerRelais *FrmNommerRelais::instance()
 {
-    FrmNommerRelais *window = openInstance().data();
-    return window && window->isVisible() ? window : nullptr;
+    return shownOne(openInstance());
 }
 
 FrmNommerRelais *FrmNommerRelais::openWindow()

@@ -1,6 +1,7 @@
 #include "torvik/groups/forms/groupwindows.h"
 
 #include "common/conversions.h"
+#include "common/unloadedforms.h"
 #include "torvik/editors/forms/frmtorvikeditioncommande.h"
 #include "torvik/groups/forms/relaygroupwindow.h"
 
@@ -8,18 +9,15 @@ namespace GroupWindows {
 
 namespace {
 
-// The newest loaded form: forms closed by the program (their name cleared)
-// and group editors already closed are gone, even before their deletion.
+// The newest loaded form: forms closed by the program and group editors
+// already closed (both marked unloaded) are gone, even before their deletion.
 QObject *lastLoaded()
 {
     const QList<QObject *> forms = Conversions::markedForms();
     for (auto it = forms.crbegin(); it != forms.crend(); ++it) {
         QObject *form = *it;
-        if (form->objectName().isEmpty())
-            continue;
-        if (auto *group = qobject_cast<RelayGroupWindow *>(form); group && group->isUnloaded())
-            continue;
-        return form;
+        if (!UnloadedForms::isUnloaded(form))
+            return form;
     }
     return nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include "common/conversions.h"
 #include "common/translation.h"
+#include "common/unloadedforms.h"
 #include "common/forms/selectionnetexte.h"
 #include "common/forms/transferlock.h"
 #include "common/forms/windowplacement.h"
@@ -65,7 +66,8 @@ QLineEdit *NamingWindow::addBox(const QString &name, int i, int left, int top, i
 
 void NamingWindow::closeStructureWindow()
 {
-    if (FrmTorvikStructure *structure = FrmTorvikStructure::instance(); structure && !structure->objectName().isEmpty())
+    FrmTorvikStructure *structure = FrmTorvikStructure::instance();
+    if (structure && !UnloadedForms::isUnloaded(structure))
         structure->unloadByProgram();
 }
 
@@ -103,6 +105,7 @@ bool NamingWindow::eventFilter(QObject *watched, QEvent *event)
 void NamingWindow::closeEvent(QCloseEvent *event)
 {
     event->accept();
+    UnloadedForms::markUnloaded(this); // the next opening makes a new window
 }
 
 void NamingWindow::reject()

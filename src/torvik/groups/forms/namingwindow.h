@@ -1,8 +1,9 @@
 #pragma once
 
+#include "common/forms/singlewindow.h"
+
 #include <QDialog>
 #include <QList>
-#include <QPointer>
 
 class NamingBoxes;
 class QFrame;
@@ -27,18 +28,20 @@ protected:
     // Shows the window held in open, not modal: loads a new one when none
     // is open, else brings the open one forward with its edits.
     template<typename Window>
-    static Window *showOnce(QPointer<Window> &open)
+    static Window *showOnce(SingleWindow<Window> &open)
     {
-        if (open && open->isVisible()) {
-            open->raise();
-            open->activateWindow();
-            return open;
-        }
-        auto *window = new Window;
-        open = window;
-        window->Form_Load();
-        window->showCentred();
-        return window;
+        return open.open([] { return new Window; },
+                         [](Window *window) {
+                             window->Form_Load();
+                             window->showCentred();
+                         });
+    }
+    // The window held in open once shown, until it closes.
+    template<typename Window>
+    static Window *shownOne(const SingleWindow<Window> &open)
+    {
+        Window *window = open.current();
+        return window && window->isVisible() ? window : nullptr;
     }
     void showCentred();
 
@@ -57,7 +60,7 @@ protected:
 
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override; // every end but Ok writes nothing
+    void closeEvent(QCloseEvent *event) override; // every end but Ok writes nothing; unloads
     void reject() override;                       // Esc does nothing
 
     QList<QLineEdit *> m_boxes;

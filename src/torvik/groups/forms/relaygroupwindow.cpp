@@ -3,6 +3,7 @@
 #include "common/conversions.h"
 #include "common/translation.h"
 #include "common/variables.h"
+#include "common/forms/singlewindow.h"
 #include "common/forms/traduitform.h"
 #include "common/forms/transferlock.h"
 #include "common/forms/windowplacement.h"
@@ -27,9 +28,9 @@ namespace {
 using GroupControls::heading;
 using GroupControls::placeStroke;
 
-QPointer<RelayGroupWindow> &openInstance(RelayGroupKind kind)
+SingleWindow<RelayGroupWindow> &openInstance(RelayGroupKind kind)
 {
-    static QPointer<RelayGroupWindow> windows[2];
+    static SingleWindow<RelayGroupWindow> windows[2];
     return windows[kind == RelayGroupKind::SwitchOff ? 0 : 1];
 }
 
@@ -54,24 +55,22 @@ constexpr int ModuleTop = 840, ModulePitch = 480, ModuleHeight = 375;
 
 RelayGroupWindow *RelayGroupWindow::instance(RelayGroupKind kind)
 {
-    RelayGroupWindow *window = openInstance(kind).data();
-    return window && !window->m_unloaded ? window : nullptr;
+    return openInstance(kind).current();
 }
 
 RelayGroupWindow *RelayGroupWindow::openWindow(RelayGroupKind kind)
 {
-    if (RelayGroupWindow *open = instance(kind)) {
-        showInFront(open);
-        return open;
-    }
-    RelayGroupWindow *window = kind == RelayGroupKind::SwitchOff
-                                   ? static_cast<RelayGroupWindow *>(new FrmConfigGroupeExtinction)
-                                   : static_cast<RelayGroupWindow *>(new FrmConfigGroupeTelerupteur);
-    openInstance(kind) = window;
-    window->Form_Load();
-    centreOnScreen(window);
-    window->show();
-    return window;
+    return openInstance(kind).open(
+        [kind]() -> RelayGroupWindow * {
+            if (kind == RelayGroupKind::SwitchOff)
+                return new FrmConfigGroupeExtinction;
+            return new FrmConfigGroupeTelerupteur;
+        },
+        [](RelayGroupWindow *window) {
+            window->Form_Load();
+            centreOnScreen(window);
+            window->show();
+        });
 }
 
 RelayGroupWindow::RelayGroupWindow(RelayGroupKind kind, QWidget *parent)
@@ -269,7 +268,7 @@ bool RelayGroupWindow::eventFilter(QObject *watched, QEvent *event)
 void RelayGroupWindow::closeEvent(QCloseEvent *event)
 {
     // Every end but Ok writes nothing more.
-    m_unloaded = true;
+    UnloadedForms::markUnloaded(this);
     event->accept();
 }
 

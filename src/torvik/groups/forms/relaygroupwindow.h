@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/unloadedforms.h"
 #include "torvik/groups/relaygroupeditor.h"
 
 #include <QDialog>
@@ -33,7 +34,7 @@ public:
     static RelayGroupWindow *openWindow(RelayGroupKind kind);
 
     RelayGroupEditor &editor() { return m_editor; }
-    bool isUnloaded() const { return m_unloaded; }
+    bool isUnloaded() const { return UnloadedForms::isUnloaded(this); }
     // Closes the window from code, as Annuler does.
     void unload() { close(); }
 
@@ -72,7 +73,6 @@ private:
 
     RelayGroupEditor m_editor;
     bool m_filling = false;
-    bool m_unloaded = false;
     int m_groupEndY = 0;  // twips
     int m_moduleEndY = 0; // twips
 };

@@ -1,5 +1,7 @@
 #include "torvik/structure/forms/frmtorvikstructure.h"
+#include "common/unloadedforms.h"
 #include "common/waitpointer.h"
+#include "common/forms/singlewindow.h"
 #include "common/forms/windowplacement.h"
 
 #include "common/conversions.h"
@@ -27,10 +29,15 @@
 #include <QResizeEvent>
 #include <QTimer>
 
-QPointer<FrmTorvikStructure> FrmTorvikStructure::s_instance;
 FrmTorvikStructure::EditingFactory FrmTorvikStructure::s_editingFactory;
 
 namespace {
+
+SingleWindow<FrmTorvikStructure> &openStructure()
+{
+    static SingleWindow<FrmTorvikStructure> window;
+    return window;
+}
 
 int twipsOf(int pixels)
 {
@@ -159,29 +166,25 @@ void FrmTorvikStructure::setEditing(std::unique_ptr<StructureEditingPlugin> edit
 
 FrmTorvikStructure *FrmTorvikStructure::instance()
 {
-    return s_instance.data();
+    return openStructure().held();
 }
 
 FrmTorvikStructure *FrmTorvikStructure::openWindow(QMdiArea *area, int height, int top)
 {
-    FrmTorvikStructure *form = s_instance.data();
-    if (form && form->objectName().isEmpty())
-        form = nullptr; // unloaded, waiting for its deletion
-    QMdiSubWindow *window = nullptr;
-    if (!form) {
-        form = new FrmTorvikStructure;
-        s_instance = form;
+    FrmTorvikStructure *form = openStructure().load([] { return new FrmTorvikStructure; },
+                                                    [area](FrmTorvikStructure *form) {
         form->Form_Load();
-        window = area->addSubWindow(form, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                              | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        QMdiSubWindow *window = area->addSubWindow(form, Qt::SubWindow | Qt::CustomizeWindowHint
+                                                             | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                                             | Qt::WindowCloseButtonHint);
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->resize(window->sizeHint().expandedTo(QSize(twips(DesignWidth), twips(DesignHeight))));
         const QRect free = area->viewport()->rect();
         window->move(qMax(0, (free.width() - window->width()) / 2), window->y());
-    } else {
-        window = qobject_cast<QMdiSubWindow *>(form->parentWidget());
-    }
-    if (window) {
+    });
+    if (!form)
+        return nullptr;
+    if (auto *window = qobject_cast<QMdiSubWindow *>(form->parentWidget())) {
         // The border is fixed: only the program sizes the window.
         window->setFixedSize(window->width(), height);
         window->move(window->x(), top);
@@ -258,7 +261,7 @@ void FrmTorvikStructure::unloadByProgram()
 
 void FrmTorvikStructure::closeEvent(QCloseEvent *event)
 {
-    if (m_unloaded) {
+    if (UnloadedForms::isUnloaded(this)) {
         event->accept();
         return;
     }
@@ -266,7 +269,7 @@ void FrmTorvikStructure::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    m_unloaded = true;
+    UnloadedForms::markUnloaded(this);
     if (m_editing)
         m_editing->unloading();
     event->accept();

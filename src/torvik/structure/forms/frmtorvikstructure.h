@@ -91,8 +91,6 @@ private:
     std::unique_ptr<StructureDocument> m_document;
     std::unique_ptr<WriteProgress> m_progress;
     std::unique_ptr<StructureEditingPlugin> m_editing;
-    bool m_unloaded = false;
 
-    static QPointer<FrmTorvikStructure> s_instance;
     static EditingFactory s_editingFactory;
 };

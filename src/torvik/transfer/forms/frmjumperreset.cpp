@@ -3,13 +3,13 @@
 #include "common/conversions.h"
 #include "common/prompter.h"
 #include "common/translation.h"
+#include "common/forms/singlewindow.h"
 #include "common/forms/traduitform.h"
 #include "common/forms/windowplacement.h"
 #include "torvik/transfer/transfermessages.h"
 
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -77,9 +77,9 @@ private:
     bool m_down;
 };
 
-QPointer<FrmJumperReset> &loaded()
+SingleWindow<FrmJumperReset> &loaded()
 {
-    static QPointer<FrmJumperReset> form;
+    static SingleWindow<FrmJumperReset> form;
     return form;
 }
 
@@ -87,22 +87,17 @@ QPointer<FrmJumperReset> &loaded()
 
 FrmJumperReset *FrmJumperReset::instance()
 {
-    return loaded();
+    return loaded().current();
 }
 
 FrmJumperReset *FrmJumperReset::showWindow()
 {
-    if (FrmJumperReset *form = loaded()) {
-        form->show();
-        form->raise();
-        return form;
-    }
-    auto *form = new FrmJumperReset;
-    loaded() = form;
-    form->Form_Load();
-    centreOnScreen(form);
-    form->show();
-    return form;
+    return loaded().open([] { return new FrmJumperReset; },
+                         [](FrmJumperReset *form) {
+                             form->Form_Load();
+                             centreOnScreen(form);
+                             form->show();
+                         });
 }
 
 FrmJumperReset::FrmJumperReset(QWidget *parent)

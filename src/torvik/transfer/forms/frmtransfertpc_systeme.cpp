@@ -4,6 +4,7 @@
 #include "common/errortrap.h"
 #include "common/translation.h"
 #include "common/variables.h"
+#include "common/forms/singlewindow.h"
 #include "common/forms/traduitform.h"
 #include "common/forms/windowplacement.h"
 #include "link/framesender.h"
@@ -18,9 +19,9 @@
 
 namespace {
 
-QPointer<FrmTransfertPC_Systeme> &loaded()
+SingleWindow<FrmTransfertPC_Systeme> &loaded()
 {
-    static QPointer<FrmTransfertPC_Systeme> form;
+    static SingleWindow<FrmTransfertPC_Systeme> form;
     return form;
 }
 
@@ -49,24 +50,20 @@ private:
 
 FrmTransfertPC_Systeme *FrmTransfertPC_Systeme::instance()
 {
-    return loaded();
+    return loaded().current();
 }
 
 FrmTransfertPC_Systeme *FrmTransfertPC_Systeme::showWindow()
 {
-    if (FrmTransfertPC_Systeme *form = loaded()) {
-        if (!form->isRunning()) {
-            form->show();
-            form->raise();
-        }
+    // While its transfer runs the open window stays where it is.
+    if (FrmTransfertPC_Systeme *form = instance(); form && form->isRunning())
         return form;
-    }
-    auto *form = new FrmTransfertPC_Systeme;
-    loaded() = form;
-    form->Form_Load();
-    centreOnScreen(form);
-    form->show();
-    return form;
+    return loaded().open([] { return new FrmTransfertPC_Systeme; },
+                         [](FrmTransfertPC_Systeme *form) {
+                             form->Form_Load();
+                             centreOnScreen(form);
+                             form->show();
+                         });
 }
 
 FrmTransfertPC_Systeme::FrmTransfertPC_Systeme(QWidget *parent)
@@ -112,8 +109,7 @@ void FrmTransfertPC_Systeme::Form_Load()
 
 void FrmTransfertPC_Systeme::unload()
 {
-    if (loaded() == this)
-        loaded() = nullptr;
+    loaded().release(this);
     close();
 }
 
@@ -158,7 +154,6 @@ void FrmTransfertPC_Systeme::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (loaded() == this)
-        loaded() = nullptr;
+    loaded().release(this);
     QDialog::closeEvent(event);
 }
