@@ -5,7 +5,7 @@
 #include "common/conversions.h"
 #include "common/forms/writeprogresswindow.h"
 #include "torvik/structure/nodekey.h"
-#include "torvik/structure/structureimages.h"
+#include "torvik/structure/forms/structureimagelist.h"
 #include "torvik/structure/structuretrap.h"
 #include "torvik/structure/forms/structuretreemodel.h"
 #include "torvik/structure/forms/structuretreeview.h"

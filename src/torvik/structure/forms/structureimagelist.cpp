@@ -1,4 +1,4 @@
-#include "torvik/structure/structureimages.h"
+#include "torvik/structure/forms/structureimagelist.h"
 
 #include <QPainter>
 #include <QPainterPath>
