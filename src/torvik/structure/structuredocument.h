@@ -5,6 +5,9 @@
 #include "torvik/structure/structuretree.h"
 
 #include <QString>
+#include <QStringList>
+
+class DbConnection;
 
 // The installation of the open Torvik customer file as the structure
 // window edits it: the tree, the program steps it stands for, and the
@@ -25,10 +28,14 @@ public:
     // selected (no node clicked yet), the selection lock free.
     void load();
 
-    void InitialiseBorneFromBase();
-    void InitialiseRelaisFromBase();
+    // The terminal and relay names, read on the given connection (nullptr:
+    // one of their own).
+    void InitialiseBorneFromBase(DbConnection *db = nullptr);
+    void InitialiseRelaisFromBase(DbConnection *db = nullptr);
 
 private:
+    void readNames(DbConnection *db, const QString &table, const QString &orderColumn, QStringList &names) const;
+
     QString m_path;
     StructureTree m_tree;
     StructureBuilder m_builder;

@@ -49,18 +49,18 @@ QLabel *boldLabel(QWidget *parent)
 
 
 // The construction shows its progress in the shared write-progress window,
-// drawn at most every PaintIntervalMs: painting the bar costs more than
-// building dozens of nodes, and the eye does not need it more often.
+// drawn at most every PaintIntervalMs, the first time PaintIntervalMs after
+// the structure window was made: painting the bar costs more than building
+// dozens of nodes, the eye does not need it more often, and a construction
+// over before then (each of its passes loads the window afresh) would only
+// flash bars that never move.
 class ThrottledProgressWindow : public WriteProgressWindow
 {
 public:
     static constexpr int PaintIntervalMs = 50;
 
-    void show() override
-    {
-        WriteProgressWindow::show();
-        m_sincePaint.invalidate();
-    }
+    ThrottledProgressWindow() { m_sincePaint.start(); }
+
     void setPercent(int percent) override
     {
         if (m_sincePaint.isValid() && m_sincePaint.elapsed() < PaintIntervalMs)
