@@ -262,9 +262,6 @@ void StructureBuilder::build(DbConnection *connection)
         }
     }
     CreeBaseTreeView();
-    // Room for the nodes of a full installation: the key index then never
-    // grows while the passes fill it.
-    m_tree.reserve(FullTreeNodes);
     ConstruitStructureFromBase1();
     ConstruitStructureBoutonFromBase();
     ConstruitStructureRelaisFromBase();

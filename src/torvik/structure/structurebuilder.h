@@ -95,10 +95,6 @@ public:
     static constexpr int NomRelaisSize = 65;
 
 private:
-    // The nodes of a tree whose every step is in use, about: the skeleton
-    // and up to eleven nodes a step (command, condition, module, outputs).
-    static constexpr int FullTreeNodes = 103 + 254 * 11;
-
     // Runs use with the build's connection, or a connection of its own
     // outside a build.
     template<typename Use>

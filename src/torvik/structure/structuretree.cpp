@@ -164,12 +164,6 @@ void StructureTree::clear()
     m_scrollAfterBatch = nullptr;
 }
 
-void StructureTree::reserve(int nodes)
-{
-    m_byKey.reserve(nodes);
-    m_order.reserve(nodes);
-}
-
 StructureTree::Batch::Batch(StructureTree &tree)
     : m_tree(tree)
 {

@@ -61,9 +61,6 @@ public:
     void remove(Node node); // with its subtree
     void remove(const QString &key);
     void clear();
-    // Makes room for this many nodes, so that adding them does not grow the
-    // key index again and again.
-    void reserve(int nodes);
 
     int count() const { return int(m_order.size()); }
     bool contains(const QString &key) const { return m_byKey.contains(key); }
