@@ -14,22 +14,31 @@ StructureDocument::StructureDocument(QString customerFile)
 {
 }
 
+std::unique_ptr<DbConnection> StructureDocument::openForReading() const
+{
+    try {
+        return std::make_unique<DbConnection>(m_path, DbConnection::Mode::ReadOnly);
+    } catch (const AppError &) {
+        return nullptr;
+    }
+}
+
 void StructureDocument::load()
+{
+    // One connection serves the names and the whole construction: opening
+    // the file costs more than reading the names.
+    const std::unique_ptr<DbConnection> db = openForReading();
+    load(db.get());
+}
+
+void StructureDocument::load(DbConnection *connection)
 {
     TorvikState::CleNoeudEnCours.clear();
     TorvikState::NavigationLibre = true;
-    // One connection serves the names and the whole construction: opening
-    // the file costs more than reading the names. A file that cannot be
-    // opened is each step's own error, as when each opens its own.
-    std::unique_ptr<DbConnection> db;
-    try {
-        db = std::make_unique<DbConnection>(m_path, DbConnection::Mode::ReadOnly);
-    } catch (const AppError &) {
-    }
-    InitialiseBorneFromBase(db.get());
-    InitialiseRelaisFromBase(db.get());
+    InitialiseBorneFromBase(connection);
+    InitialiseRelaisFromBase(connection);
     m_builder.setKeyNode(Variables::KeyNode != 0);
-    m_builder.build(db.get());
+    m_builder.build(connection);
     // Highlighted only: no node click, so no context menu before a first click.
     if (StructureTree::Node root = m_tree.find(NodeKey::root(NodeKey::Section::Terminals)))
         m_tree.setSelected(root);

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class DbConnection;
 
 // The installation of the open Torvik customer file as the structure
@@ -27,6 +29,13 @@ public:
     // the skeleton and the construction passes, the terminals' root
     // selected (no node clicked yet), the selection lock free.
     void load();
+    // The same on a read-only connection that the caller opened (nullptr:
+    // each step opens its own).
+    void load(DbConnection *connection);
+    // A read-only connection to the customer file for a load and what
+    // follows it; nullptr when the file cannot be opened, which each step
+    // then reports as its own error.
+    std::unique_ptr<DbConnection> openForReading() const;
 
     // The terminal and relay names, read on the given connection (nullptr:
     // one of their own).

@@ -3,6 +3,7 @@
 #include "common/forms/windowplacement.h"
 
 #include "common/conversions.h"
+#include "common/database.h"
 #include "common/forms/writeprogresswindow.h"
 #include "torvik/structure/nodekey.h"
 #include "torvik/structure/forms/structureimagelist.h"
@@ -201,14 +202,16 @@ void FrmTorvikStructure::Form_Load()
 
     TmrScanBouton->stop();
     CmdStopperScanBouton->hide();
-    m_document->load();
+    // One connection serves the names, the construction and the gauge.
+    const std::unique_ptr<DbConnection> db = m_document->openForReading();
+    m_document->load(db.get());
     // The gauge has no trap of its own; the load must not end on its error.
-    StructureTrap::guard("Form_Load", StructureTrap::Wording::Standard, [&] { AfficheRessources(); });
+    StructureTrap::guard("Form_Load", StructureTrap::Wording::Standard, [&] { AfficheRessources(db.get()); });
 }
 
-void FrmTorvikStructure::AfficheRessources()
+void FrmTorvikStructure::AfficheRessources(DbConnection *connection)
 {
-    PourcentRessources = ProgramSteps::percentOfSteps(programSteps().stepsInUse());
+    PourcentRessources = ProgramSteps::percentOfSteps(programSteps().stepsInUse(connection));
     ProgressBar1->setValue(PourcentRessources);
     LblPourCent->setText(QString::number(PourcentRessources) + QStringLiteral(" %"));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
