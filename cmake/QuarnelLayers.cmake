@@ -1,6 +1,7 @@
 # The logic libraries (every library under src/ outside a forms/ folder) must
-# not link Qt Widgets, not even through another library: configuring fails
-# when one does. scripts/check-layers.sh checks the includes.
+# not link Qt Widgets nor Qt Gui, not even through another library:
+# configuring fails when one does. scripts/check-layers.sh checks the
+# includes.
 
 function(quarnel_collect_targets dir out)
     get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
@@ -60,6 +61,10 @@ function(quarnel_check_logic_without_widgets)
             if(lib STREQUAL "Qt6::Widgets" OR lib STREQUAL "Qt::Widgets" OR lib MATCHES "_forms$")
                 message(FATAL_ERROR "The logic library ${target} links ${lib}: logic libraries use no Qt Widgets "
                                     "(windows go to the forms library beside it)")
+            endif()
+            if(lib STREQUAL "Qt6::Gui" OR lib STREQUAL "Qt::Gui")
+                message(FATAL_ERROR "The logic library ${target} links ${lib}: logic libraries use no Qt Gui "
+                                    "(pictures, fonts and actions go to the forms library beside it)")
             endif()
         endforeach()
     endforeach()

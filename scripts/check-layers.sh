@@ -6,30 +6,32 @@
 #   < torvik/* < helvan, qelaudio, ostrel < app (the torvik areas may use
 #   one another, as may helvan, qelaudio and ostrel);
 # - logic code (outside forms/ folders and the program's main routine in
-#   app/program/) includes no forms header and no Qt Widgets header, and
-#   declares no Qt Widgets class.
-# Whether a logic library links Qt Widgets is checked by CMake when the
-# build is configured (cmake/QuarnelLayers.cmake).
+#   app/program/) includes no forms header and no Qt Widgets or Qt Gui
+#   header, and declares no Qt Widgets or Qt Gui class: pictures, fonts,
+#   actions and the like belong to the windows.
+# Whether a logic library links Qt Widgets or Qt Gui is checked by CMake
+# when the build is configured (cmake/QuarnelLayers.cmake).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 qt_headers=""
 for candidate in "$(qtpaths6 --query QT_INSTALL_HEADERS 2>/dev/null || true)" \
     /usr/include/x86_64-linux-gnu/qt6 /usr/include/aarch64-linux-gnu/qt6 /usr/include/qt6; do
-    if [ -n "$candidate" ] && [ -d "$candidate/QtWidgets" ]; then
+    if [ -n "$candidate" ] && [ -d "$candidate/QtWidgets" ] && [ -d "$candidate/QtGui" ]; then
         qt_headers=$candidate
         break
     fi
 done
 if [ -z "$qt_headers" ]; then
-    echo "check-layers: Qt Widgets headers not found" >&2
+    echo "check-layers: Qt Widgets and Qt Gui headers not found" >&2
     exit 2
 fi
 
-# Class names with a header of their own in Qt Widgets (QWidget, QDialog, ...),
-# then every source file of src/.
+# Class names with a header of their own in Qt Widgets (QWidget, QDialog, ...)
+# and in Qt Gui (QIcon, QFont, QAction, ...), then every source file of src/.
 {
     find "$qt_headers/QtWidgets" -maxdepth 1 -type f -name 'Q*' ! -name '*.h' -printf 'WIDGET %f\n'
+    find "$qt_headers/QtGui" -maxdepth 1 -type f -name 'Q*' ! -name '*.h' -printf 'GUI %f\n'
     find src -type f \( -name '*.h' -o -name '*.cpp' \) -printf 'FILE %P\n' | sort
 } | awk '
 function area(path,   p) {
@@ -54,6 +56,7 @@ function fault(where, text) {
     faults++
 }
 $1 == "WIDGET" { widget[$2] = 1; next }
+$1 == "GUI" { gui[$2] = 1; next }
 $1 == "FILE" { files[++count] = $2; exists[$2] = 1; next }
 END {
     for (i = 1; i <= count; i++)
@@ -86,9 +89,12 @@ function check(rel,   file, a, logic, n, line, inc, b, name) {
             name = inc; sub(/\.h$/, "", name)
             if (inc ~ /^QtWidgets(\/|$)/ || (name in widget))
                 fault(file ":" n, "logic code includes the Qt Widgets header <" inc ">")
+            else if (inc ~ /^QtGui(\/|$)/ || (name in gui))
+                fault(file ":" n, "logic code includes the Qt Gui header <" inc ">")
         } else if (logic && match(line, /^[ \t]*class[ \t]+Q[A-Za-z]+[ \t]*;/)) {
             name = line; sub(/^[ \t]*class[ \t]+/, "", name); sub(/[ \t]*;.*$/, "", name)
             if (name in widget) fault(file ":" n, "logic code declares the Qt Widgets class " name)
+            else if (name in gui) fault(file ":" n, "logic code declares the Qt Gui class " name)
         }
     }
     close(file)

@@ -8,7 +8,6 @@
 #include "common/variables.h"
 #include "common/waitpointer.h"
 
-#include <QAction>
 #include <QHash>
 #include <QSqlQuery>
 
@@ -104,11 +103,6 @@ void setTag(QObject *object, int number)
 void setToolTipTag(QObject *object, int number)
 {
     object->setProperty(ToolTipTagProperty, QString::number(number));
-}
-
-void setHelpContextId(QAction *action, int number)
-{
-    action->setProperty(HelpContextIdProperty, number);
 }
 
 void setTabTags(QObject *tabs, const QList<int> &numbers)

@@ -3,7 +3,6 @@
 #include <QList>
 #include <QString>
 
-class QAction;
 class QObject;
 
 // Texts of the interface are fetched by message number from the translation
@@ -16,7 +15,8 @@ class QObject;
 //   "toolTipTag"     on a control or an action (its tooltip; text boxes take
 //                    none)
 //   "helpContextId"  on a QAction of a menu (its text; for a menu, its
-//                    menuAction())
+//                    menuAction()); set with setHelpContextId
+//                    (common/forms/traduitform.h)
 //   "tabTags"        on a QTabWidget or QTabBar: one number per tab (tab text)
 //   "tabToolTipTags" on a QTabWidget or QTabBar: one number per tab (tooltip)
 //   "headerTags"     on an item view: one number per column (header text)
@@ -35,7 +35,6 @@ inline constexpr const char *HeaderTagsProperty = "headerTags";
 
 void setTag(QObject *object, int number);
 void setToolTipTag(QObject *object, int number);
-void setHelpContextId(QAction *action, int number);
 void setTabTags(QObject *tabs, const QList<int> &numbers);
 void setTabToolTipTags(QObject *tabs, const QList<int> &numbers);
 void setHeaderTags(QObject *view, const QList<int> &numbers);

@@ -1,7 +1,9 @@
 #include "app/forms/programicon.h"
 
 #include <QDir>
+#include <QImage>
 #include <QImageReader>
+#include <QPixmap>
 
 QIcon programIcon()
 {
@@ -10,8 +12,14 @@ QIcon programIcon()
     QIcon icon;
     const QDir sizes(QStringLiteral(":/icons"));
     for (const QString &name : sizes.entryList({QStringLiteral("quarnel-*.png")}, QDir::Files)) {
-        const QString path = sizes.filePath(name);
-        icon.addFile(path, QImageReader(path).size());
+        // Read as the PNG files they are: a reader left to find the format
+        // loads every image-format plugin first, at each start, for images
+        // the program reads later if at all.
+        QImageReader reader(sizes.filePath(name), QByteArrayLiteral("png"));
+        reader.setAutoDetectImageFormat(false);
+        const QImage image = reader.read();
+        if (!image.isNull())
+            icon.addPixmap(QPixmap::fromImage(image));
     }
     return icon;
 }

@@ -170,6 +170,11 @@ void translateChildren(QObject *parent)
 
 } // namespace
 
+void setHelpContextId(QAction *action, int number)
+{
+    action->setProperty(HelpContextIdProperty, number);
+}
+
 void TraduitForm(QWidget *form)
 {
     if (!form)

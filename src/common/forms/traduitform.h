@@ -2,9 +2,13 @@
 
 #include "common/translation.h"
 
+class QAction;
 class QWidget;
 
 namespace Translation {
+
+// The number of a menu action's text (for a menu, of its menuAction()).
+void setHelpContextId(QAction *action, int number);
 
 // Translates a form: its caption and every control and action it holds, in
 // their order, from the numbers they carry (see common/translation.h).

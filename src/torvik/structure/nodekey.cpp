@@ -26,6 +26,31 @@ int numberAt(const QString &key, int first)
     return Numbers::toInt16(key.mid(first - 1, 3));
 }
 
+// A field's text inside a key built in one go: three digits without a
+// string of their own for 0 to 999, field() for anything else.
+class FieldText
+{
+public:
+    explicit FieldText(int value)
+    {
+        if (value >= 0 && value < 1000) {
+            m_digits[0] = char16_t(u'0' + value / 100);
+            m_digits[1] = char16_t(u'0' + value / 10 % 10);
+            m_digits[2] = char16_t(u'0' + value % 10);
+        } else {
+            m_other = field(value);
+        }
+    }
+    FieldText(const FieldText &) = delete;
+    FieldText &operator=(const FieldText &) = delete;
+
+    QStringView view() const { return m_other.isNull() ? QStringView(m_digits, 3) : QStringView(m_other); }
+
+private:
+    char16_t m_digits[3] = {};
+    QString m_other;
+};
+
 } // namespace
 
 QString field(int value)
@@ -43,40 +68,48 @@ QString field(int value)
 QString stepSuffix(const QList<qint16> &steps)
 {
     QString out;
+    out.reserve(steps.size() * StepStride);
     for (qint16 step : steps)
-        out += Dash + field(step);
+        appendStep(out, step);
     return out;
+}
+
+void appendStep(QString &key, int step)
+{
+    key += QLatin1Char('-') % FieldText(step).view();
 }
 
 QString root(Section section)
 {
-    return QStringLiteral("N000-") % field(int(section));
+    return QStringLiteral("N000-") % FieldText(int(section)).view();
 }
 
 QString terminal(int terminalNumber)
 {
-    return root(Section::Terminals) % Dash % field(900 + terminalNumber);
+    return root(Section::Terminals) % Dash % FieldText(900 + terminalNumber).view();
 }
 
 QString relayGroup(int group)
 {
-    return root(Section::VirtualRelays) % Dash % field(900 + group);
+    return root(Section::VirtualRelays) % Dash % FieldText(900 + group).view();
 }
 
 QString terminalType(int type, int terminalNumber)
 {
-    return QLatin1Char('N') % field(type) % QStringLiteral("-000-") % field(terminalNumber) % QStringLiteral("-000");
+    return QLatin1Char('N') % FieldText(type).view() % QStringLiteral("-000-") % FieldText(terminalNumber).view()
+           % QStringLiteral("-000");
 }
 
 QString virtualRelay(int relayIndex)
 {
-    return QLatin1Char('N') % field(KindVirtualRelay) % QStringLiteral("-001-") % field(relayIndex)
-           % QStringLiteral("-000");
+    return QLatin1Char('N') % FieldText(KindVirtualRelay).view() % QStringLiteral("-001-")
+           % FieldText(relayIndex).view() % QStringLiteral("-000");
 }
 
 QString pushButton(int button)
 {
-    return QLatin1Char('N') % field(KindPushButton) % QStringLiteral("-002-") % field(button) % QStringLiteral("-000");
+    return QLatin1Char('N') % FieldText(KindPushButton).view() % QStringLiteral("-002-") % FieldText(button).view()
+           % QStringLiteral("-000");
 }
 
 QString inputOfStep(int zoneType, int adrEx, int zoneEx, int terminalTypeValue)
@@ -91,12 +124,13 @@ QString inputOfStep(int zoneType, int adrEx, int zoneEx, int terminalTypeValue)
 
 QString command(int kind, const QString &inputKey, int ordinal)
 {
-    return QLatin1Char('N') % field(kind) % QStringView(inputKey).mid(4) % Dash % field(ordinal);
+    return QLatin1Char('N') % FieldText(kind).view() % QStringView(inputKey).mid(4) % Dash % FieldText(ordinal).view();
 }
 
 QString commandWithSteps(int kind, const QString &inputKey, int ordinal, const QString &steps)
 {
-    return command(kind, inputKey, ordinal) % QStringLiteral("-000-000") % steps;
+    return QLatin1Char('N') % FieldText(kind).view() % QStringView(inputKey).mid(4) % Dash % FieldText(ordinal).view()
+           % QStringLiteral("-000-000") % steps;
 }
 
 QString condition(const QString &commandKey)
@@ -106,17 +140,17 @@ QString condition(const QString &commandKey)
 
 QString module(const QString &commandKey, int moduleNumber)
 {
-    return QStringLiteral("N000") % QStringView(commandKey).mid(4) % Dash % field(moduleNumber);
+    return QStringLiteral("N000") % QStringView(commandKey).mid(4) % Dash % FieldText(moduleNumber).view();
 }
 
 QString output(const QString &moduleKey, int outputNumber)
 {
-    return moduleKey % Dash % field(outputNumber);
+    return moduleKey % Dash % FieldText(outputNumber).view();
 }
 
 QString withKind(const QString &key, int kind)
 {
-    return QLatin1Char('N') % field(kind) % QStringView(key).mid(4);
+    return QLatin1Char('N') % FieldText(kind).view() % QStringView(key).mid(4);
 }
 
 QString withoutSteps(const QString &key)

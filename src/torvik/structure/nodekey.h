@@ -48,6 +48,8 @@ QString field(int value);
 // "-" + field(step) for each step: what the allocation returns and what
 // keys carry behind their fixed fields.
 QString stepSuffix(const QList<qint16> &steps);
+// Appends "-" + field(step) to a key or a suffix.
+void appendStep(QString &key, int step);
 
 // --- Building keys -------------------------------------------------------
 

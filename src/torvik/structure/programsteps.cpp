@@ -390,10 +390,13 @@ std::optional<int> ProgramSteps::findButtonByIdentifier(const QString &identifie
     return StepRow::toInt16(zone);
 }
 
-qint16 ProgramSteps::stepsInUse()
+qint16 ProgramSteps::stepsInUse(DbConnection *connection)
 {
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM [Boucles] WHERE Fonction <> 0");
+    if (connection)
+        return StepRow::toInt16(connection->scalar(count));
     DbConnection db(m_path, DbConnection::Mode::ReadOnly);
-    return StepRow::toInt16(db.scalar(QStringLiteral("SELECT COUNT(*) FROM [Boucles] WHERE Fonction <> 0")));
+    return StepRow::toInt16(db.scalar(count));
 }
 
 qint16 ProgramSteps::percentOfSteps(qint16 stepsInUse)

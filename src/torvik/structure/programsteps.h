@@ -83,8 +83,9 @@ public:
     qint16 NbPasSurBouton(const QString &nodeKey);
 
     // Steps in use and their share of the controller's 255 steps, in whole
-    // percent. No trap: errors go to the caller's.
-    qint16 stepsInUse();
+    // percent. No trap: errors go to the caller's. Read on the given
+    // connection (nullptr: one of its own).
+    qint16 stepsInUse(DbConnection *connection = nullptr);
     static qint16 percentOfSteps(qint16 stepsInUse);
 
     // Free steps that the allocation may take (those with a link row).

@@ -106,6 +106,12 @@ void StructureBuilder::readNames(const QString &databasePath, const QString &tab
                                  QStringList &names)
 {
     DbConnection db(databasePath, DbConnection::Mode::ReadOnly);
+    readNames(db, table, orderColumn, names);
+}
+
+void StructureBuilder::readNames(DbConnection &db, const QString &table, const QString &orderColumn,
+                                 QStringList &names)
+{
     QSqlQuery q = db.exec(QStringLiteral("SELECT Nom FROM ") + Database::quoteName(table) + QStringLiteral(" ORDER BY ")
                           + Database::quoteName(orderColumn));
     for (int i = 0; q.next(); ++i) {
@@ -162,8 +168,11 @@ QString StructureBuilder::nomGroupeTelerupteur(int index)
 QString StructureBuilder::outputText(const QString &outputKey) const
 {
     const int output = NodeKey::outputNumber(outputKey);
-    return message(34) % QLatin1Char(' ') % QString::number(output) % QStringLiteral(" (")
-           % nomRelais(NodeKey::relayNameIndex(outputKey)) % QLatin1Char(')');
+    const QString &relay = nomRelais(NodeKey::relayNameIndex(outputKey));
+    // Outputs 1 to 8 in one go, without a string for the number.
+    if (output >= 0 && output <= 9)
+        return message(34) % QLatin1Char(' ') % QChar(u'0' + output) % QStringLiteral(" (") % relay % QLatin1Char(')');
+    return message(34) % QLatin1Char(' ') % QString::number(output) % QStringLiteral(" (") % relay % QLatin1Char(')');
 }
 
 // --- Skeleton --------------------------------------------------------------
@@ -224,6 +233,11 @@ void StructureBuilder::CreeBaseTreeView()
 
 void StructureBuilder::build()
 {
+    build(nullptr);
+}
+
+void StructureBuilder::build(DbConnection *connection)
+{
     dropCaches();
     m_building = true;
     struct EndOfBuild
@@ -238,9 +252,14 @@ void StructureBuilder::build()
     // The view takes the finished tree at once.
     const StructureTree::Batch batch(m_tree);
     // A file that cannot be opened is each pass's own error, as before.
-    try {
-        m_buildDb = std::make_unique<DbConnection>(m_path, DbConnection::Mode::ReadOnly);
-    } catch (const AppError &) {
+    if (connection) {
+        m_buildDb = connection;
+    } else {
+        try {
+            m_ownDb = std::make_unique<DbConnection>(m_path, DbConnection::Mode::ReadOnly);
+            m_buildDb = m_ownDb.get();
+        } catch (const AppError &) {
+        }
     }
     CreeBaseTreeView();
     ConstruitStructureFromBase1();
@@ -415,7 +434,7 @@ void StructureBuilder::ConstruitNoeudFonction(const QString &parentKey)
             auto *last = m_tree.lastChild(input);
             if (!last)
                 throw objectNotSet();
-            ConstruitNoeudQel(m_tree.key(last));
+            ConstruitNoeudQel(last);
             return;
         }
 
@@ -443,20 +462,25 @@ void StructureBuilder::ConstruitNoeudFonction(const QString &parentKey)
         const bool withOutputs = NodeAppearance::hasOutputs(kind);
         const QString key = withOutputs
                                 ? NodeKey::command(step.Fonction, parentKey, ordinal)
-                                : NodeKey::commandWithSteps(step.Fonction, parentKey, ordinal,
-                                                            QLatin1Char('-') + NodeKey::field(NumPasEnCours)
-                                                                + ListePasSecondaires(NumPasEnCours));
+                                : NodeKey::commandWithSteps(step.Fonction, parentKey, ordinal, stepsOfCommand(NumPasEnCours));
         const NodeAppearance::Look look =
             NodeAppearance::command(kind, k, group, step.Nom, [this](int n) { return message(n); });
         const QString &text = look.text;
         const int picture = look.picture;
-        m_tree.add(input, Relation::Child, key, withKey(text, key), picture);
+        auto *command = m_tree.add(input, Relation::Child, key, withKey(text, key), picture);
 
         if (k != 0 && (withOutputs || kind == CommandKind::TelerupteurMultiRelais))
-            ConstruitNoeudCondition(key, k);
+            ConstruitNoeudCondition(command, k);
         if (withOutputs)
-            ConstruitNoeudQel(m_tree.key(m_tree.lastChild(input)));
+            ConstruitNoeudQel(command);
     });
+}
+
+QString StructureBuilder::stepsOfCommand(qint16 mainStep)
+{
+    QString steps;
+    NodeKey::appendStep(steps, mainStep);
+    return steps + ListePasSecondaires(mainStep);
 }
 
 QString StructureBuilder::ListePasSecondaires(qint16 mainStep)
@@ -473,27 +497,26 @@ void StructureBuilder::loadSecondSteps()
         QSqlQuery q = db.exec(QStringLiteral("SELECT NumBoucle, PasPrgPrincipal FROM [BoucleNumCmdTorvik] "
                                              "WHERE PasPrgPrincipal IS NOT NULL ORDER BY NumBoucle"));
         while (q.next())
-            (*seconds)[q.value(1).toLongLong()] += QLatin1Char('-') + NodeKey::field(StepRow::toInt16(q.value(0)));
+            NodeKey::appendStep((*seconds)[q.value(1).toLongLong()], StepRow::toInt16(q.value(0)));
     });
     m_secondSteps = std::move(seconds);
 }
 
 // --- Condition, module and output nodes ------------------------------------
 
-void StructureBuilder::ConstruitNoeudCondition(const QString &commandKey, int conditionIndex)
+void StructureBuilder::ConstruitNoeudCondition(StructureTree::Node command, int conditionIndex)
 {
     StructureTrap::guard("ConstruitNoeudCondition", Wording::ApplicatiOn, [&] {
-        auto *command = m_tree.node(commandKey);
         if (m_tree.childCount(command) > 0)
             return;
         const NodeAppearance::Look look =
             NodeAppearance::condition(conditionIndex, [this](int n) { return message(n); });
-        const QString key = NodeKey::condition(commandKey);
+        const QString key = NodeKey::condition(m_tree.key(command));
         m_tree.add(command, Relation::Child, key, withKey(look.text, key), look.picture);
     });
 }
 
-void StructureBuilder::ConstruitNoeudQel(const QString &commandKey)
+void StructureBuilder::ConstruitNoeudQel(StructureTree::Node command)
 {
     StructureTrap::guard("ConstruitNoeudQel", Wording::ApplicatiOn, [&] {
         const TypeCommandeEnCours &step = PasEnCours;
@@ -509,21 +532,19 @@ void StructureBuilder::ConstruitNoeudQel(const QString &commandKey)
         previous.NuitSortieQel = step.NuitSortieQel;
 
         const int module = condition ? step.NuitSortieQel : step.JourSortieQel;
-        auto *command = m_tree.node(commandKey);
-        const QString key = NodeKey::module(commandKey, module);
+        const QString key = NodeKey::module(m_tree.key(command), module);
         const NodeAppearance::Look look = NodeAppearance::module(module, [this](int n) { return message(n); });
-        m_tree.add(command, Relation::Child, key, withKey(look.text, key), look.picture);
-        ConstruitNoeudSortie(m_tree.key(m_tree.lastChild(command)));
+        ConstruitNoeudSortie(m_tree.add(command, Relation::Child, key, withKey(look.text, key), look.picture));
     });
 }
 
-void StructureBuilder::ConstruitNoeudSortie(const QString &moduleKey)
+void StructureBuilder::ConstruitNoeudSortie(StructureTree::Node module)
 {
     StructureTrap::guard("ConstruitNoeudSortie", Wording::ApplicatiOn, [&] {
         const QList<GatherRow> &rows = gatheredSteps();
-        auto *module = m_tree.node(moduleKey);
         if (m_tree.childCount(module) > 0)
             return;
+        const QString moduleKey = m_tree.key(module);
         qsizetype at = 0;
         for (int r = 1; r <= 8; ++r) {
             QString key = NodeKey::output(moduleKey, m_tree.childCount(module) + 1);
@@ -531,9 +552,9 @@ void StructureBuilder::ConstruitNoeudSortie(const QString &moduleKey)
             if (at < rows.size() && (rows[at].jourZone == r || rows[at].nuitZone == r)) {
                 const bool night = rows[at].hasCondition;
                 const qint64 relay = night ? rows[at].nuitZone : rows[at].jourZone;
-                key += QLatin1Char('-') + NodeKey::field(rows[at].boucle);
+                NodeKey::appendStep(key, rows[at].boucle);
                 while (++at < rows.size() && (night ? rows[at].nuitZone : rows[at].jourZone) == relay)
-                    key += QLatin1Char('-') + NodeKey::field(rows[at].boucle);
+                    NodeKey::appendStep(key, rows[at].boucle);
                 picture = Img::OutputUsed;
             }
             m_tree.add(module, Relation::Child, key, withKey(outputText(key), key), picture);
@@ -595,7 +616,8 @@ void StructureBuilder::loadGathered()
 
 void StructureBuilder::dropCaches()
 {
-    m_buildDb.reset();
+    m_buildDb = nullptr;
+    m_ownDb.reset();
     m_texts.clear();
     m_secondSteps.reset();
     m_gathered.reset();

@@ -52,6 +52,7 @@ public:
     // names read before stay.
     static void readNames(const QString &databasePath, const QString &table, const QString &orderColumn,
                           QStringList &names);
+    static void readNames(DbConnection &db, const QString &table, const QString &orderColumn, QStringList &names);
 
     // Skeleton and passes, each with its own trap.
     void CreeBaseTreeView();
@@ -60,12 +61,17 @@ public:
     void ConstruitStructureRelaisFromBase(); // virtual relays
     // The skeleton and the three passes, in that order.
     void build();
+    // The same on a read-only connection to the customer file that the
+    // caller opened (nullptr: the build opens its own).
+    void build(DbConnection *connection);
 
-    // Node builders, used by the passes; each traps its own errors.
+    // Node builders, used by the passes; each traps its own errors. The
+    // command, module and output builders hang their nodes under the node
+    // they are given.
     void ConstruitNoeudFonction(const QString &parentKey);
-    void ConstruitNoeudCondition(const QString &commandKey, int conditionIndex);
-    void ConstruitNoeudQel(const QString &commandKey);
-    void ConstruitNoeudSortie(const QString &moduleKey);
+    void ConstruitNoeudCondition(StructureTree::Node command, int conditionIndex);
+    void ConstruitNoeudQel(StructureTree::Node command);
+    void ConstruitNoeudSortie(StructureTree::Node module);
     // "-" and three digits for each second step of a main step.
     QString ListePasSecondaires(qint16 mainStep);
 
@@ -102,6 +108,8 @@ private:
     QString buttonInput();
     QString relayInput();
     static void clearCommandFields(TypeCommandeEnCours &record);
+    // "-" and three digits for the main step, then its second steps.
+    QString stepsOfCommand(qint16 mainStep);
 
     const QList<GatherRow> &gatheredSteps();
     void loadSecondSteps();
@@ -116,8 +124,10 @@ private:
 
     // Filled once per build (see build()); outside a build every call reads afresh.
     bool m_building = false;
-    // One read-only connection serves the whole build.
-    std::unique_ptr<DbConnection> m_buildDb;
+    // One read-only connection serves the whole build: the caller's, or
+    // one of the build's own.
+    DbConnection *m_buildDb = nullptr;
+    std::unique_ptr<DbConnection> m_ownDb;
     std::unique_ptr<QHash<qint64, QString>> m_secondSteps;
     std::unique_ptr<std::map<GatherMatch, QList<GatherRow>>> m_gathered;
     mutable QHash<int, QString> m_texts;

@@ -1,10 +1,7 @@
 #pragma once
 
-#include <QIcon>
-#include <QList>
-
-// The 24 pictures of the structure tree, drawn by the program itself.
-// Picture n is at position n - 1 of the list.
+// The 24 pictures of the structure tree by number; the window draws them
+// (torvik/structure/forms/structureimagelist.h).
 namespace StructureImages {
 
 enum Picture {
@@ -35,7 +32,5 @@ enum Picture {
 };
 
 constexpr int Count = 24;
-
-QList<QIcon> imageList();
 
 } // namespace StructureImages

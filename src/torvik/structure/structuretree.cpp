@@ -109,6 +109,10 @@ StructureTree::Node StructureTree::attach(Node relative, Relation relation, cons
     const bool tell = telling();
     if (tell)
         m_listener->beginInsert(parentNode == m_root ? nullptr : parentNode, position);
+    // Room for a module's eight outputs at once rather than growing the
+    // list child by child.
+    if (parentNode->children.isEmpty())
+        parentNode->children.reserve(8);
     parentNode->children.insert(position, node);
     m_order << node;
     if (tell)

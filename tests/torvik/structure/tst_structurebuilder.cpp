@@ -1,4 +1,5 @@
 #include "common/apperror.h"
+#include "fullinstallation.h"
 #include "scriptedprompter.h"
 #include "stepfixture.h"
 #include "torvik/structure/structurebuilder.h"
@@ -133,24 +134,35 @@ class TestStructureBuilder : public QObject
     }
 
 private slots:
-    void skeleton_data()
+    // The whole tree, in order, with every key, text, picture, bold mark and
+    // unfolded node: the skeleton alone (no step in use), and with every
+    // step in use (the benchmark's installation).
+    void wholeTrees_data()
     {
+        QTest::addColumn<bool>("everyStepInUse");
         QTest::addColumn<bool>("keyNode");
         QTest::addColumn<QString>("expectedFile");
-        QTest::newRow("plain texts") << false << "skeleton.txt";
-        QTest::newRow("keys shown") << true << "skeleton_keys.txt";
+        QTest::addColumn<int>("nodes");
+        QTest::newRow("skeleton, plain texts") << false << false << "skeleton.txt" << 103;
+        QTest::newRow("skeleton, keys shown") << false << true << "skeleton_keys.txt" << 103;
+        QTest::newRow("every step in use, plain texts") << true << false << "full_installation.txt" << 1345;
+        QTest::newRow("every step in use, keys shown") << true << true << "full_installation_keys.txt" << 1345;
     }
-    void skeleton()
+    void wholeTrees()
     {
+        QFETCH(bool, everyStepInUse);
         QFETCH(bool, keyNode);
         QFETCH(QString, expectedFile);
+        QFETCH(int, nodes);
         TestEnvironment env;
         ScriptedPrompter prompter;
         StepFixture fixture(env);
+        if (everyStepInUse)
+            fillFullInstallation(fixture.path());
         Built built;
         build(built, fixture, keyNode);
-        QCOMPARE(built.dump, readExpected(expectedFile));
-        QCOMPARE(built.tree.count(), 103);
+        compareDumps(built.dump, readExpected(expectedFile));
+        QCOMPARE(built.tree.count(), nodes);
         QVERIFY(prompter.messages.isEmpty());
     }
 

@@ -5,9 +5,10 @@
 #include "common/forms/windowplacement.h"
 
 #include "common/conversions.h"
+#include "common/database.h"
 #include "common/forms/writeprogresswindow.h"
 #include "torvik/structure/nodekey.h"
-#include "torvik/structure/structureimages.h"
+#include "torvik/structure/forms/structureimagelist.h"
 #include "torvik/structure/structuretrap.h"
 #include "torvik/structure/forms/structuretreemodel.h"
 #include "torvik/structure/forms/structuretreeview.h"
@@ -56,18 +57,18 @@ QLabel *boldLabel(QWidget *parent)
 
 
 // The construction shows its progress in the shared write-progress window,
-// drawn at most every PaintIntervalMs: painting the bar costs more than
-// building dozens of nodes, and the eye does not need it more often.
+// drawn at most every PaintIntervalMs, the first time PaintIntervalMs after
+// the structure window was made: painting the bar costs more than building
+// dozens of nodes, the eye does not need it more often, and a construction
+// over before then (each of its passes loads the window afresh) would only
+// flash bars that never move.
 class ThrottledProgressWindow : public WriteProgressWindow
 {
 public:
     static constexpr int PaintIntervalMs = 50;
 
-    void show() override
-    {
-        WriteProgressWindow::show();
-        m_sincePaint.invalidate();
-    }
+    ThrottledProgressWindow() { m_sincePaint.start(); }
+
     void setPercent(int percent) override
     {
         if (m_sincePaint.isValid() && m_sincePaint.elapsed() < PaintIntervalMs)
@@ -204,14 +205,16 @@ void FrmTorvikStructure::Form_Load()
 
     TmrScanBouton->stop();
     CmdStopperScanBouton->hide();
-    m_document->load();
+    // One connection serves the names, the construction and the gauge.
+    const std::unique_ptr<DbConnection> db = m_document->openForReading();
+    m_document->load(db.get());
     // The gauge has no trap of its own; the load must not end on its error.
-    StructureTrap::guard("Form_Load", StructureTrap::Wording::Standard, [&] { AfficheRessources(); });
+    StructureTrap::guard("Form_Load", StructureTrap::Wording::Standard, [&] { AfficheRessources(db.get()); });
 }
 
-void FrmTorvikStructure::AfficheRessources()
+void FrmTorvikStructure::AfficheRessources(DbConnection *connection)
 {
-    PourcentRessources = ProgramSteps::percentOfSteps(programSteps().stepsInUse());
+    PourcentRessources = ProgramSteps::percentOfSteps(programSteps().stepsInUse(connection));
     ProgressBar1->setValue(PourcentRessources);
     LblPourCent->setText(QString::number(PourcentRessources) + QStringLiteral(" %"));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

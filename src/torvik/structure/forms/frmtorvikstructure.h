@@ -60,7 +60,8 @@ public:
     // Step operations of the window (see ProgramSteps); the gauge follows.
     QString CreePasDeProgramme() { return programSteps().CreePasDeProgramme(); }
     void SupprimerPasDeProgramme(qint16 boucle) { programSteps().SupprimerPasDeProgramme(boucle); }
-    void AfficheRessources();
+    // The gauge, read on the given connection (nullptr: one of its own).
+    void AfficheRessources(DbConnection *connection = nullptr);
 
 
     // Controls.

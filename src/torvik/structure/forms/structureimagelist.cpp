@@ -1,4 +1,4 @@
-#include "torvik/structure/structureimages.h"
+#include "torvik/structure/forms/structureimagelist.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -94,9 +94,13 @@ QIcon draw(const Design &design)
 
 QList<QIcon> imageList()
 {
-    QList<QIcon> icons;
-    for (const Design &design : Designs)
-        icons << draw(design);
+    // Drawn once: every structure window shows the same pictures.
+    static const QList<QIcon> icons = [] {
+        QList<QIcon> drawn;
+        for (const Design &design : Designs)
+            drawn << draw(design);
+        return drawn;
+    }();
     return icons;
 }
 
