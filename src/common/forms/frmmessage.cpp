@@ -75,7 +75,7 @@ void FrmMessage::setMessage(const QString &text)
     }
 }
 
-void FrmMessage::avance(int n)
+void FrmMessage::advance(int n)
 {
     FrmMessage *f = form();
     if (!f || n <= 0)

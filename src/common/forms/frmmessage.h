@@ -27,7 +27,7 @@ public:
     static void setMessage(const QString &text);
     // One progress step out of n: the step is 100 / n (whole part); a bar
     // that would pass 100 starts again from 0 first.
-    static void avance(int n);
+    static void advance(int n);
     static int value(); // -1 when not loaded
     // Unloads the window.
     static void close();

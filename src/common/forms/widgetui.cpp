@@ -26,7 +26,7 @@ class FrmMessageWindow : public WaitMessage
 public:
     void show() override { FrmMessage::show(); }
     void setMessage(const QString &text) override { FrmMessage::setMessage(text); }
-    void advance(int n) override { FrmMessage::avance(n); }
+    void advance(int n) override { FrmMessage::advance(n); }
     void close() override { FrmMessage::close(); }
 };
 

@@ -14,7 +14,7 @@ void FrmMessageProgress::open(const QString &message)
 
 void FrmMessageProgress::advance(int n)
 {
-    FrmMessage::avance(n);
+    FrmMessage::advance(n);
 }
 
 void FrmMessageProgress::close()
