@@ -5,6 +5,7 @@
 #include "link/accesrs485.h"
 #include "linktestkit.h"
 #include "serialsimfixture.h"
+#include "simdecidedwaitserial.h"
 
 #include "scriptedprompter.h"
 #include "testenvironment.h"
@@ -47,8 +48,13 @@ private slots:
 
     void torvikTakeAndReleaseOverTheSerialPort()
     {
-        SerialSimFixture sim;
+        // The controller listens a second after each poll, and the transport
+        // waits for each answer as the bus decided about its frame: a stall
+        // of a loaded machine costs no try.
+        SerialSimFixture sim(30, 1000);
         QVERIFY(sim.load());
+        SimDecidedWaitSerial carrier(sim.comm(), sim.bus);
+        const SerialLinkReplaced inPlace(carrier);
         sim.comm().close();
         ScriptedPrompter prompter;
 
