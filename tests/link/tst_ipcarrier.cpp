@@ -5,6 +5,8 @@
 #include "common/uihooks.h"
 
 #include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -72,6 +74,28 @@ private slots:
         QCOMPARE(frames.size(), 2);
         QCOMPARE(frames.at(0).encode(), TrameRS485(1, 0, AccessWrite));
         QCOMPARE(frames.at(1).encode(), TrameRS485(1, 0, AccessRead));
+    }
+
+    // A stall of the machine between the program's frame and the
+    // interface's read of it does not make the answer late: the first try
+    // gets it. (A stall after the read is caught up by the events the
+    // transport's parse runs before it looks at its clock.)
+    void aStallBeforeTheInterfaceReadsIsNotALateAnswer()
+    {
+        constexpr int StallMs = 1000;
+        UdpFixture f;
+        QVERIFY(IpCarrier::timing().dataMs.back() * 3 <= StallMs); // the first try's wait
+        SimTorvik torvik(f.bus, 0);
+        QVERIFY(connectLink(f));
+        f.bus.setAnswerDelayMs(20);
+        bool stalled = false;
+        QTimer::singleShot(0, &f.sim, [&] {
+            stalled = true;
+            QThread::msleep(StallMs);
+        });
+        QCOMPARE(EnvoiTrameRS485(1, 0, AccessRead, 1, 1), QByteArray("\x00", 1));
+        QVERIFY(stalled);
+        QCOMPARE(f.bus.framesFromPc().size(), 1);
     }
 
     void everyTrySendsThePlainFrame_data() { plainAndScrambledRows(); }
