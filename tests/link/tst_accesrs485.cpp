@@ -5,7 +5,6 @@
 #include "link/accesrs485.h"
 #include "linktestkit.h"
 #include "serialsimfixture.h"
-#include "simdecidedwaitserial.h"
 
 #include "scriptedprompter.h"
 #include "testenvironment.h"
@@ -53,8 +52,7 @@ private slots:
         // of a loaded machine costs no try.
         SerialSimFixture sim(30, 1000);
         QVERIFY(sim.load());
-        SimDecidedWaitSerial carrier(sim.comm(), sim.bus);
-        const SerialLinkReplaced inPlace(carrier);
+        sim.useDecidedWaits();
         sim.comm().close();
         ScriptedPrompter prompter;
 

@@ -137,7 +137,7 @@ private slots:
         const QByteArray id("\x11\x22\x33\x44\x55\x66\x77\x88", 8);
         const QByteArray payload = QByteArray("\x00\x00\x07", 3) + id + QByteArray("\x04", 1);
         f.bus.sendSpontaneous(SimFrame{3, 22, payload});
-        QTRY_COMPARE_WITH_TIMEOUT(IDBoutonRecu.ID, id, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(IDBoutonRecu.ID, id, StallProofMs);
         QCOMPARE(IDBoutonRecu.Module, qint16(2));
         QCOMPARE(IDBoutonRecu.Touche, qint16(7));
     }

@@ -64,12 +64,7 @@ public:
         if (!sim->started || !sim->load())
             return false;
         TransferFixture::startTorvikSession();
-        carrier = std::make_unique<SimDecidedWaitSerial>(
-            [] {
-                TorvikFComRS485 *host = TorvikFComRS485::instance();
-                return host ? static_cast<Link::Carrier *>(&host->MSComm1()) : nullptr;
-            },
-            sim->bus);
+        carrier = std::make_unique<SimDecidedWaitSerial>(serialHostPort, sim->bus);
         inPlace = std::make_unique<SerialLinkReplaced>(*carrier);
         return true;
     }
