@@ -8,6 +8,7 @@
 #include "torvik/transfer/transfersequence.h"
 
 #include <QtTest>
+#include <atomic>
 #include <memory>
 
 using namespace TransferFixture;
@@ -231,19 +232,24 @@ private slots:
     {
         // The adapter goes away while step 60 is on the wire.
         SimPty *pty = &m_scene->sim->pty;
+        QElapsedTimer timer;
+        timer.start();
+        auto hungUpAt = std::make_shared<std::atomic<qint64>>(-1);
         const SimHandler steps = m_scene->sim->bus.handler(1, 0x03);
-        m_scene->sim->bus.setHandler(1, 0x03, [steps, pty](const SimFrame &f) {
+        m_scene->sim->bus.setHandler(1, 0x03, [steps, pty, &timer, hungUpAt](const SimFrame &f) {
             if (f.index() == 60) {
+                hungUpAt->store(timer.elapsed());
                 pty->hangUp();
                 return SimAnswer::silent();
             }
             return steps(f);
         });
-        QElapsedTimer timer;
-        timer.start();
         const auto outcome = transfer(TransferSequence::Mode::All);
         QVERIFY(outcome == TransferSequence::Outcome::Failed || outcome == TransferSequence::Outcome::Error);
-        QVERIFY(timer.elapsed() < 10000); // no wait on a port that is gone
+        // No wait on a port that is gone: one wait for the controller's
+        // invitation lasts 10 s on the decided-wait carrier.
+        QVERIFY(hungUpAt->load() >= 0);
+        QVERIFY(timer.elapsed() - hungUpAt->load() < SimDecidedWaitSerial::AnswerComingMs);
         QVERIFY(!m_scene->prompter.messages.isEmpty());
         QCOMPARE(flagged(m_scene->db, "Boucles", "Boucle").first(), 60);
         QVERIFY(memory().steps.size() <= 59);
