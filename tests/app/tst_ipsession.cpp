@@ -13,6 +13,7 @@
 #include "scriptedprompter.h"
 #include "link/securiteip.h"
 #include "sim_ostrel_udp.h"
+#include "simudpanswerclock.h"
 #include "simbus.h"
 #include "testenvironment.h"
 #include "link/receiveparser.h"
@@ -62,6 +63,7 @@ class TestIpSession : public QObject
     std::unique_ptr<ScriptedPrompter> prompter;
     std::unique_ptr<SimBus> bus;
     std::unique_ptr<SimOstrelUdp> sim;
+    std::unique_ptr<SimUdpAnswerClock> clock;
     std::unique_ptr<MDIPrincipale> window;
 
     // A new customer file "Dupont" whose IPConfig row points at the
@@ -105,6 +107,8 @@ private slots:
         bus = std::make_unique<SimBus>();
         sim = std::make_unique<SimOstrelUdp>(*bus);
         QVERIFY(sim->start());
+        // The link's clock stands still while the interface owes an answer.
+        clock = std::make_unique<SimUdpAnswerClock>(*sim);
         sim->setCredentials(User, Password);
         sim->setAlivePeriodMs(200);
         window = std::make_unique<MDIPrincipale>();
@@ -115,6 +119,7 @@ private slots:
         FrmUDP::unload();
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        clock.reset();
         sim.reset();
         bus.reset();
         Variables::CheminFichierClient.clear();

@@ -67,6 +67,7 @@ protected:
     std::unique_ptr<SimTorvikProgram> program;
     std::unique_ptr<SimOstrel> ostrel;
     std::unique_ptr<SimOstrelUdp> udp;
+    std::unique_ptr<SimUdpAnswerClock> udpClock;
 
     FrmCommunicationCentrale *open()
     {
@@ -83,13 +84,14 @@ protected:
         udp = std::make_unique<SimOstrelUdp>(f->bus);
         if (!udp->start())
             return false;
+        udpClock = std::make_unique<SimUdpAnswerClock>(*udp);
         udp->setCredentials(UserName, Password);
         // Keeps the short silence limit below from reconnecting in the
         // middle of a long bus search.
         udp->setAlivePeriodMs(200);
         FrmUDP::setTiming({50, 20, 60});
-        // Short waits, still far above an answer over the loopback (the
-        // interface answers from this thread's event loop, within a few ms).
+        // Short waits, for the silences: the link's clock stands still while
+        // the interface owes an answer, so that none is late on a stall.
         IpCarrier::setTiming({100, {80, 80, 80, 80}});
         {
             DbConnection db(Variables::CheminFichierClient);
@@ -116,6 +118,7 @@ private slots:
         if (FrmCommunicationCentrale *w = FrmCommunicationCentrale::instance())
             w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        udpClock.reset();
         udp.reset();
         f.reset();
         ostrel.reset();

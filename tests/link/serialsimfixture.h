@@ -6,6 +6,7 @@
 
 #include "common/settings.h"
 #include "link/serialcarrier.h"
+#include "simdecidedwaitserial.h"
 #include "simpty.h"
 #include "simtorvik.h"
 #include "link/receiveparser.h"
@@ -44,6 +45,8 @@ public:
     }
     ~SerialSimFixture()
     {
+        decidedInPlace.reset();
+        decidedWaits.reset();
         TorvikFComRS485::unload();
         pty.stop();
         TorvikCOMRS485::reset();
@@ -68,8 +71,20 @@ public:
     }
     SerialCarrier &comm() { return TorvikFComRS485::instance()->MSComm1(); }
 
+    // After load(): the transport waits for each answer as the bus decided
+    // about its frame (SimDecidedWaitSerial), long for one that is coming,
+    // hardly at all when nobody answers, so that a stall of a loaded
+    // machine never makes an answer late.
+    void useDecidedWaits()
+    {
+        decidedWaits = std::make_unique<SimDecidedWaitSerial>(serialHostPort, bus);
+        decidedInPlace = std::make_unique<SerialLinkReplaced>(*decidedWaits);
+    }
+
     SimBus bus;
     std::unique_ptr<SimTorvik> torvik;
     SimPty pty;
     bool started = false;
+    std::unique_ptr<SimDecidedWaitSerial> decidedWaits;
+    std::unique_ptr<SerialLinkReplaced> decidedInPlace;
 };

@@ -9,6 +9,7 @@
 // everything else is the wrapped carrier's own.
 
 #include "link/carrier.h"
+#include "link/torvikfcomrs485.h"
 #include "simbus.h"
 
 #include <functional>
@@ -114,4 +115,23 @@ private:
     const SimBus &m_bus;
     int m_decisionsBefore = 0;
     mutable bool m_undecided = false; // the frame last written was not waited for
+};
+
+// The port of the program's serial host at the time of the call (none when
+// no host is loaded): the program may load its host anew.
+inline Link::Carrier *serialHostPort()
+{
+    TorvikFComRS485 *host = TorvikFComRS485::instance();
+    return host ? &host->MSComm1() : nullptr;
+}
+
+// Puts a carrier in the serial link's place for as long as it lives; the
+// serial host's own port goes back after (nothing when no host is loaded).
+class SerialLinkReplaced
+{
+public:
+    explicit SerialLinkReplaced(Link::Carrier &carrier) { Link::registerCarrier(LinkKind::Usb, &carrier); }
+    ~SerialLinkReplaced() { Link::registerCarrier(LinkKind::Usb, serialHostPort()); }
+    SerialLinkReplaced(const SerialLinkReplaced &) = delete;
+    SerialLinkReplaced &operator=(const SerialLinkReplaced &) = delete;
 };

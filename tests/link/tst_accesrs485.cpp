@@ -47,8 +47,12 @@ private slots:
 
     void torvikTakeAndReleaseOverTheSerialPort()
     {
-        SerialSimFixture sim;
+        // The controller listens a second after each poll, and the transport
+        // waits for each answer as the bus decided about its frame: a stall
+        // of a loaded machine costs no try.
+        SerialSimFixture sim(30, 1000);
         QVERIFY(sim.load());
+        sim.useDecidedWaits();
         sim.comm().close();
         ScriptedPrompter prompter;
 

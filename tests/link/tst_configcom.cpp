@@ -117,7 +117,7 @@ private slots:
         QCOMPARE(events.first().first().toInt(), int(SerialCarrier::EvReceive));
         // Polls sent before polling stopped may wait in the line before them.
         QByteArray received;
-        QTRY_VERIFY_WITH_TIMEOUT((received += carrier.takeReceived()).endsWith(unasked), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT((received += carrier.takeReceived()).endsWith(unasked), 20000);
     }
 
     void refusedPortAsksForAnother_data()

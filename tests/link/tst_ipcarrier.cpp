@@ -5,6 +5,8 @@
 #include "common/uihooks.h"
 
 #include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -74,6 +76,28 @@ private slots:
         QCOMPARE(frames.at(1).encode(), TrameRS485(1, 0, AccessRead));
     }
 
+    // A stall of the machine between the program's frame and the
+    // interface's read of it does not make the answer late: the first try
+    // gets it. (A stall after the read is caught up by the events the
+    // transport's parse runs before it looks at its clock.)
+    void aStallBeforeTheInterfaceReadsIsNotALateAnswer()
+    {
+        constexpr int StallMs = 1000;
+        UdpFixture f;
+        QVERIFY(IpCarrier::timing().dataMs.back() * 3 <= StallMs); // the first try's wait
+        SimTorvik torvik(f.bus, 0);
+        QVERIFY(connectLink(f));
+        f.bus.setAnswerDelayMs(20);
+        bool stalled = false;
+        QTimer::singleShot(0, &f.sim, [&] {
+            stalled = true;
+            QThread::msleep(StallMs);
+        });
+        QCOMPARE(EnvoiTrameRS485(1, 0, AccessRead, 1, 1), QByteArray("\x00", 1));
+        QVERIFY(stalled);
+        QCOMPARE(f.bus.framesFromPc().size(), 1);
+    }
+
     void everyTrySendsThePlainFrame_data() { plainAndScrambledRows(); }
     void everyTrySendsThePlainFrame()
     {
@@ -113,7 +137,7 @@ private slots:
         const QByteArray id("\x11\x22\x33\x44\x55\x66\x77\x88", 8);
         const QByteArray payload = QByteArray("\x00\x00\x07", 3) + id + QByteArray("\x04", 1);
         f.bus.sendSpontaneous(SimFrame{3, 22, payload});
-        QTRY_COMPARE_WITH_TIMEOUT(IDBoutonRecu.ID, id, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(IDBoutonRecu.ID, id, StallProofMs);
         QCOMPARE(IDBoutonRecu.Module, qint16(2));
         QCOMPARE(IDBoutonRecu.Touche, qint16(7));
     }

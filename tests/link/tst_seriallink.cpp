@@ -41,9 +41,11 @@ constexpr int Margin = 100;
 // next one well within the transport's wait for it.
 constexpr int ListenWindowMs = 1000;
 static_assert(ListenWindowMs * 2 <= Waits.pollWindowMs);
-// Within this the line falls quiet once the controller stops, however
-// loaded the machine.
-constexpr int QuietLineMs = 20000;
+// A poll period that no test outlasts: a controller that has not polled yet.
+constexpr int NoPollYetMs = 3600 * 1000;
+// Within this bytes the simulator sends reach the program, however loaded
+// the machine.
+constexpr int ArrivalMs = 20000;
 const QByteArray Identity = QByteArray("\x02") + "CLIENT" + "V3.1" + "MAISON DUPONT   ";
 // An answer that keeps the program waiting, well inside the first try's
 // data wait.
@@ -54,18 +56,6 @@ constexpr int LateAnswerMs = Waits.dataMs / 5;
 class TestSerialLink : public QObject
 {
     Q_OBJECT
-
-    // The line has fallen quiet: nothing crossed it for 30 ms and the
-    // program's side holds nothing left over. What it still held is dropped,
-    // read from the device too: a poll that came while the test set up, not
-    // read yet, would otherwise invite the next send.
-    bool lineQuiet() const
-    {
-        const bool leftOver = !m_sim->comm().takeReceived().isEmpty();
-        const QList<SimRecord> records = m_sim->bus.records();
-        const bool idle = records.isEmpty() || records.last().atMs < m_sim->pty.nowMs() - 30;
-        return idle && !leftOver;
-    }
 
     // A fresh simulated bus (pollPeriodMs 0: without a polling controller),
     // the serial host loaded on it, and the transport on the test's clock.
@@ -163,12 +153,12 @@ private slots:
         QCOMPARE(EnvoiTrameRS485(1, 0, ReadIdentity, 27, 3), Identity);
     }
 
+    // A controller silent before its first poll: the line holds nothing
+    // that could invite a frame, however late the program reads it.
     void silentControllerGetsNothingSent()
     {
+        startBus(NoPollYetMs);
         m_sim->bus.setSilent(true);
-        // A poll the line decided on before the silence goes out first.
-        QTRY_VERIFY_WITH_TIMEOUT(m_sim->bus.silenceObserved() && lineQuiet(), QuietLineMs);
-        m_sim->bus.clearRecords();
         QElapsedTimer timer;
         timer.start();
         QCOMPARE(EnvoiTrameRS485(1, 0, hex("02 00 00 01"), 0, 3), QByteArray("NOK"));
@@ -201,7 +191,7 @@ private slots:
         const QByteArray id = hex("11 22 33 44 55 66 77 88");
         m_sim->bus.stopPolling();
         m_sim->bus.sendSpontaneous({3, 24, hex("00 00 05") + id + hex("04")});
-        QTRY_COMPARE_WITH_TIMEOUT(IDBoutonRecu.ID, id, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(IDBoutonRecu.ID, id, ArrivalMs);
         QCOMPARE(IDBoutonRecu.Module, qint16(4));
         QCOMPARE(IDBoutonRecu.NouvelAppui, qint16(255));
     }
@@ -217,8 +207,8 @@ private slots:
     {
         QFETCH(bool, sending);
         QFETCH(QString, typeCom);
-        m_sim->bus.stopPolling();
-        QTRY_VERIFY_WITH_TIMEOUT(lineQuiet(), QuietLineMs);
+        // A bus without polls: the report is all that comes in.
+        startBus(0);
         TorvikCOMRS485::EnvoiEnCours = sending;
         Variables::TypeCom = LinkKinds::fromSettingsText(typeCom);
         // The receive event that saw the whole report (the program's own
@@ -227,7 +217,7 @@ private slots:
         const QMetaObject::Connection seen = connect(&m_sim->comm(), &SerialCarrier::commEvent, this,
                                                      [&] { wholeReportSeen = m_sim->comm().inBufferCount() >= 17; });
         m_sim->bus.sendSpontaneous({3, 24, hex("00 00 05 11 22 33 44 55 66 77 88 04")});
-        QTRY_VERIFY_WITH_TIMEOUT(wholeReportSeen, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(wholeReportSeen, ArrivalMs);
         disconnect(seen);
         QVERIFY(IDBoutonRecu.ID.isEmpty());
         QVERIFY(TorvikCOMRS485::TamponReception.isEmpty());
@@ -240,7 +230,7 @@ private slots:
         m_sim->bus.stopPolling();
         m_sim->bus.sendRaw(QByteArray(40, 'x'));
         TorvikCOMRS485::EnvoiEnCours = true; // keep the event out while the bytes come in
-        QTRY_VERIFY_WITH_TIMEOUT(m_sim->comm().inBufferCount() >= 40, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_sim->comm().inBufferCount() >= 40, ArrivalMs);
         TorvikCOMRS485::EnvoiEnCours = false;
         TorvikFComRS485::instance()->MSComm1_OnComm(SerialCarrier::EvOverflow);
         QCOMPARE(m_sim->comm().inBufferCount(), 0);

@@ -3,7 +3,10 @@
 // What the UDP link tests share: a scratch program folder and settings, a
 // customer file holding only the IPConfig row, a simulated Ostrel interface
 // on 127.0.0.1 with a bus behind it, and short periods so that no test waits
-// for the real 30 s keep-alive.
+// for the real 30 s keep-alive. The transport's waits are short, for the
+// silences; they run on a clock that stands still while the interface owes
+// the program an answer (SimUdpAnswerClock), so a stall never makes an
+// answer late.
 
 #include "common/database.h"
 #include "common/errorlog.h"
@@ -13,6 +16,7 @@
 #include "link/securiteip.h"
 #include "sim_ostrel_udp.h"
 #include "simbus.h"
+#include "simudpanswerclock.h"
 #include "testenvironment.h"
 #include "link/receiveparser.h"
 #include "link/frmudp.h"
@@ -185,6 +189,7 @@ public:
     ScriptedPrompter prompter;
     SimBus bus;
     SimOstrelUdp sim;
+    SimUdpAnswerClock clock{sim};
     QString customerFile;
     bool started = false;
 };

@@ -74,6 +74,7 @@ class TstFrmIPParametreCarte : public QObject
     std::unique_ptr<CommFixture> f;
     std::unique_ptr<SimOstrel> ostrel;
     std::unique_ptr<SimOstrelUdp> udp;
+    std::unique_ptr<SimUdpAnswerClock> udpClock;
 
     FrmIPParametreCarte *open()
     {
@@ -120,6 +121,9 @@ class TstFrmIPParametreCarte : public QObject
         }
         if (!started)
             return false;
+        // Short waits, for the silences: the link's clock stands still while
+        // the interface owes an answer, so that none is late on a stall.
+        udpClock = std::make_unique<SimUdpAnswerClock>(*udp);
         FrmUDP::setTiming({50, 20, 60});
         IpCarrier::setTiming({100, {80, 80, 80, 80}});
         return true;

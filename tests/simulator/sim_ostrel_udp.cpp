@@ -70,6 +70,11 @@ bool SimOstrelUdp::start(QString *error, quint16 port)
     return true;
 }
 
+bool SimOstrelUdp::owesPc() const
+{
+    return m_answersDue > 0 || m_socket->hasPendingDatagrams();
+}
+
 quint16 SimOstrelUdp::port() const
 {
     return m_socket->localPort();
@@ -204,11 +209,14 @@ void SimOstrelUdp::relay(const QByteArray &bytes)
         for (const SimOutgoing::Piece &piece : out.pieces) {
             delay += piece.delayMs;
             const QByteArray bytesOut = piece.bytes;
+            ++m_answersDue;
             QTimer::singleShot(delay, this, [this, bytesOut] {
+                --m_answersDue;
                 if (!m_session.connected || m_silent)
                     return;
                 m_bus.record(SimRecord::Direction::ToPc, double(m_clock.elapsed()), bytesOut);
                 sendToPc(bytesOut);
+                emit busAnswerSent();
             });
         }
     }

@@ -61,6 +61,9 @@ public:
     QHostAddress peerAddress() const { return m_session.peer; }
     quint16 peerPort() const { return m_session.peerPort; }
     int loginCount() const { return m_logins; }
+    // Whether the PC is owed something: a datagram of its own not read
+    // yet, or the answer of a device on the bus not sent yet.
+    bool owesPc() const;
     // Every datagram taken from the PC, unscrambled as the interface read it.
     QList<QByteArray> received() const { return m_received; }
     int receivedCount(const QByteArray &plain) const { return int(m_received.count(plain)); }
@@ -68,6 +71,8 @@ public:
 
 signals:
     void datagramReceived(const QByteArray &plain);
+    // The answer of a device on the bus has gone to the PC.
+    void busAnswerSent();
 
 private:
     struct Session
@@ -109,5 +114,6 @@ private:
     bool m_answersAlive = true;
     Session m_session;
     int m_logins = 0;
+    int m_answersDue = 0; // device answers waiting for their delay
     QList<QByteArray> m_received;
 };

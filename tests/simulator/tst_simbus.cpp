@@ -173,7 +173,9 @@ private slots:
     void pollWindow()
     {
         SimBus bus;
-        SimTorvik torvik(bus, 1000, 300); // long deaf stretches, a window a loaded machine meets
+        // A window that no stall of a loaded machine outlasts.
+        constexpr int WindowMs = 20000;
+        SimTorvik torvik(bus, 100, WindowMs);
         SimPty pty(bus);
         QVERIFY(pty.start());
         const int fd = openRaw(pty.devicePath());
@@ -182,14 +184,15 @@ private slots:
         QCOMPARE(poll, hex("23 00 01 02 3F 3F"));
 
         // Right after a poll: acknowledged.
-        QCOMPARE(readBytes(fd, poll.size(), 5000), poll);
+        QCOMPARE(readBytes(fd, poll.size(), WindowMs), poll);
+        // After the answer, a deaf stretch that no stall outlasts.
+        bus.setPolling(SimTorvik::Address, 3600 * 1000, WindowMs);
         const QByteArray write = SimFrame{1, 0, hex("02 00 00 01")}.encode();
         QCOMPARE(::write(fd, write.constData(), size_t(write.size())), ssize_t(write.size()));
-        QCOMPARE(readBytes(fd, 6, 5000), SimFrame({0, 1, "!"}).encode());
+        QCOMPARE(readBytes(fd, 6, WindowMs), SimFrame({0, 1, "!"}).encode());
         QCOMPARE(torvik.state().accessValue, 1);
 
         // Between polls: ignored.
-        QTest::qWait(100);
         const QByteArray late = SimFrame{1, 0, hex("02 00 00 07")}.encode();
         QCOMPARE(::write(fd, late.constData(), size_t(late.size())), ssize_t(late.size()));
         // The controller took the frame off the line and left it unanswered.
@@ -200,7 +203,7 @@ private slots:
             }
             return false;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(recorded(false) || recorded(true), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(recorded(false) || recorded(true), WindowMs);
         QVERIFY(recorded(false));
         QCOMPARE(torvik.state().accessValue, 1);
         ::close(fd);

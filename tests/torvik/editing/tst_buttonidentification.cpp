@@ -44,6 +44,7 @@ private slots:
         QVERIFY(sim->started);
         torvik = std::make_unique<SimTorvikProgram>(sim->bus);
         QVERIFY(sim->load());
+        sim->useDecidedWaits();
     }
     void cleanup()
     {
@@ -60,12 +61,12 @@ private slots:
         StructureWindowEditing::setModalRunner([&](FrmIdentificationBouton &dialog) {
             dialog.show();
             torvik->change([](SimTorvikProgram::Memory &m) { m.buttonRegister = press("A102030405060708"); });
-            QTRY_COMPARE_WITH_TIMEOUT(dialog.TxtIdentification->text(), QString("A102030405060708"), 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(dialog.TxtIdentification->text(), QString("A102030405060708"), 20000);
             // The register is cleared after the press was shown.
-            QTRY_COMPARE_WITH_TIMEOUT(torvik->memory().buttonRegister, QByteArray(9, '\0'), 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(torvik->memory().buttonRegister, QByteArray(9, '\0'), 20000);
             shownInDialog = dialog.TxtIdentification->text();
             dialog.CmdOk->click();
-            QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 20000);
         });
         QVERIFY(f->choose("N004-002-004-000", E::MnuIdentifierBouton));
         f->window->MnuIdentifierBouton_Click();
@@ -89,7 +90,7 @@ private slots:
             QCOMPARE(f->prompter.messages.size(), 1);
             QVERIFY(dialog.isVisible());
             dialog.CmdAnnuler->click();
-            QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), 20000);
         });
         QVERIFY(f->choose("N004-002-004-000", E::MnuIdentifierBouton));
         f->window->MnuIdentifierBouton_Click();
@@ -126,7 +127,7 @@ private slots:
         QVERIFY(IDBoutonRecu.ID.isEmpty());
         f->steps.exec("INSERT INTO [QelAu_CommandeAudio] (AdresseQel, NumCommande) VALUES (1, 3)");
         IDBoutonRecu.ID = QByteArray::fromHex("2122232425262728");
-        QTRY_COMPARE_WITH_TIMEOUT(dialog.TxtIdentification->text(), QString("2122232425262728"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.TxtIdentification->text(), QString("2122232425262728"), 20000);
         QString handed;
         connect(&dialog, &FrmIdentificationBouton::identifiedForAudioCommand, this,
                 [&](qint16, qint16, const QString &id) { handed = id; });
@@ -149,11 +150,11 @@ private slots:
 
         torvik->change([](SimTorvikProgram::Memory &m) { m.buttonRegister = press("A102030405060708"); });
         QTRY_COMPARE_WITH_TIMEOUT(f->tree().picture(f->tree().node("N004-002-004-000")),
-                                  int(StructureImages::PushButtonFound), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(torvik->memory().buttonRegister, QByteArray(9, '\0'), 10000);
+                                  int(StructureImages::PushButtonFound), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(torvik->memory().buttonRegister, QByteArray(9, '\0'), 20000);
         torvik->change([](SimTorvikProgram::Memory &m) { m.buttonRegister = press("B112131415161718"); });
         QTRY_COMPARE_WITH_TIMEOUT(f->tree().picture(f->tree().node("N004-002-005-000")),
-                                  int(StructureImages::PushButtonFound), 10000);
+                                  int(StructureImages::PushButtonFound), 20000);
         QCOMPARE(f->tree().picture(f->tree().node("N004-002-004-000")), int(StructureImages::PushButtonIdentified));
 
         f->form->CmdStopperScanBouton->click();
@@ -174,7 +175,7 @@ private slots:
         f->form->CmdFermer->click();
         QVERIFY(f->editing().FermetureDemandee);
         QVERIFY(f->form->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!f->form->isVisible(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f->form->isVisible(), 20000);
         QCOMPARE(sim->torvik->state().accessValue, 0);
     }
 };

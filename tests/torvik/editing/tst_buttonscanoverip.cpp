@@ -7,6 +7,7 @@
 
 #include "editingfixture.h"
 #include "sim_ostrel_udp.h"
+#include "simudpanswerclock.h"
 #include "simostrel.h"
 #include "simtorvik.h"
 #include "simtorvikprogram.h"
@@ -36,6 +37,7 @@ struct IpTorvik
     SimTorvik torvik{bus, 0};
     SimTorvikProgram program{bus};
     SimOstrelUdp udp{bus};
+    SimUdpAnswerClock clock{udp};
 
     bool connect(const QString &customerFile)
     {

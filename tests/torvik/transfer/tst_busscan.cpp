@@ -110,6 +110,7 @@ private slots:
             m.qelModules[5] = qel;
         });
         QVERIFY(sim.load());
+        sim.useDecidedWaits();
 
         FrmDevices form;
         form.CmdActualiser_Click();

@@ -42,6 +42,7 @@ struct Scene
     {
         if (!sim.started || !sim.load())
             return false;
+        sim.useDecidedWaits();
         Variables::Langue = 1;
         return true;
     }

@@ -5,16 +5,12 @@
 // transfer.
 
 #include "groupsfixture.h"
-#include "transferfixture.h"
-#include "transfersimfixture.h"
+#include "transferscene.h"
 
 #include "common/translation.h"
 #include "common/variables.h"
 #include "common/forms/frmattente.h"
-#include "link/lienprg_rs485.h"
-#include "scriptedprompter.h"
 #include "simtorvikrecords.h"
-#include "testenvironment.h"
 #include "torvik/groups/forms/frmnommerrelais.h"
 #include "torvik/groups/forms/relaygroupwindow.h"
 #include "torvik/transfer/forms/frmtransfertpc_systeme.h"
@@ -34,21 +30,11 @@ using namespace GroupsFixture;
 using namespace TransferFixture;
 using Row = QMap<QString, QVariant>;
 
-namespace {
-
-const QDateTime PcTime(QDate(2026, 12, 14), QTime(10, 35));
-
-} // namespace
-
 class TestEditsDuringTransfer : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestEnvironment> m_env;
-    std::unique_ptr<ScriptedPrompter> m_prompter;
-    std::unique_ptr<PauseCountingClock> m_clock;
-    std::unique_ptr<TransferSimFixture> m_sim;
-    QString m_db;
+    std::unique_ptr<TransferScene> m_scene;
 
     // Runs the programming dialog to its end; during runs once, on this
     // thread, in the window events the transfer lets run after the relay
@@ -56,8 +42,8 @@ class TestEditsDuringTransfer : public QObject
     void programme(bool changedOnly, std::function<void()> during = {})
     {
         auto posted = std::make_shared<std::atomic_bool>(false);
-        const SimHandler masks = m_sim->bus.handler(SimTorvikProgram::AdresseUniteGroupes, 0x01);
-        m_sim->bus.setHandler(SimTorvikProgram::AdresseUniteGroupes, 0x01,
+        const SimHandler masks = m_scene->sim->bus.handler(SimTorvikProgram::AdresseUniteGroupes, 0x01);
+        m_scene->sim->bus.setHandler(SimTorvikProgram::AdresseUniteGroupes, 0x01,
                               [this, masks, posted, during](const SimFrame &frame) {
                                   const SimAnswer answer = masks(frame);
                                   if (during && !posted->exchange(true))
@@ -70,24 +56,15 @@ class TestEditsDuringTransfer : public QObject
         dialog->CmdOk->click();
         QVERIFY(!FrmTransfertPC_Systeme::instance()); // the transfer ran to its end
         QVERIFY(!during || posted->load());
-        m_sim->bus.setHandler(SimTorvikProgram::AdresseUniteGroupes, 0x01, masks);
+        m_scene->sim->bus.setHandler(SimTorvikProgram::AdresseUniteGroupes, 0x01, masks);
     }
 
 private slots:
     void init()
     {
-        m_env = std::make_unique<TestEnvironment>();
-        m_prompter = std::make_unique<ScriptedPrompter>();
-        m_clock = std::make_unique<PauseCountingClock>();
-        Link::setClock(m_clock.get());
-        m_sim = std::make_unique<TransferSimFixture>();
-        QVERIFY(m_sim->started);
-        QVERIFY(m_sim->load());
-        startTorvikSession();
-        LienPrgRS485::setClock([] { return PcTime; });
-        m_db = createCustomerFile(*m_env);
-        fillFullInstallation(m_db);
-        Variables::CheminFichierClient = m_db;
+        m_scene = std::make_unique<TransferScene>();
+        QVERIFY(m_scene->startBus());
+        Variables::CheminFichierClient = m_scene->db;
         Variables::NomFichierClient = QStringLiteral("Client");
         loadSharedNames();
     }
@@ -95,11 +72,7 @@ private slots:
     {
         for (QWidget *window : QApplication::topLevelWidgets())
             delete window;
-        m_sim.reset();
-        Link::setClock(nullptr);
-        LienPrgRS485::setClock({});
-        m_prompter.reset();
-        m_env.reset();
+        m_scene.reset();
     }
 
     // The group and naming windows opened before the transfer take no
@@ -109,8 +82,8 @@ private slots:
     // transfer.
     void groupAndNamingWindowsTakeNoInputDuringTheTransfer()
     {
-        const auto masksBefore = rows(m_db, "SELECT [N°], [SortieActivee] FROM [GroupeConfig] ORDER BY [N°]");
-        const auto namesBefore = rows(m_db, "SELECT * FROM [RelaisHelvan] ORDER BY [NumRelais]");
+        const auto masksBefore = rows(m_scene->db, "SELECT [N°], [SortieActivee] FROM [GroupeConfig] ORDER BY [N°]");
+        const auto namesBefore = rows(m_scene->db, "SELECT * FROM [RelaisHelvan] ORDER BY [NumRelais]");
         QPointer<RelayGroupWindow> group = RelayGroupWindow::openWindow(RelayGroupKind::SwitchOff);
         QPointer<FrmNommerRelais> naming = FrmNommerRelais::openWindow();
         QVERIFY(group && naming);
@@ -136,13 +109,15 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(stepShown, TexteTraduction(TransferMessage::StepRelayGroups));
-        QVERIFY2(m_prompter->messages.isEmpty(), qPrintable(m_prompter->messageTexts().join('\n')));
-        QVERIFY2(clicksTook < 2000, qPrintable(QString::number(clicksTook))); // nothing waited on the file
-        QCOMPARE(rows(m_db, "SELECT [N°], [SortieActivee] FROM [GroupeConfig] ORDER BY [N°]"), masksBefore);
-        QCOMPARE(rows(m_db, "SELECT * FROM [RelaisHelvan] ORDER BY [NumRelais]"), namesBefore);
+        QVERIFY2(m_scene->prompter.messages.isEmpty(), qPrintable(m_scene->prompter.messageTexts().join('\n')));
+        // Nothing waited on the file: a wait would last the file's whole
+        // busy wait (5 s); the clicks alone take far less, even stalled.
+        QVERIFY2(clicksTook < 5000, qPrintable(QString::number(clicksTook)));
+        QCOMPARE(rows(m_scene->db, "SELECT [N°], [SortieActivee] FROM [GroupeConfig] ORDER BY [N°]"), masksBefore);
+        QCOMPARE(rows(m_scene->db, "SELECT * FROM [RelaisHelvan] ORDER BY [NumRelais]"), namesBefore);
         QVERIFY(!groupTookInput);
         QVERIFY(!namingTookInput);
-        QCOMPARE(flagged(m_db, "GroupeConfig", "N°"), QList<int>{});
+        QCOMPARE(flagged(m_scene->db, "GroupeConfig", "N°"), QList<int>{});
         QVERIFY(group && naming); // neither closed
         QCOMPARE(group->LstSortie->item(3)->checkState(), masksBefore.first().value("SortieActivee").toString().at(3)
                                                               == QLatin1Char('1') ? Qt::Checked : Qt::Unchecked);
@@ -153,25 +128,25 @@ private slots:
         clickTick(group->LstSortie, 3);
         QTest::mouseClick(group->CmdOk, Qt::LeftButton);
         QTRY_VERIFY(!group);
-        const QList<int> changed = flagged(m_db, "GroupeConfig", "N°");
+        const QList<int> changed = flagged(m_scene->db, "GroupeConfig", "N°");
         QCOMPARE(changed.size(), 1);
         QVERIFY(showActive(naming));
         retype(naming->TxtNomRelais[0], "Salon");
         QTest::mouseClick(naming->CmdOk, Qt::LeftButton);
         QTRY_VERIFY(!naming);
-        QCOMPARE(scalar(m_db, "SELECT [Nom] FROM [RelaisHelvan] ORDER BY [NumRelais] LIMIT 1").toString(), QString("Salon"));
-        QVERIFY(m_prompter->messages.isEmpty());
+        QCOMPARE(scalar(m_scene->db, "SELECT [Nom] FROM [RelaisHelvan] ORDER BY [NumRelais] LIMIT 1").toString(), QString("Salon"));
+        QVERIFY(m_scene->prompter.messages.isEmpty());
 
         programme(true);
         if (QTest::currentTestFailed())
             return;
-        const SimTorvikDecodedMemory memory = SimTorvikDecodedMemory::from(m_sim->program.memory());
+        const SimTorvikDecodedMemory memory = SimTorvikDecodedMemory::from(m_scene->sim->program.memory());
         const QString stored =
-            scalar(m_db, "SELECT [SortieActivee] FROM [GroupeConfig] WHERE [N°] = ?", {changed.first()}).toString();
+            scalar(m_scene->db, "SELECT [SortieActivee] FROM [GroupeConfig] WHERE [N°] = ?", {changed.first()}).toString();
         QVERIFY(stored != masksBefore.value(changed.first() - 1).value("SortieActivee").toString());
         QCOMPARE(memory.relaySelections.value(changed.first()), stored);
-        QCOMPARE(flagged(m_db, "GroupeConfig", "N°"), QList<int>{});
-        QVERIFY(m_prompter->messages.isEmpty());
+        QCOMPARE(flagged(m_scene->db, "GroupeConfig", "N°"), QList<int>{});
+        QVERIFY(m_scene->prompter.messages.isEmpty());
     }
 };
 

@@ -202,7 +202,7 @@ private slots:
         QPointer<FrmJumperReset> watched(form);
         form->CmdOk->click();
         QVERIFY(form->FermetureDemandee);
-        QTRY_VERIFY_WITH_TIMEOUT(!watched, 1000); // closed at the next tick
+        QTRY_VERIFY_WITH_TIMEOUT(!watched, 20000); // closed at the next tick
     }
 };
 

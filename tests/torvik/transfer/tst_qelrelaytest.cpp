@@ -196,6 +196,7 @@ private slots:
         SimTorvikProgram program(sim.bus);
         program.change([](SimTorvikProgram::Memory &m) { m.qelModules[2] = moduleAnswer("00010000"); });
         QVERIFY(sim.load());
+        sim.useDecidedWaits();
         GateRecorder gate;
         FrmTestRelaisHelvan form(TransportSender::instance(), gate.gate());
         form.show();

@@ -266,6 +266,7 @@ private slots:
         SimTorvikProgram program(sim.bus);
         program.change([](SimTorvikProgram::Memory &m) { m.terminals = statesAnswer({1, 2, 3, 4}); });
         QVERIFY(sim.load());
+        sim.useDecidedWaits();
         GateRecorder gate;
         FrmEtatZoneSurPCB form(TransportSender::instance(), gate.gate());
         form.setTimings(0, 20);
