@@ -7,6 +7,8 @@
 #include "common/uihooks.h"
 #include "common/variables.h"
 
+#include <utility>
+
 using namespace TorvikCOMRS485;
 
 quint8 controlByte(const QByteArray &payload)
@@ -52,7 +54,15 @@ bool waitFor(Link::Carrier &carrier, int ms, Condition done)
     Link::Clock &clock = Link::clock();
     const qint64 deadline = clock.nowMs() + ms;
     for (;;) {
-        AnalyseTrameRecue();
+        // A run stops at the first reply to the PC: whatever came behind it
+        // in the same read is parsed by the next run, at once, not after the
+        // carrier's next bytes.
+        for (;;) {
+            const QByteArray before = TamponReception;
+            AnalyseTrameRecue();
+            if (done() || TamponReception.isEmpty() || TamponReception == before || clock.nowMs() >= deadline)
+                break;
+        }
         if (done())
             return true;
         if (!carrier.isOpen())
@@ -97,6 +107,14 @@ QByteArray EnvoiTrameRS485(quint8 Destination, quint8 Source, const QByteArray &
     const QByteArray frame = TrameRS485(Destination, Source, Donnees);
     const bool invitation = Variables::TypeCentrale == 1 && carrier->torvikPollsBeforeSend();
     int pollWindowsLeft = PollWindows;
+    // Received bytes are one stream: the controller's next poll may come in
+    // the same read as the answer to the previous call, and the parser
+    // leaves it in the buffer behind that answer. The first poll wait of a
+    // call parses what is left there as if it were still unread, so that
+    // such a poll still lets this frame go out (it counts only when nothing
+    // came after it, as any poll). Later tries, and windows that ended
+    // without a poll, start from an empty buffer.
+    bool keepLeftover = invitation;
 
     for (;;) {
         // A link that stopped during this call (BUSY, a receive error, the
@@ -104,7 +122,8 @@ QByteArray EnvoiTrameRS485(quint8 Destination, quint8 Source, const QByteArray &
         // again and log in anew.
         if (triesLeft < totalTries && carrier->waitRunsEvents() && !carrier->isOpen())
             return QByteArrayLiteral("NOK");
-        TamponReception.clear();
+        if (!std::exchange(keepLeftover, false))
+            TamponReception.clear();
         InvitationRecue = false;
 
         if (invitation) {

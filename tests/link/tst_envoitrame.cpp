@@ -211,6 +211,55 @@ private slots:
         QCOMPARE(link.carrier.elapsed(), qint64(elapsed));
     }
 
+    // The controller's next poll can come in the same read as the answer
+    // to the previous call: the next call then sends on it at once, as on
+    // a poll read on its own; what came behind it still makes it no poll.
+    void pollReadWithThePreviousAnswer_data()
+    {
+        QTest::addColumn<QByteArray>("behindAnswer"); // in the same read as the first call's acknowledgement
+        QTest::addColumn<QByteArray>("rest");         // in the next read, 10 ms later
+        QTest::addColumn<qint64>("secondWriteAt");
+
+        constexpr qint64 answeredAt = 110; // the first call's acknowledgement, and the second call's start
+        constexpr qint64 nextPollAt = 900; // the controller's next poll on its own
+        const QByteArray none;
+        QTest::newRow("the poll alone") << pollFrame() << none << answeredAt;
+        QTest::newRow("an answer to nobody waiting, then the poll")
+            << frameBytes(0, 1, "late") + pollFrame() << none << answeredAt;
+        QTest::newRow("the poll's first bytes, the rest in the next read")
+            << pollFrame().left(3) << pollFrame().mid(3) << answeredAt + 10;
+        QTest::newRow("nothing") << none << none << nextPollAt;
+        QTest::newRow("the poll, then traffic of another station")
+            << pollFrame() + frameBytes(60, 1, "abc") << none << nextPollAt;
+    }
+    void pollReadWithThePreviousAnswer()
+    {
+        QFETCH(QByteArray, behindAnswer);
+        QFETCH(QByteArray, rest);
+        QFETCH(qint64, secondWriteAt);
+
+        FakeLink link;
+        Variables::GlobalMode = ControllerKind::Torvik;
+        Variables::TypeCentrale = 1;
+        link.carrier.arriveAt(100, pollFrame());
+        if (!rest.isEmpty())
+            link.carrier.arriveAt(120, rest);
+        link.carrier.arriveAt(900, pollFrame());
+        link.carrier.onWrite = [&](const QByteArray &, qint64 at) {
+            if (link.carrier.writes.size() == 1)
+                link.carrier.arriveAt(at + 10, ackFrame() + behindAnswer);
+            else
+                link.carrier.arriveAt(at + 10, frameBytes(0, 1, "new"));
+        };
+
+        QCOMPARE(EnvoiTrameRS485(1, 0, hex("02 00 00 01"), 0, 3), QByteArray("OK"));
+        QCOMPARE(link.carrier.elapsed(), qint64(110));
+        // The answer of nobody's call never passes for this one's.
+        QCOMPARE(EnvoiTrameRS485(1, 0, hex("10 01 00"), 27, 3), QByteArray("new"));
+        QCOMPARE(link.carrier.writes.size(), 2);
+        QCOMPARE(link.carrier.writes.at(1).atMs, secondWriteAt);
+    }
+
     void closedSerialPortWarnsThenFails_data()
     {
         QTest::addColumn<QString>("mode");

@@ -41,6 +41,9 @@ constexpr int Margin = 100;
 // next one well within the transport's wait for it.
 constexpr int ListenWindowMs = 1000;
 static_assert(ListenWindowMs * 2 <= Waits.pollWindowMs);
+// How long the controller listens after a poll it sends right behind an
+// answer: far beyond any stall of a loaded machine.
+constexpr int PollBehindListenMs = 20000;
 // A poll period that no test outlasts: a controller that has not polled yet.
 constexpr int NoPollYetMs = 3600 * 1000;
 // Within this bytes the simulator sends reach the program, however loaded
@@ -104,6 +107,35 @@ private slots:
         }
         QCOMPARE(fromPc, 6);
         QCOMPARE(m_sim->torvik->state().accessValue, 1);
+    }
+
+    // The controller polls again right behind its answer, so that the
+    // program reads both in one go: the next frame goes out on that poll.
+    // The controller does not poll again while it listens, so a program
+    // that dropped the poll would wait out its whole window for nothing.
+    void pollReadWithTheAnswerInvitesTheNextFrame()
+    {
+        m_sim->bus.setPollBehindAnswers(PollBehindListenMs);
+        QCOMPARE(EnvoiTrameRS485(1, 0, ReadIdentity, 27, 3), Identity);
+        const qint64 answeredAt = m_clock->nowMs();
+        QCOMPARE(EnvoiTrameRS485(1, 0, hex("02 00 00 01"), 0, 3), QByteArray("OK"));
+        QVERIFY2(m_clock->nowMs() - answeredAt < Waits.acknowledgementMs, "the transport waited for another poll");
+
+        const QList<SimRecord> records = m_sim->bus.records();
+        const QByteArray poll = m_sim->bus.pollBytes();
+        int pollsBetween = 0; // between the two frames of the program
+        int fromPc = 0;
+        for (const SimRecord &r : records) {
+            if (r.direction == SimRecord::Direction::ToPc && r.bytes == poll && fromPc == 1)
+                ++pollsBetween;
+            if (r.direction != SimRecord::Direction::FromPc)
+                continue;
+            QVERIFY2(r.accepted, "the controller was not listening");
+            if (++fromPc == 2)
+                break;
+        }
+        QCOMPARE(fromPc, 2);
+        QCOMPARE(pollsBetween, 1);
     }
 
     // Faults that cost a try are played on acknowledged writes (0.5 s a

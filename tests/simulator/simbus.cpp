@@ -1,5 +1,7 @@
 #include "simbus.h"
 
+#include <algorithm>
+
 SimBus::SimBus() = default;
 
 void SimBus::setHandler(quint8 address, quint8 command, SimHandler handler)
@@ -79,6 +81,18 @@ int SimBus::listenWindowMs() const
 {
     std::lock_guard lock(m_mutex);
     return m_listenWindowMs;
+}
+
+void SimBus::setPollBehindAnswers(int listenWindowMs)
+{
+    std::lock_guard lock(m_mutex);
+    m_pollBehindAnswersListenMs = std::max(listenWindowMs, 0);
+}
+
+int SimBus::pollBehindAnswersListenMs() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_pollBehindAnswersListenMs;
 }
 
 void SimBus::setAnswerDelayMs(int ms)

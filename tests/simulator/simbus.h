@@ -112,6 +112,12 @@ public:
     quint8 pollingAddress() const;
     int pollPeriodMs() const;
     int listenWindowMs() const;
+    // listenWindowMs above 0: the station polls again right behind each
+    // answer, in the same run of bytes, and then listens that long; the PC
+    // reads the answer and the poll at once. 0: it polls periodMs after the
+    // bus fell quiet, as above.
+    void setPollBehindAnswers(int listenWindowMs);
+    int pollBehindAnswersListenMs() const;
 
     // The device's own time between the end of a request and its answer.
     void setAnswerDelayMs(int ms);
@@ -202,6 +208,7 @@ private:
     quint8 m_pollingAddress = 0;
     int m_pollPeriodMs = 50;
     int m_listenWindowMs = 40;
+    int m_pollBehindAnswersListenMs = 0;
     int m_answerDelayMs = 1;
     bool m_silent = false;
     bool m_silenceObserved = false;

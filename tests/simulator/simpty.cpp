@@ -206,10 +206,19 @@ void SimPty::run()
             if (!out.empty() && (out.front().held ? m_bus.takeReleasedPiece() : out.front().dueNs <= now)) {
                 Pending p = out.front();
                 out.pop_front();
-                const qint64 end = sendPaced(p.bytes);
+                qint64 end = sendPaced(p.bytes);
+                // The poll right behind the answer leaves before the answer
+                // counts as sent, so that the PC finds both together.
+                const int behindListenMs = m_bus.pollBehindAnswersListenMs();
+                const bool pollBehind = out.empty() && poller != 0 && !silent && behindListenMs > 0;
+                if (pollBehind)
+                    end = sendPaced(m_bus.pollBytes());
                 if (p.held)
                     m_bus.releasedPieceSent();
-                if (out.empty()) {
+                if (pollBehind) {
+                    poll = Poll::Listening;
+                    listenUntilNs = end + qint64(behindListenMs) * 1'000'000;
+                } else if (out.empty()) {
                     poll = Poll::Idle;
                     nextPollNs = end + qint64(m_bus.pollPeriodMs()) * 1'000'000;
                 }

@@ -32,9 +32,9 @@ public:
     // after each poll. A stall of the program longer than that between a
     // poll and its frame costs one try (the frame goes unanswered and its
     // wait is short); each frame has three, each after a poll of its own.
-    // A longer window costs much time: a poll the program reads together
-    // with the answer before it is dropped at the next send, and the
-    // program then waits out the whole window.
+    // A longer window costs much time: a poll that the receive event reads
+    // between two sends does not count at the next send, and the program
+    // then waits out the whole window.
     static constexpr int PollPeriodMs = 5;
     static constexpr int ListenWindowMs = 250;
 
