@@ -257,6 +257,9 @@ void StructureBuilder::build(DbConnection *connection)
     } end{*this};
     // The view takes the finished tree at once.
     const StructureTree::Batch batch(m_tree);
+    // The translation database is checked once for the build's texts, not
+    // at each of them.
+    const Translation::LookupBatch texts;
     // A file that cannot be opened is each pass's own error, as before.
     if (connection) {
         m_buildDb = connection;
