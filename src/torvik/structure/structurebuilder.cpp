@@ -67,6 +67,17 @@ const QString CommandSortColumns = QStringLiteral(
     "Boucles.JourSortieQel, Boucles.JourSortieZoneQel, Boucles.NuitSortieQel, Boucles.NuitSortieZoneQel, "
     "Boucles.Boucle");
 
+// The columns of a step row that the construction reads (see StepRow::Reader).
+const QString StepColumns = QStringLiteral(
+    "Boucles.Boucle, Boucles.Nom, Boucles.Type, Boucles.ZoneType, Boucles.AdrEx, Boucles.ZoneEx, "
+    "Boucles.Fonction, Boucles.Delai, Boucles.Domotique, "
+    "Boucles.JourSireneExt, Boucles.JourFlash, Boucles.JourSireneInt, "
+    "Boucles.NuitSireneExt, Boucles.NuitFlash, Boucles.NuitSireneInt, "
+    "Boucles.JourSortieDuree, Boucles.JourSortieQel, Boucles.JourSortieZoneQel, "
+    "Boucles.NuitSortieDuree, Boucles.NuitSortieQel, Boucles.NuitSortieZoneQel, "
+    "Boucles.ActivePart1, Boucles.ActivePart2, Boucles.ActivePart3, Boucles.ActivePart4, "
+    "Boucles.ActivePart5, Boucles.ActivePart6, Boucles.ActivePart7, Boucles.ActivePart8");
+
 bool sameCommand(const TypeCommandeEnCours &a, const TypeCommandeEnCours &b)
 {
     if (a.Fonction != b.Fonction || a.Delai != b.Delai || a.Domotique != b.Domotique
@@ -320,14 +331,22 @@ void StructureBuilder::runPass(const Pass &pass)
                           {pass.zoneType})
                     .toLongLong();
             if (count != 0) {
-                QSqlQuery rows = db.exec(
-                    QStringLiteral("SELECT Boucles.*, BoucleNumCmdTorvik.NumCommande FROM [Boucles] "
+                const QString rest =
+                    QStringLiteral(", BoucleNumCmdTorvik.NumCommande FROM [Boucles] "
                                    "INNER JOIN [BoucleNumCmdTorvik] ON Boucles.Boucle = BoucleNumCmdTorvik.NumBoucle "
                                    "WHERE Boucles.Fonction <> 0 AND BoucleNumCmdTorvik.NumCommande <> 255 "
                                    "AND Boucles.ZoneType = ? ORDER BY ")
-                        + (pass.sortsOnAdrEx ? QStringLiteral("Boucles.AdrEx, ") : QString())
-                        + QStringLiteral("Boucles.ZoneEx, ") + CommandSortColumns,
-                    {pass.zoneType});
+                    + (pass.sortsOnAdrEx ? QStringLiteral("Boucles.AdrEx, ") : QString())
+                    + QStringLiteral("Boucles.ZoneEx, ") + CommandSortColumns;
+                // Only the columns a step is read from, which the sort then
+                // carries along; a file that lacks one of them is read whole
+                // again, so that the reading names the missing column.
+                QSqlQuery rows;
+                try {
+                    rows = db.exec(QStringLiteral("SELECT ") + StepColumns + rest, {pass.zoneType});
+                } catch (const AppError &) {
+                    rows = db.exec(QStringLiteral("SELECT Boucles.*") + rest, {pass.zoneType});
+                }
                 const StepRow::Reader reader(rows);
                 if (m_progress) {
                     m_progress->show();
