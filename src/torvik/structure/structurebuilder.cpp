@@ -28,7 +28,7 @@ struct StructureBuilder::Pass
     const char *routine;
     Wording wording;
     bool sortsOnAdrEx;
-    QString (StructureBuilder::*input)();
+    Input (StructureBuilder::*input)();
 };
 
 // One step that an output node may show: its relay in the day and night
@@ -66,6 +66,17 @@ const QString CommandSortColumns = QStringLiteral(
     "Boucles.ActivePart5, Boucles.ActivePart6, Boucles.ActivePart7, Boucles.ActivePart8, "
     "Boucles.JourSortieQel, Boucles.JourSortieZoneQel, Boucles.NuitSortieQel, Boucles.NuitSortieZoneQel, "
     "Boucles.Boucle");
+
+// The columns of a step row that the construction reads (see StepRow::Reader).
+const QString StepColumns = QStringLiteral(
+    "Boucles.Boucle, Boucles.Nom, Boucles.Type, Boucles.ZoneType, Boucles.AdrEx, Boucles.ZoneEx, "
+    "Boucles.Fonction, Boucles.Delai, Boucles.Domotique, "
+    "Boucles.JourSireneExt, Boucles.JourFlash, Boucles.JourSireneInt, "
+    "Boucles.NuitSireneExt, Boucles.NuitFlash, Boucles.NuitSireneInt, "
+    "Boucles.JourSortieDuree, Boucles.JourSortieQel, Boucles.JourSortieZoneQel, "
+    "Boucles.NuitSortieDuree, Boucles.NuitSortieQel, Boucles.NuitSortieZoneQel, "
+    "Boucles.ActivePart1, Boucles.ActivePart2, Boucles.ActivePart3, Boucles.ActivePart4, "
+    "Boucles.ActivePart5, Boucles.ActivePart6, Boucles.ActivePart7, Boucles.ActivePart8");
 
 bool sameCommand(const TypeCommandeEnCours &a, const TypeCommandeEnCours &b)
 {
@@ -185,6 +196,8 @@ void StructureBuilder::CreeBaseTreeView()
         const QString groupText = message(99);
         const QString terminalText = message(103);
         m_tree.clear();
+        m_terminalNodes.fill(nullptr);
+        m_relayNodes.fill(nullptr);
 
         const QString terminalsRoot = NodeKey::root(NodeKey::Section::Terminals);
         m_tree.setBold(m_tree.add(QString(), Relation::Child, terminalsRoot,
@@ -195,6 +208,8 @@ void StructureBuilder::CreeBaseTreeView()
             const QString text = terminalText + QLatin1Char(' ') + QString::number(t) + QStringLiteral(" (")
                                  + nomBorne(t - 1) + QLatin1Char(')');
             auto *terminal = m_tree.add(terminalsRoot, Relation::Child, key, withKey(text, key), Img::Terminal);
+            if (m_building)
+                m_terminalNodes[t] = terminal;
             m_tree.ensureVisible(terminal);
             const QString typeKey = NodeKey::terminalType(4, t);
             m_tree.add(terminal, Relation::Child, typeKey, withKey(typeText, typeKey), Img::TypeNormallyClosed);
@@ -223,7 +238,9 @@ void StructureBuilder::CreeBaseTreeView()
                                + nomRelais(k) + QLatin1Char(')');
                 if (m_keyNode)
                     text += key;
-                m_tree.add(group, Relation::Child, key, text, Img::VirtualRelay);
+                auto *relay = m_tree.add(group, Relation::Child, key, text, Img::VirtualRelay);
+                if (m_building)
+                    m_relayNodes[k] = relay;
             }
         }
     });
@@ -251,6 +268,9 @@ void StructureBuilder::build(DbConnection *connection)
     } end{*this};
     // The view takes the finished tree at once.
     const StructureTree::Batch batch(m_tree);
+    // The translation database is checked once for the build's texts, not
+    // at each of them.
+    const Translation::LookupBatch texts;
     // A file that cannot be opened is each pass's own error, as before.
     if (connection) {
         m_buildDb = connection;
@@ -311,14 +331,22 @@ void StructureBuilder::runPass(const Pass &pass)
                           {pass.zoneType})
                     .toLongLong();
             if (count != 0) {
-                QSqlQuery rows = db.exec(
-                    QStringLiteral("SELECT Boucles.*, BoucleNumCmdTorvik.NumCommande FROM [Boucles] "
+                const QString rest =
+                    QStringLiteral(", BoucleNumCmdTorvik.NumCommande FROM [Boucles] "
                                    "INNER JOIN [BoucleNumCmdTorvik] ON Boucles.Boucle = BoucleNumCmdTorvik.NumBoucle "
                                    "WHERE Boucles.Fonction <> 0 AND BoucleNumCmdTorvik.NumCommande <> 255 "
                                    "AND Boucles.ZoneType = ? ORDER BY ")
-                        + (pass.sortsOnAdrEx ? QStringLiteral("Boucles.AdrEx, ") : QString())
-                        + QStringLiteral("Boucles.ZoneEx, ") + CommandSortColumns,
-                    {pass.zoneType});
+                    + (pass.sortsOnAdrEx ? QStringLiteral("Boucles.AdrEx, ") : QString())
+                    + QStringLiteral("Boucles.ZoneEx, ") + CommandSortColumns;
+                // Only the columns a step is read from, which the sort then
+                // carries along; a file that lacks one of them is read whole
+                // again, so that the reading names the missing column.
+                QSqlQuery rows;
+                try {
+                    rows = db.exec(QStringLiteral("SELECT ") + StepColumns + rest, {pass.zoneType});
+                } catch (const AppError &) {
+                    rows = db.exec(QStringLiteral("SELECT Boucles.*") + rest, {pass.zoneType});
+                }
                 const StepRow::Reader reader(rows);
                 if (m_progress) {
                     m_progress->show();
@@ -326,12 +354,12 @@ void StructureBuilder::runPass(const Pass &pass)
                     progressShown = true;
                 }
                 ResetCommandePrecedente();
+                m_lastButton = nullptr;
                 int shown = -1;
                 for (qint64 i = 0; rows.next(); ++i) {
                     NumPasEnCours = reader.boucle(rows);
                     reader.read(rows, PasEnCours);
-                    const QString parentKey = (this->*pass.input)();
-                    ConstruitNoeudFonction(parentKey);
+                    placeCommand((this->*pass.input)());
                     // Each even percentage once: a repaint per row would cost
                     // more than the build itself.
                     const int percent = int(i * 100 / count);
@@ -368,7 +396,7 @@ void StructureBuilder::clearCommandFields(TypeCommandeEnCours &r)
         r.ActivePart[k] = 0;
 }
 
-QString StructureBuilder::terminalInput()
+StructureBuilder::Input StructureBuilder::terminalInput()
 {
     const qint16 zone = PasEnCours.ZoneEx;
     if (PasEnCours.AdrEx != CommandePrecedente.AdrEx || zone != CommandePrecedente.ZoneEx) {
@@ -387,15 +415,20 @@ QString StructureBuilder::terminalInput()
         if (m_keyNode)
             m_tree.setText(typeNode, m_tree.text(typeNode) + QLatin1Char(' ') + newKey);
     }
-    auto *last = m_tree.lastChild(m_tree.node(NodeKey::terminal(zone)));
+    StructureTree::Node terminal = zone >= 1 && zone <= 14 ? m_terminalNodes[zone] : nullptr;
+    if (!terminal)
+        terminal = m_tree.node(NodeKey::terminal(zone));
+    auto *last = m_tree.lastChild(terminal);
     if (!last)
         throw objectNotSet();
-    return m_tree.key(last);
+    return {last, m_tree.key(last)};
 }
 
-QString StructureBuilder::buttonInput()
+StructureBuilder::Input StructureBuilder::buttonInput()
 {
     const qint16 zone = PasEnCours.ZoneEx;
+    if (zone == CommandePrecedente.ZoneEx && m_lastButton)
+        return {m_lastButton, m_tree.key(m_lastButton)};
     const QString key = NodeKey::pushButton(zone);
     if (zone != CommandePrecedente.ZoneEx) {
         CommandePrecedente.ZoneEx = zone;
@@ -405,30 +438,41 @@ QString StructureBuilder::buttonInput()
         auto *button = m_tree.add(NodeKey::root(NodeKey::Section::PushButtons), Relation::Child, key,
                                   withKey(look.text, key), look.picture);
         m_tree.ensureVisible(button);
+        m_lastButton = button;
+        return {button, key};
     }
-    return key;
+    return {nullptr, key};
 }
 
-QString StructureBuilder::relayInput()
+StructureBuilder::Input StructureBuilder::relayInput()
 {
     if (PasEnCours.AdrEx != CommandePrecedente.AdrEx || PasEnCours.ZoneEx != CommandePrecedente.ZoneEx) {
         CommandePrecedente.AdrEx = PasEnCours.AdrEx;
         CommandePrecedente.ZoneEx = PasEnCours.ZoneEx;
         clearCommandFields(CommandePrecedente);
     }
-    return NodeKey::virtualRelay(NodeKey::relayIndex(PasEnCours.AdrEx, PasEnCours.ZoneEx));
+    const int relay = NodeKey::relayIndex(PasEnCours.AdrEx, PasEnCours.ZoneEx);
+    if (relay >= 0 && relay < int(m_relayNodes.size()) && m_relayNodes[relay])
+        return {m_relayNodes[relay], m_tree.key(m_relayNodes[relay])};
+    return {nullptr, NodeKey::virtualRelay(relay)};
 }
 
 // --- Command nodes ---------------------------------------------------------
 
 void StructureBuilder::ConstruitNoeudFonction(const QString &parentKey)
 {
+    placeCommand({nullptr, parentKey});
+}
+
+void StructureBuilder::placeCommand(const Input &in)
+{
     StructureTrap::guard("ConstruitNoeudFonction", Wording::ApplicatiOn, [&] {
         TypeCommandeEnCours &step = PasEnCours;
         TypeCommandeEnCours &previous = CommandePrecedente;
         const int group = step.remoteSwitchGroup();
         const int k = step.conditionIndex();
-        auto *input = m_tree.node(parentKey);
+        const QString &parentKey = in.key;
+        auto *input = in.node ? in.node : m_tree.node(parentKey);
 
         if (sameCommand(step, previous)) {
             auto *last = m_tree.lastChild(input);
@@ -618,6 +662,9 @@ void StructureBuilder::dropCaches()
 {
     m_buildDb = nullptr;
     m_ownDb.reset();
+    m_terminalNodes.fill(nullptr);
+    m_relayNodes.fill(nullptr);
+    m_lastButton = nullptr;
     m_texts.clear();
     m_secondSteps.reset();
     m_gathered.reset();

@@ -103,10 +103,18 @@ private:
     struct GatherRow;
     using GatherMatch = std::array<qint64, 17>;
 
+    // The input node a step hangs under, when the pass already holds it
+    // (nullptr: found by its key, with the missing node's error), and its key.
+    struct Input
+    {
+        StructureTree::Node node = nullptr;
+        QString key;
+    };
     void runPass(const Pass &pass);
-    QString terminalInput();
-    QString buttonInput();
-    QString relayInput();
+    Input terminalInput();
+    Input buttonInput();
+    Input relayInput();
+    void placeCommand(const Input &input);
     static void clearCommandFields(TypeCommandeEnCours &record);
     // "-" and three digits for the main step, then its second steps.
     QString stepsOfCommand(qint16 mainStep);
@@ -128,6 +136,12 @@ private:
     // one of the build's own.
     DbConnection *m_buildDb = nullptr;
     std::unique_ptr<DbConnection> m_ownDb;
+    // The skeleton's terminals and virtual relays as the build made them,
+    // and the push-button made last, so that a step finds its input without
+    // a look-up by key.
+    std::array<StructureTree::Node, 15> m_terminalNodes{};
+    std::array<StructureTree::Node, 64> m_relayNodes{};
+    StructureTree::Node m_lastButton = nullptr;
     std::unique_ptr<QHash<qint64, QString>> m_secondSteps;
     std::unique_ptr<std::map<GatherMatch, QList<GatherRow>>> m_gathered;
     mutable QHash<int, QString> m_texts;

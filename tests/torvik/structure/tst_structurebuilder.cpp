@@ -388,6 +388,26 @@ private slots:
         QCOMPARE(progress.events.count("close"), progress.events.count("show"));
     }
 
+    void stepColumnMissingFromTheFileIsNamed()
+    {
+        TestEnvironment env;
+        ScriptedPrompter prompter;
+        StepFixture fixture(env);
+        fixture.use({"5 T1 ActiveCondition c5", "8 B3 ActiveCondition c8"});
+        fixture.exec("ALTER TABLE [Boucles] DROP COLUMN [Type]");
+        Built built;
+        build(built, fixture, false);
+        // The file is read all the same, and the pass says which column it
+        // lacks, as a reading of the whole row does.
+        QCOMPARE(prompter.messages.size(), 2);
+        const QString report = prompter.messages.first().text;
+        QVERIFY2(report.contains("Routine Name : ConstruitStructureFromBase1"), qPrintable(report));
+        QVERIFY2(report.contains("Error (3265)"), qPrintable(report));
+        QVERIFY2(report.contains("(Type)"), qPrintable(report));
+        QVERIFY(prompter.messages.at(1).text.contains("Routine Name : ConstruitStructureBoutonFromBase"));
+        QVERIFY(!built.tree.find("N016-000-001-000-001-000-000-005"));
+    }
+
     void virtualRelayPassReportsItsErrors()
     {
         TestEnvironment env;

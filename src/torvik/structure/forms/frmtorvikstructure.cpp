@@ -60,8 +60,9 @@ QLabel *boldLabel(QWidget *parent)
 // drawn at most every PaintIntervalMs, the first time PaintIntervalMs after
 // the structure window was made: painting the bar costs more than building
 // dozens of nodes, the eye does not need it more often, and a construction
-// over before then (each of its passes loads the window afresh) would only
-// flash bars that never move.
+// over before then would only flash bars that never move. The window is
+// loaded when its first bar is drawn, so that a pass over before then
+// (each pass asks for the window afresh) costs no window at all.
 class ThrottledProgressWindow : public WriteProgressWindow
 {
 public:
@@ -69,18 +70,43 @@ public:
 
     ThrottledProgressWindow() { m_sincePaint.start(); }
 
+    void show() override
+    {
+        m_wanted = true;
+        m_caption.clear();
+    }
+
+    void setCaption(const QString &text) override
+    {
+        m_caption = text;
+        if (WriteProgressWindow::isShown())
+            WriteProgressWindow::setCaption(text);
+    }
+
     void setPercent(int percent) override
     {
         if (m_sincePaint.isValid() && m_sincePaint.elapsed() < PaintIntervalMs)
             return;
         m_sincePaint.start();
+        if (m_wanted && !WriteProgressWindow::isShown()) {
+            WriteProgressWindow::show();
+            WriteProgressWindow::setCaption(m_caption);
+        }
         WriteProgressWindow::setPercent(percent);
         // Paint events only: a click now would reach a half-built window.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
 
+    void close() override
+    {
+        m_wanted = false;
+        WriteProgressWindow::close();
+    }
+
 private:
     QElapsedTimer m_sincePaint;
+    bool m_wanted = false;
+    QString m_caption;
 };
 
 } // namespace
