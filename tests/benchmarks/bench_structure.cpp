@@ -36,10 +36,12 @@ qint64 readRows(const QString &path)
     DbConnection db(path, DbConnection::Mode::ReadOnly);
     for (int zoneType : {9, 12, 11}) {
         db.scalar("SELECT COUNT(*) FROM [Boucles] WHERE Fonction <> 0 AND ZoneType = ?", {zoneType});
-        QSqlQuery q = db.exec("SELECT Boucles.*, BoucleNumCmdTorvik.NumCommande FROM [Boucles] INNER JOIN "
-                              "[BoucleNumCmdTorvik] ON Boucles.Boucle = BoucleNumCmdTorvik.NumBoucle WHERE "
-                              "Boucles.Fonction <> 0 AND BoucleNumCmdTorvik.NumCommande <> 255 AND "
-                              "Boucles.ZoneType = ? ORDER BY Boucles.AdrEx, Boucles.ZoneEx, Boucles.Boucle",
+        // The step columns the construction reads, in the order it sorts.
+        QSqlQuery q = db.exec("SELECT " + StructureBuilder::stepColumns()
+                                  + ", BoucleNumCmdTorvik.NumCommande FROM [Boucles] INNER JOIN "
+                                    "[BoucleNumCmdTorvik] ON Boucles.Boucle = BoucleNumCmdTorvik.NumBoucle WHERE "
+                                    "Boucles.Fonction <> 0 AND BoucleNumCmdTorvik.NumCommande <> 255 AND "
+                                    "Boucles.ZoneType = ? ORDER BY Boucles.AdrEx, Boucles.ZoneEx, Boucles.Boucle",
                               {zoneType});
         const int columns = q.record().count();
         while (q.next()) {

@@ -120,6 +120,11 @@ void StructureBuilder::readNames(const QString &databasePath, const QString &tab
     readNames(db, table, orderColumn, names);
 }
 
+const QString &StructureBuilder::stepColumns()
+{
+    return StepColumns;
+}
+
 void StructureBuilder::readNames(DbConnection &db, const QString &table, const QString &orderColumn,
                                  QStringList &names)
 {

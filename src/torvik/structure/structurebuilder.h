@@ -54,6 +54,10 @@ public:
                           QStringList &names);
     static void readNames(DbConnection &db, const QString &table, const QString &orderColumn, QStringList &names);
 
+    // The columns of a program step that the construction's passes read, as
+    // a select list (the benchmark's raw read reads the same ones).
+    static const QString &stepColumns();
+
     // Skeleton and passes, each with its own trap.
     void CreeBaseTreeView();
     void ConstruitStructureFromBase1();      // board terminals
