@@ -53,6 +53,11 @@ AppError objectNotSet()
     return AppError(91, QStringLiteral("Object variable or With block variable not set"));
 }
 
+// The nodes a step makes, about: room reserved for them before a pass.
+constexpr int NodesPerStep = 6;
+// Beyond this many steps in a pass (a damaged count) the tree grows as it goes.
+constexpr qint64 MostStepsReservedFor = 1 << 16;
+
 // The columns on which the construction compares two steps of an input to
 // tell whether they belong to one command. The rows are sorted on all of
 // them (after the input), so that the steps of one command always arrive
@@ -336,6 +341,7 @@ void StructureBuilder::runPass(const Pass &pass)
                           {pass.zoneType})
                     .toLongLong();
             if (count != 0) {
+                m_tree.reserve(m_tree.count() + int(qMin<qint64>(count, MostStepsReservedFor)) * NodesPerStep);
                 const QString rest =
                     QStringLiteral(", BoucleNumCmdTorvik.NumCommande FROM [Boucles] "
                                    "INNER JOIN [BoucleNumCmdTorvik] ON Boucles.Boucle = BoucleNumCmdTorvik.NumBoucle "

@@ -164,6 +164,14 @@ void StructureTree::clear()
     m_scrollAfterBatch = nullptr;
 }
 
+void StructureTree::reserve(int nodes)
+{
+    if (nodes > m_byKey.capacity())
+        m_byKey.reserve(nodes);
+    if (nodes > m_order.capacity())
+        m_order.reserve(nodes);
+}
+
 StructureTree::Batch::Batch(StructureTree &tree)
     : m_tree(tree)
 {

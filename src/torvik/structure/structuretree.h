@@ -61,6 +61,9 @@ public:
     void remove(Node node); // with its subtree
     void remove(const QString &key);
     void clear();
+    // Room for this many nodes in all, so that a build does not grow the
+    // key index and the order list node by node.
+    void reserve(int nodes);
 
     int count() const { return int(m_order.size()); }
     bool contains(const QString &key) const { return m_byKey.contains(key); }
