@@ -351,11 +351,14 @@ void StructureBuilder::runPass(const Pass &pass)
                     + QStringLiteral("Boucles.ZoneEx, ") + CommandSortColumns;
                 // Only the columns a step is read from, which the sort then
                 // carries along; a file that lacks one of them is read whole
-                // again, so that the reading names the missing column.
+                // again, so that the reading names the missing column. Any
+                // other failure (a busy or damaged file) is not tried twice.
                 QSqlQuery rows;
                 try {
                     rows = db.exec(QStringLiteral("SELECT ") + StepColumns + rest, {pass.zoneType});
-                } catch (const AppError &) {
+                } catch (const AppError &error) {
+                    if (!error.description().contains(QLatin1String("no such column")))
+                        throw;
                     rows = db.exec(QStringLiteral("SELECT Boucles.*") + rest, {pass.zoneType});
                 }
                 const StepRow::Reader reader(rows);
