@@ -29,32 +29,20 @@
 
 namespace {
 
-// The rows the construction needs, read and touched, without building anything.
+// The rows the construction needs, read and touched, without building
+// anything: the build's own queries, in its order.
 qint64 readRows(const QString &path)
 {
     qint64 values = 0;
     DbConnection db(path, DbConnection::Mode::ReadOnly);
-    for (int zoneType : {9, 12, 11}) {
-        db.scalar("SELECT COUNT(*) FROM [Boucles] WHERE Fonction <> 0 AND ZoneType = ?", {zoneType});
-        // The step columns the construction reads, in the order it sorts.
-        QSqlQuery q = db.exec("SELECT " + StructureBuilder::stepColumns()
-                                  + ", BoucleNumCmdTorvik.NumCommande FROM [Boucles] INNER JOIN "
-                                    "[BoucleNumCmdTorvik] ON Boucles.Boucle = BoucleNumCmdTorvik.NumBoucle WHERE "
-                                    "Boucles.Fonction <> 0 AND BoucleNumCmdTorvik.NumCommande <> 255 AND "
-                                    "Boucles.ZoneType = ? ORDER BY Boucles.AdrEx, Boucles.ZoneEx, Boucles.Boucle",
-                              {zoneType});
+    for (const StructureBuilder::ReadStatement &statement : StructureBuilder::readStatements()) {
+        QSqlQuery q = db.exec(statement.sql, statement.values);
         const int columns = q.record().count();
         while (q.next()) {
             for (int c = 0; c < columns; ++c)
                 values += q.value(c).isValid();
         }
     }
-    QSqlQuery link = db.exec("SELECT NumBoucle, PasPrgPrincipal FROM [BoucleNumCmdTorvik] ORDER BY NumBoucle");
-    while (link.next())
-        values += link.value(1).toInt();
-    QSqlQuery outputs = db.exec("SELECT * FROM [Boucles] WHERE Remarques = 'Telerupteur1Relais' OR Remarques = 'Tempo'");
-    while (outputs.next())
-        values += outputs.value(0).toInt();
     return values;
 }
 
@@ -122,6 +110,14 @@ private slots:
         main.setCentralWidget(area);
         main.resize(1280, 900);
         main.show();
+        // Each run starts on a settled screen: the main window painted, the
+        // previous structure window gone and the area behind it painted
+        // again, none of which is the opening window's own work.
+        const auto settle = [] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        };
+        settle();
         QList<double> windowTimes;
         for (int run = 0; run < Runs; ++run) {
             const double start = threadMs();
@@ -131,7 +127,7 @@ private slots:
             QVERIFY(form);
             if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget()))
                 sub->close();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            settle();
         }
         Variables::CheminFichierClient.clear();
         QCOMPARE(prompter.messageTexts(), QStringList());

@@ -4,6 +4,7 @@
 #include "common/numbers.h"
 
 #include <QSqlRecord>
+#include <QStringList>
 
 #include <cmath>
 #include <limits>
@@ -20,6 +21,14 @@ Int toWhole(const QVariant &value, Int (*fromText)(const QString &))
     if (value.isNull())
         throw AppError(ErrorNumber::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
     switch (value.typeId()) {
+    case QMetaType::LongLong: {
+        // What the file's integer columns hold: read in place, a build reads
+        // thousands of them.
+        const qlonglong n = *static_cast<const qlonglong *>(value.constData());
+        if (n < low || n > high)
+            throw AppError::overflow();
+        return Int(n);
+    }
     case QMetaType::QString:
         return fromText(value.toString());
     case QMetaType::Double:
@@ -62,9 +71,27 @@ QString toText(const QVariant &value)
 
 namespace {
 
-int column(const QSqlRecord &record, const char *name)
+// The record's column names, read once: the record's own look-up copies
+// each of its fields at every call.
+QStringList columnNames(const QSqlRecord &record)
 {
-    const int at = record.indexOf(QLatin1String(name));
+    QStringList names;
+    names.reserve(record.count());
+    for (int i = 0; i < record.count(); ++i)
+        names << record.fieldName(i);
+    return names;
+}
+
+// The first column of that name, without regard to case, as the record's
+// own look-up finds it.
+int column(const QStringList &names, const char *name)
+{
+    const QLatin1String wanted(name);
+    int at = -1;
+    for (int i = 0; i < names.size() && at < 0; ++i) {
+        if (names.at(i).compare(wanted, Qt::CaseInsensitive) == 0)
+            at = i;
+    }
     if (at < 0)
         throw AppError(3265, QStringLiteral("Item cannot be found in the collection corresponding to the requested "
                                             "name or ordinal. (%1)")
@@ -77,7 +104,7 @@ int column(const QSqlRecord &record, const char *name)
 
 Reader::Reader(const QSqlQuery &query)
 {
-    const QSqlRecord r = query.record();
+    const QStringList r = columnNames(query.record());
     m_boucle = column(r, "Boucle");
     m_nom = column(r, "Nom");
     m_type = column(r, "Type");

@@ -22,15 +22,6 @@ using StructureTrap::Wording;
 using Relation = StructureTree::Relation;
 namespace Img = StructureImages;
 
-struct StructureBuilder::Pass
-{
-    qint16 zoneType;
-    const char *routine;
-    Wording wording;
-    bool sortsOnAdrEx;
-    Input (StructureBuilder::*input)();
-};
-
 // One step that an output node may show: its relay in the day and night
 // columns (LLONG_MIN for Null, which sorts first and matches no relay).
 struct StructureBuilder::GatherRow
@@ -83,6 +74,47 @@ const QString StepColumns = QStringLiteral(
     "Boucles.ActivePart1, Boucles.ActivePart2, Boucles.ActivePart3, Boucles.ActivePart4, "
     "Boucles.ActivePart5, Boucles.ActivePart6, Boucles.ActivePart7, Boucles.ActivePart8");
 
+const QString PassCountQuery = QStringLiteral("SELECT COUNT(*) FROM [Boucles] WHERE Fonction <> 0 AND ZoneType = ?");
+
+// Everything of a pass's query after its select list; the rows of one input
+// arrive together, in the order of their commands.
+QString passRowsFromClause(bool sortsOnAdrEx)
+{
+    return QStringLiteral(", BoucleNumCmdTorvik.NumCommande FROM [Boucles] "
+                          "INNER JOIN [BoucleNumCmdTorvik] ON Boucles.Boucle = BoucleNumCmdTorvik.NumBoucle "
+                          "WHERE Boucles.Fonction <> 0 AND BoucleNumCmdTorvik.NumCommande <> 255 "
+                          "AND Boucles.ZoneType = ? ORDER BY ")
+           + (sortsOnAdrEx ? QStringLiteral("Boucles.AdrEx, ") : QString()) + QStringLiteral("Boucles.ZoneEx, ")
+           + CommandSortColumns;
+}
+
+const QString SecondStepsQuery = QStringLiteral(
+    "SELECT NumBoucle, PasPrgPrincipal FROM [BoucleNumCmdTorvik] WHERE PasPrgPrincipal IS NOT NULL ORDER BY NumBoucle");
+
+// The steps an output node may show. The kind words compare without regard
+// to case, as the customer files' original engine did.
+const QString OutputStepsQuery = QStringLiteral(
+    "SELECT Boucle, ZoneType, AdrEx, ZoneEx, Domotique, JourSortieDuree, NuitSortieDuree, "
+    "ActivePart1, ActivePart2, ActivePart3, ActivePart4, ActivePart5, ActivePart6, ActivePart7, "
+    "ActivePart8, JourSortieQel, NuitSortieQel, JourSortieZoneQel, NuitSortieZoneQel "
+    "FROM [Boucles] WHERE Remarques = ? COLLATE NOCASE OR Remarques = ? COLLATE NOCASE");
+
+QVariantList outputStepsValues()
+{
+    return {commandKindText(CommandKind::Telerupteur1Relais), commandKindText(CommandKind::Tempo)};
+}
+
+// The three passes, in the order the build runs them.
+struct PassQuery
+{
+    qint16 zoneType;
+    bool sortsOnAdrEx;
+};
+constexpr PassQuery TerminalPass{StepZone::Terminal, true};
+constexpr PassQuery PushButtonPass{StepZone::PushButton, false};
+constexpr PassQuery VirtualRelayPass{StepZone::VirtualRelay, true};
+constexpr PassQuery PassQueries[] = {TerminalPass, PushButtonPass, VirtualRelayPass};
+
 bool sameCommand(const TypeCommandeEnCours &a, const TypeCommandeEnCours &b)
 {
     if (a.Fonction != b.Fonction || a.Delai != b.Delai || a.Domotique != b.Domotique
@@ -103,6 +135,15 @@ qint64 nullable(const QVariant &value)
 }
 
 } // namespace
+
+struct StructureBuilder::Pass
+{
+    PassQuery query;
+    const char *routine;
+    Wording wording;
+    Input (StructureBuilder::*input)();
+};
+
 
 StructureBuilder::StructureBuilder(StructureTree &tree, QString databasePath)
     : m_tree(tree)
@@ -125,9 +166,17 @@ void StructureBuilder::readNames(const QString &databasePath, const QString &tab
     readNames(db, table, orderColumn, names);
 }
 
-const QString &StructureBuilder::stepColumns()
+QList<StructureBuilder::ReadStatement> StructureBuilder::readStatements()
 {
-    return StepColumns;
+    QList<ReadStatement> statements;
+    for (const PassQuery &pass : PassQueries) {
+        statements.append({PassCountQuery, {pass.zoneType}});
+        statements.append({QStringLiteral("SELECT ") + StepColumns + passRowsFromClause(pass.sortsOnAdrEx),
+                           {pass.zoneType}});
+    }
+    statements.append({SecondStepsQuery, {}});
+    statements.append({OutputStepsQuery, outputStepsValues()});
+    return statements;
 }
 
 void StructureBuilder::readNames(DbConnection &db, const QString &table, const QString &orderColumn,
@@ -189,8 +238,21 @@ QString StructureBuilder::nomGroupeTelerupteur(int index)
 QString StructureBuilder::outputText(const QString &outputKey) const
 {
     const int output = NodeKey::outputNumber(outputKey);
-    const QString &relay = nomRelais(NodeKey::relayNameIndex(outputKey));
-    // Outputs 1 to 8 in one go, without a string for the number.
+    const int relayIndex = NodeKey::relayNameIndex(outputKey);
+    const QString &relay = nomRelais(relayIndex);
+    // Outputs 1 to 8 in one go, without a string for the number. Their
+    // text depends on the relay alone: a build makes each one once and
+    // shares it between the modules of that number.
+    if (output >= 1 && output <= 8) {
+        QString *made = m_building && relayIndex < int(m_outputTexts.size()) ? &m_outputTexts[relayIndex] : nullptr;
+        if (made && !made->isNull())
+            return *made;
+        QString text =
+            message(34) % QLatin1Char(' ') % QChar(u'0' + output) % QStringLiteral(" (") % relay % QLatin1Char(')');
+        if (made)
+            *made = text;
+        return text;
+    }
     if (output >= 0 && output <= 9)
         return message(34) % QLatin1Char(' ') % QChar(u'0' + output) % QStringLiteral(" (") % relay % QLatin1Char(')');
     return message(34) % QLatin1Char(' ') % QString::number(output) % QStringLiteral(" (") % relay % QLatin1Char(')');
@@ -310,19 +372,19 @@ void StructureBuilder::withConnection(Use use)
 
 void StructureBuilder::ConstruitStructureFromBase1()
 {
-    runPass({StepZone::Terminal, "ConstruitStructureFromBase1", Wording::ApplicatiOn, true,
+    runPass({TerminalPass, "ConstruitStructureFromBase1", Wording::ApplicatiOn,
              &StructureBuilder::terminalInput});
 }
 
 void StructureBuilder::ConstruitStructureBoutonFromBase()
 {
-    runPass({StepZone::PushButton, "ConstruitStructureBoutonFromBase", Wording::ApplicatiOn, false,
+    runPass({PushButtonPass, "ConstruitStructureBoutonFromBase", Wording::ApplicatiOn,
              &StructureBuilder::buttonInput});
 }
 
 void StructureBuilder::ConstruitStructureRelaisFromBase()
 {
-    runPass({StepZone::VirtualRelay, "ConstruitStructureRelaisFromBase", Wording::Standard, true,
+    runPass({VirtualRelayPass, "ConstruitStructureRelaisFromBase", Wording::Standard,
              &StructureBuilder::relayInput});
 }
 
@@ -336,30 +398,21 @@ void StructureBuilder::runPass(const Pass &pass)
     };
     try {
         withConnection([&](DbConnection &db) {
-            const qint64 count =
-                db.scalar(QStringLiteral("SELECT COUNT(*) FROM [Boucles] WHERE Fonction <> 0 AND ZoneType = ?"),
-                          {pass.zoneType})
-                    .toLongLong();
+            const qint64 count = db.scalar(PassCountQuery, {pass.query.zoneType}).toLongLong();
             if (count != 0) {
                 m_tree.reserve(m_tree.count() + int(qMin<qint64>(count, MostStepsReservedFor)) * NodesPerStep);
-                const QString rest =
-                    QStringLiteral(", BoucleNumCmdTorvik.NumCommande FROM [Boucles] "
-                                   "INNER JOIN [BoucleNumCmdTorvik] ON Boucles.Boucle = BoucleNumCmdTorvik.NumBoucle "
-                                   "WHERE Boucles.Fonction <> 0 AND BoucleNumCmdTorvik.NumCommande <> 255 "
-                                   "AND Boucles.ZoneType = ? ORDER BY ")
-                    + (pass.sortsOnAdrEx ? QStringLiteral("Boucles.AdrEx, ") : QString())
-                    + QStringLiteral("Boucles.ZoneEx, ") + CommandSortColumns;
+                const QString rest = passRowsFromClause(pass.query.sortsOnAdrEx);
                 // Only the columns a step is read from, which the sort then
                 // carries along; a file that lacks one of them is read whole
                 // again, so that the reading names the missing column. Any
                 // other failure (a busy or damaged file) is not tried twice.
                 QSqlQuery rows;
                 try {
-                    rows = db.exec(QStringLiteral("SELECT ") + StepColumns + rest, {pass.zoneType});
+                    rows = db.exec(QStringLiteral("SELECT ") + StepColumns + rest, {pass.query.zoneType});
                 } catch (const AppError &error) {
                     if (!error.description().contains(QLatin1String("no such column")))
                         throw;
-                    rows = db.exec(QStringLiteral("SELECT Boucles.*") + rest, {pass.zoneType});
+                    rows = db.exec(QStringLiteral("SELECT Boucles.*") + rest, {pass.query.zoneType});
                 }
                 const StepRow::Reader reader(rows);
                 if (m_progress) {
@@ -552,8 +605,7 @@ void StructureBuilder::loadSecondSteps()
 {
     auto seconds = std::make_unique<QHash<qint64, QString>>();
     withConnection([&](DbConnection &db) {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT NumBoucle, PasPrgPrincipal FROM [BoucleNumCmdTorvik] "
-                                             "WHERE PasPrgPrincipal IS NOT NULL ORDER BY NumBoucle"));
+        QSqlQuery q = db.exec(SecondStepsQuery);
         while (q.next())
             NodeKey::appendStep((*seconds)[q.value(1).toLongLong()], StepRow::toInt16(q.value(0)));
     });
@@ -605,17 +657,24 @@ void StructureBuilder::ConstruitNoeudSortie(StructureTree::Node module)
         const QString moduleKey = m_tree.key(module);
         qsizetype at = 0;
         for (int r = 1; r <= 8; ++r) {
-            QString key = NodeKey::output(moduleKey, m_tree.childCount(module) + 1);
-            int picture = Img::OutputFree;
+            // The steps on this output: the rows from `at` to `end`.
+            qsizetype end = at;
             if (at < rows.size() && (rows[at].jourZone == r || rows[at].nuitZone == r)) {
                 const bool night = rows[at].hasCondition;
                 const qint64 relay = night ? rows[at].nuitZone : rows[at].jourZone;
-                NodeKey::appendStep(key, rows[at].boucle);
-                while (++at < rows.size() && (night ? rows[at].nuitZone : rows[at].jourZone) == relay)
-                    NodeKey::appendStep(key, rows[at].boucle);
-                picture = Img::OutputUsed;
+                while (++end < rows.size() && (night ? rows[end].nuitZone : rows[end].jourZone) == relay) {
+                }
             }
-            m_tree.add(module, Relation::Child, key, withKey(outputText(key), key), picture);
+            const bool used = end > at;
+            QString key = NodeKey::output(moduleKey, m_tree.childCount(module) + 1);
+            if (used) {
+                key.reserve(key.size() + (end - at) * NodeKey::StepStride);
+                for (; at < end; ++at)
+                    NodeKey::appendStep(key, rows[at].boucle);
+            }
+            const int picture = used ? Img::OutputUsed : Img::OutputFree;
+            QString text = withKey(outputText(key), key);
+            m_tree.add(module, Relation::Child, std::move(key), std::move(text), picture);
         }
     });
 }
@@ -639,14 +698,7 @@ void StructureBuilder::loadGathered()
 {
     auto gathered = std::make_unique<std::map<GatherMatch, QList<GatherRow>>>();
     withConnection([&](DbConnection &db) {
-        // The kind words compare without regard to case, as the customer
-        // files' original engine did.
-        QSqlQuery q = db.exec(
-            QStringLiteral("SELECT Boucle, ZoneType, AdrEx, ZoneEx, Domotique, JourSortieDuree, NuitSortieDuree, "
-                           "ActivePart1, ActivePart2, ActivePart3, ActivePart4, ActivePart5, ActivePart6, ActivePart7, "
-                           "ActivePart8, JourSortieQel, NuitSortieQel, JourSortieZoneQel, NuitSortieZoneQel "
-                           "FROM [Boucles] WHERE Remarques = ? COLLATE NOCASE OR Remarques = ? COLLATE NOCASE"),
-            {commandKindText(CommandKind::Telerupteur1Relais), commandKindText(CommandKind::Tempo)});
+        QSqlQuery q = db.exec(OutputStepsQuery, outputStepsValues());
         while (q.next()) {
             GatherMatch match{};
             bool comparable = true;
@@ -680,6 +732,7 @@ void StructureBuilder::dropCaches()
     m_relayNodes.fill(nullptr);
     m_lastButton = nullptr;
     m_texts.clear();
+    m_outputTexts.fill(QString());
     m_secondSteps.reset();
     m_gathered.reset();
 }

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
 #include <map>
 #include <memory>
@@ -54,9 +55,14 @@ public:
                           QStringList &names);
     static void readNames(DbConnection &db, const QString &table, const QString &orderColumn, QStringList &names);
 
-    // The columns of a program step that the construction's passes read, as
-    // a select list (the benchmark's raw read reads the same ones).
-    static const QString &stepColumns();
+    // Every query a build runs, in its order, with its values: what merely
+    // reading the build's rows costs (the benchmark's reference).
+    struct ReadStatement
+    {
+        QString sql;
+        QVariantList values;
+    };
+    static QList<ReadStatement> readStatements();
 
     // Skeleton and passes, each with its own trap.
     void CreeBaseTreeView();
@@ -149,4 +155,6 @@ private:
     std::unique_ptr<QHash<qint64, QString>> m_secondSteps;
     std::unique_ptr<std::map<GatherMatch, QList<GatherRow>>> m_gathered;
     mutable QHash<int, QString> m_texts;
+    // The output texts a build made, by relay name index.
+    mutable std::array<QString, NomRelaisSize> m_outputTexts;
 };

@@ -61,22 +61,21 @@ StructureTree::~StructureTree()
     deleteSubtree(m_root);
 }
 
-StructureTree::Node StructureTree::add(const QString &relativeKey, Relation relation, const QString &key,
-                                       const QString &text, int picture)
+StructureTree::Node StructureTree::add(const QString &relativeKey, Relation relation, QString key, QString text,
+                                       int picture)
 {
     Node relative = nullptr;
     if (!relativeKey.isEmpty())
         relative = node(relativeKey);
-    return attach(relative, relation, key, text, picture);
+    return attach(relative, relation, std::move(key), std::move(text), picture);
 }
 
-StructureTree::Node StructureTree::add(Node relative, Relation relation, const QString &key, const QString &text,
-                                       int picture)
+StructureTree::Node StructureTree::add(Node relative, Relation relation, QString key, QString text, int picture)
 {
-    return attach(relative, relation, key, text, picture);
+    return attach(relative, relation, std::move(key), std::move(text), picture);
 }
 
-StructureTree::Node StructureTree::attach(Node relative, Relation relation, const QString &key, const QString &text,
+StructureTree::Node StructureTree::attach(Node relative, Relation relation, QString &&key, QString &&text,
                                           int picture)
 {
     // One look-up finds the key taken or makes its entry.
@@ -84,7 +83,7 @@ StructureTree::Node StructureTree::attach(Node relative, Relation relation, cons
     Node &entry = m_byKey[key];
     if (m_byKey.size() == before)
         throw keyNotUnique();
-    auto *node = new StructureNode{key, text, picture, false, false, nullptr, {}};
+    auto *node = new StructureNode{std::move(key), std::move(text), picture, false, false, nullptr, {}};
     entry = node;
     StructureNode *parentNode = m_root;
     int position = 0;

@@ -56,8 +56,9 @@ public:
     void setListener(StructureTreeListener *listener) { m_listener = listener; }
 
     // relativeKey empty: a top-level node appended after the others.
-    Node add(const QString &relativeKey, Relation relation, const QString &key, const QString &text, int picture);
-    Node add(Node relative, Relation relation, const QString &key, const QString &text, int picture);
+    // The key and text are taken over (moved from when handed as temporaries).
+    Node add(const QString &relativeKey, Relation relation, QString key, QString text, int picture);
+    Node add(Node relative, Relation relation, QString key, QString text, int picture);
     void remove(Node node); // with its subtree
     void remove(const QString &key);
     void clear();
@@ -128,7 +129,7 @@ public:
     QString dump() const;
 
 private:
-    Node attach(Node relative, Relation relation, const QString &key, const QString &text, int picture);
+    Node attach(Node relative, Relation relation, QString &&key, QString &&text, int picture);
     void forget(Node node);
     void changed(Node node);
     bool telling() const { return m_listener && m_batchDepth == 0; }
