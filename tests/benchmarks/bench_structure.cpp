@@ -4,6 +4,7 @@
 // window's whole load (names, build with its progress window, gauge, the
 // window in the MDI area) is set against the same read.
 
+#include "app/forms/programgui.h"
 #include "app/startupheap.h"
 #include "benchreport.h"
 #include "common/database.h"
@@ -103,7 +104,8 @@ private slots:
         }
         QCOMPARE(prompter.messageTexts(), QStringList());
 
-        // The window as the structure menu opens it.
+        // The window as the structure menu opens it, in the program's GUI.
+        ProgramGui::setUp();
         Variables::CheminFichierClient = path;
         QMainWindow main;
         auto *area = new QMdiArea(&main);

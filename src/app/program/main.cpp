@@ -1,4 +1,4 @@
-#include "app/forms/deferredextensioniconstyle.h"
+#include "app/forms/programgui.h"
 #include "app/forms/mdiprincipale.h"
 #include "app/forms/quarnelapplication.h"
 #include "app/forms/startupdefaultanswers.h"
@@ -33,7 +33,7 @@ int main(int argc, char *argv[])
     // last window happens to close.
     QApplication::setQuitOnLastWindowClosed(false);
     ProgramFolder::applyCommandLine(QApplication::arguments());
-    DeferredExtensionIconStyle::install();
+    ProgramGui::setUp();
     // The questions of every area are asked with Qt's dialogs.
     WidgetPrompter prompter;
     Prompter::setInstance(&prompter);

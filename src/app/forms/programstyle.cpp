@@ -1,4 +1,4 @@
-#include "app/forms/deferredextensioniconstyle.h"
+#include "app/forms/programstyle.h"
 
 #include <QApplication>
 #include <QIconEngine>
@@ -54,17 +54,42 @@ private:
     std::optional<QIcon> m_icon;
 };
 
+// The title bar's buttons and menu: the same pictures for every window.
+bool isTitleBarIcon(QStyle::StandardPixmap icon)
+{
+    switch (icon) {
+    case QStyle::SP_TitleBarMenuButton:
+    case QStyle::SP_TitleBarMinButton:
+    case QStyle::SP_TitleBarMaxButton:
+    case QStyle::SP_TitleBarCloseButton:
+    case QStyle::SP_TitleBarNormalButton:
+    case QStyle::SP_TitleBarShadeButton:
+    case QStyle::SP_TitleBarUnshadeButton:
+    case QStyle::SP_TitleBarContextHelpButton:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
-DeferredExtensionIconStyle::DeferredExtensionIconStyle(const QString &baseStyleName)
+ProgramStyle::ProgramStyle(const QString &baseStyleName)
     : QProxyStyle(baseStyleName)
 {
 }
 
-QIcon DeferredExtensionIconStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption *option,
+QIcon ProgramStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption *option,
                                                const QWidget *widget) const
 {
-    // The bars ask without an option; an option could not be kept for later.
+    // The windows and the bars ask without an option; an icon made for an
+    // option is the option's own.
+    if (!option && isTitleBarIcon(standardIcon)) {
+        auto made = m_titleBarIcons.constFind(standardIcon);
+        if (made == m_titleBarIcons.cend())
+            made = m_titleBarIcons.insert(standardIcon, QProxyStyle::standardIcon(standardIcon, option, widget));
+        return *made;
+    }
     if (option || (standardIcon != SP_ToolBarHorizontalExtensionButton && standardIcon != SP_ToolBarVerticalExtensionButton))
         return QProxyStyle::standardIcon(standardIcon, option, widget);
     const QPointer<QStyle> base = baseStyle();
@@ -79,7 +104,7 @@ QIcon DeferredExtensionIconStyle::standardIcon(StandardPixmap standardIcon, cons
     }));
 }
 
-void DeferredExtensionIconStyle::install()
+void ProgramStyle::install()
 {
-    QApplication::setStyle(new DeferredExtensionIconStyle(QApplication::style()->name()));
+    QApplication::setStyle(new ProgramStyle(QApplication::style()->name()));
 }

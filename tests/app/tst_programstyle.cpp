@@ -1,8 +1,9 @@
 // The program's style: the bars' extension icons are the application
 // style's own when drawn, and building a menu bar reads no image (which
-// would load every image-format plugin).
+// would load every image-format plugin); the title-bar icons are the
+// application style's own, made once for every window.
 
-#include "app/forms/deferredextensioniconstyle.h"
+#include "app/forms/programstyle.h"
 
 #include <QFile>
 #include <QMainWindow>
@@ -22,7 +23,7 @@ bool imageFormatPluginLoaded()
 
 } // namespace
 
-class TstDeferredExtensionIconStyle : public QObject
+class TstProgramStyle : public QObject
 {
     Q_OBJECT
 
@@ -33,7 +34,7 @@ private slots:
         if (!QFile::exists(QStringLiteral("/proc/self/maps")))
             QSKIP("needs /proc");
         QVERIFY(!imageFormatPluginLoaded());
-        DeferredExtensionIconStyle::install();
+        ProgramStyle::install();
         QMainWindow window;
         window.menuBar()->addMenu(QStringLiteral("Fichier"));
         window.show();
@@ -51,6 +52,8 @@ private slots:
         QTest::newRow("vertical") << int(QStyle::SP_ToolBarVerticalExtensionButton) << true;
         QTest::newRow("horizontal, no widget") << int(QStyle::SP_ToolBarHorizontalExtensionButton) << false;
         QTest::newRow("another icon, not deferred") << int(QStyle::SP_MessageBoxWarning) << true;
+        QTest::newRow("title-bar close") << int(QStyle::SP_TitleBarCloseButton) << true;
+        QTest::newRow("title-bar menu, no widget") << int(QStyle::SP_TitleBarMenuButton) << false;
     }
 
     void icon_isTheBaseStylesWhenDrawn()
@@ -60,7 +63,7 @@ private slots:
         const auto icon = QStyle::StandardPixmap(which);
         QWidget widget;
         const QWidget *asking = withWidget ? &widget : nullptr;
-        DeferredExtensionIconStyle style(QStringLiteral("fusion"));
+        ProgramStyle style(QStringLiteral("fusion"));
         std::unique_ptr<QStyle> base(QStyleFactory::create(QStringLiteral("fusion")));
         const QImage deferred = style.standardIcon(icon, nullptr, asking).pixmap(QSize(16, 16)).toImage();
         const QImage own = base->standardIcon(icon, nullptr, asking).pixmap(QSize(16, 16)).toImage();
@@ -68,9 +71,22 @@ private slots:
         QCOMPARE(deferred, own);
     }
 
+    void titleBarIcon_isMadeOnceForEveryWindow()
+    {
+        ProgramStyle style(QStringLiteral("fusion"));
+        QWidget first, second;
+        const QIcon made = style.standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, &first);
+        QCOMPARE(style.standardIcon(QStyle::SP_TitleBarCloseButton, nullptr, &second).cacheKey(), made.cacheKey());
+        QVERIFY(style.standardIcon(QStyle::SP_TitleBarMinButton, nullptr, &first).cacheKey() != made.cacheKey());
+        // An icon made for an option is that option's own.
+        QStyleOption option;
+        option.initFrom(&first);
+        QVERIFY(style.standardIcon(QStyle::SP_TitleBarCloseButton, &option, &first).cacheKey() != made.cacheKey());
+    }
+
     void icon_ofAWidgetGoneIsEmpty()
     {
-        DeferredExtensionIconStyle style(QStringLiteral("fusion"));
+        ProgramStyle style(QStringLiteral("fusion"));
         auto widget = std::make_unique<QWidget>();
         const QIcon icon = style.standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, nullptr, widget.get());
         widget.reset();
@@ -78,5 +94,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstDeferredExtensionIconStyle)
-#include "tst_deferredextensioniconstyle.moc"
+QTEST_MAIN(TstProgramStyle)
+#include "tst_programstyle.moc"
