@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <exception>
+#include <type_traits>
 
 // The one way failures that are not link results reach the user: the
 // procedure's trap builds the ten-line report, logs it with the program
@@ -40,19 +41,28 @@ void report(const Where &where, const AppError &error);
 // Anything else that escaped a procedure is reported as an application error.
 void report(const Where &where, const std::exception &error);
 
-// Runs body; on an error reports it through the trap and returns false.
-template<typename Body>
-bool guard(const Where &where, Body &&body)
+// Runs body; on an error reports it through the trap, at the place that
+// makeWhere returns (made only then), and returns false.
+template<typename MakeWhere, typename Body>
+    requires std::is_invocable_r_v<Where, MakeWhere>
+bool guardLazily(MakeWhere &&makeWhere, Body &&body)
 {
     try {
         body();
         return true;
     } catch (const AppError &e) {
-        report(where, e);
+        report(makeWhere(), e);
     } catch (const std::exception &e) {
-        report(where, e);
+        report(makeWhere(), e);
     }
     return false;
+}
+
+// Runs body; on an error reports it through the trap and returns false.
+template<typename Body>
+bool guard(const Where &where, Body &&body)
+{
+    return guardLazily([&where] { return where; }, std::forward<Body>(body));
 }
 
 } // namespace ErrorTrap

@@ -6,6 +6,8 @@
 #include "torvik/structure/structureimages.h"
 #include "common/variables.h"
 
+#include <QStringBuilder>
+
 namespace Img = StructureImages;
 
 namespace NodeAppearance {
@@ -33,7 +35,7 @@ QString remoteSwitchName(int g)
 
 QString joined(const QString &head, const QString &tail)
 {
-    return head + QLatin1Char(' ') + tail;
+    return head % QLatin1Char(' ') % tail;
 }
 
 } // namespace

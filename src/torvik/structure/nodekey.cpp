@@ -143,9 +143,15 @@ QString module(const QString &commandKey, int moduleNumber)
     return QStringLiteral("N000") % QStringView(commandKey).mid(4) % Dash % FieldText(moduleNumber).view();
 }
 
-QString output(const QString &moduleKey, int outputNumber)
+QString output(const QString &moduleKey, int outputNumber, int stepsToFollow)
 {
-    return moduleKey % Dash % FieldText(outputNumber).view();
+    if (stepsToFollow <= 0)
+        return moduleKey % Dash % FieldText(outputNumber).view();
+    QString key;
+    key.reserve(moduleKey.size() + (1 + stepsToFollow) * StepStride);
+    key += moduleKey;
+    appendStep(key, outputNumber);
+    return key;
 }
 
 QString withKind(const QString &key, int kind)

@@ -71,7 +71,8 @@ QString command(int kind, const QString &inputKey, int ordinal);
 QString commandWithSteps(int kind, const QString &inputKey, int ordinal, const QString &steps);
 QString condition(const QString &commandKey);     // "N001" + command key from 5 + "-000"
 QString module(const QString &commandKey, int moduleNumber);
-QString output(const QString &moduleKey, int outputNumber);
+// With room for as many steps as will be appended to it.
+QString output(const QString &moduleKey, int outputNumber, int stepsToFollow = 0);
 // The key with its kind field (characters 2 to 4) replaced.
 QString withKind(const QString &key, int kind);
 // The key cut back to its fixed fields (no step numbers).

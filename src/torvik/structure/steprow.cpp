@@ -89,7 +89,9 @@ int column(const QStringList &names, const char *name)
     const QLatin1String wanted(name);
     int at = -1;
     for (int i = 0; i < names.size() && at < 0; ++i) {
-        if (names.at(i).compare(wanted, Qt::CaseInsensitive) == 0)
+        // Equal without regard to case means equal lengths: most columns are
+        // passed over without comparing a character.
+        if (names.at(i).size() == wanted.size() && names.at(i).compare(wanted, Qt::CaseInsensitive) == 0)
             at = i;
     }
     if (at < 0)

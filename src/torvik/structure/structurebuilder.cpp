@@ -12,6 +12,7 @@
 #include "common/translation.h"
 #include "common/variables.h"
 
+#include <QHashFunctions>
 #include <QSqlQuery>
 #include <QStringBuilder>
 #include <algorithm>
@@ -277,8 +278,8 @@ void StructureBuilder::CreeBaseTreeView()
                        true);
         for (int t = 1; t <= 14; ++t) {
             const QString key = NodeKey::terminal(t);
-            const QString text = terminalText + QLatin1Char(' ') + QString::number(t) + QStringLiteral(" (")
-                                 + nomBorne(t - 1) + QLatin1Char(')');
+            const QString text = terminalText % QLatin1Char(' ') % QString::number(t) % QStringLiteral(" (")
+                                 % nomBorne(t - 1) % QLatin1Char(')');
             auto *terminal = m_tree.add(terminalsRoot, Relation::Child, key, withKey(text, key), Img::Terminal);
             if (m_building)
                 m_terminalNodes[t] = terminal;
@@ -300,14 +301,14 @@ void StructureBuilder::CreeBaseTreeView()
         for (int g = 1; g <= 8; ++g) {
             const QString groupKey = NodeKey::relayGroup(g);
             auto *group = m_tree.add(relaysRoot, Relation::Child, groupKey,
-                                     withKey(groupText + QLatin1Char(' ') + QString::number(g), groupKey),
+                                     withKey(groupText % QLatin1Char(' ') % QString::number(g), groupKey),
                                      Img::ModuleOrGroup);
             m_tree.ensureVisible(group);
             for (int r = 1; r <= 8; ++r, ++k) {
                 const QString key = NodeKey::virtualRelay(k);
                 // The relay's key follows its closing parenthesis directly.
-                QString text = relayText + QLatin1Char(' ') + QString::number(r) + QStringLiteral(" (")
-                               + nomRelais(k) + QLatin1Char(')');
+                QString text = relayText % QLatin1Char(' ') % QString::number(r) % QStringLiteral(" (")
+                               % nomRelais(k) % QLatin1Char(')');
                 if (m_keyNode)
                     text += key;
                 auto *relay = m_tree.add(group, Relation::Child, key, text, Img::VirtualRelay);
@@ -666,17 +667,24 @@ void StructureBuilder::ConstruitNoeudSortie(StructureTree::Node module)
                 }
             }
             const bool used = end > at;
-            QString key = NodeKey::output(moduleKey, m_tree.childCount(module) + 1);
-            if (used) {
-                key.reserve(key.size() + (end - at) * NodeKey::StepStride);
-                for (; at < end; ++at)
-                    NodeKey::appendStep(key, rows[at].boucle);
-            }
+            QString key = NodeKey::output(moduleKey, m_tree.childCount(module) + 1, int(end - at));
+            for (; at < end; ++at)
+                NodeKey::appendStep(key, rows[at].boucle);
             const int picture = used ? Img::OutputUsed : Img::OutputFree;
             QString text = withKey(outputText(key), key);
             m_tree.add(module, Relation::Child, std::move(key), std::move(text), picture);
         }
     });
+}
+
+size_t StructureBuilder::GatherMatchHash::operator()(const GatherMatch &match) const noexcept
+{
+    // A multiply-and-add over the fields, mixed once at the end: the build
+    // looks a match up for each module it makes.
+    std::size_t hash = 0;
+    for (const qint64 field : match)
+        hash = hash * 1000003u + std::size_t(field);
+    return qHash(hash);
 }
 
 const QList<StructureBuilder::GatherRow> &StructureBuilder::gatheredSteps()
@@ -696,7 +704,7 @@ const QList<StructureBuilder::GatherRow> &StructureBuilder::gatheredSteps()
 
 void StructureBuilder::loadGathered()
 {
-    auto gathered = std::make_unique<std::map<GatherMatch, QList<GatherRow>>>();
+    auto gathered = std::make_unique<std::unordered_map<GatherMatch, QList<GatherRow>, GatherMatchHash>>();
     withConnection([&](DbConnection &db) {
         QSqlQuery q = db.exec(OutputStepsQuery, outputStepsValues());
         while (q.next()) {

@@ -11,7 +11,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
-#include <map>
+#include <unordered_map>
 #include <memory>
 
 class DbConnection;
@@ -112,6 +112,10 @@ private:
     struct Pass;
     struct GatherRow;
     using GatherMatch = std::array<qint64, 17>;
+    struct GatherMatchHash
+    {
+        size_t operator()(const GatherMatch &match) const noexcept;
+    };
 
     // The input node a step hangs under, when the pass already holds it
     // (nullptr: found by its key, with the missing node's error), and its key.
@@ -153,7 +157,7 @@ private:
     std::array<StructureTree::Node, 64> m_relayNodes{};
     StructureTree::Node m_lastButton = nullptr;
     std::unique_ptr<QHash<qint64, QString>> m_secondSteps;
-    std::unique_ptr<std::map<GatherMatch, QList<GatherRow>>> m_gathered;
+    std::unique_ptr<std::unordered_map<GatherMatch, QList<GatherRow>, GatherMatchHash>> m_gathered;
     mutable QHash<int, QString> m_texts;
     // The output texts a build made, by relay name index.
     mutable std::array<QString, NomRelaisSize> m_outputTexts;

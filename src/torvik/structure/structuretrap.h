@@ -15,10 +15,12 @@ inline ErrorTrap::Where where(const char *routine, Wording wording = Wording::St
     return w;
 }
 
+// The place is spelled out only for a report: the construction runs a
+// guard for each node it makes.
 template<typename Body>
 bool guard(const char *routine, Wording wording, Body &&body)
 {
-    return ErrorTrap::guard(where(routine, wording), std::forward<Body>(body));
+    return ErrorTrap::guardLazily([routine, wording] { return where(routine, wording); }, std::forward<Body>(body));
 }
 
 } // namespace StructureTrap

@@ -42,13 +42,6 @@ void appendSubtree(StructureNode *node, QList<StructureNode *> &out)
         appendSubtree(child, out);
 }
 
-void deleteSubtree(StructureNode *node)
-{
-    for (StructureNode *child : std::as_const(node->children))
-        deleteSubtree(child);
-    delete node;
-}
-
 } // namespace
 
 StructureTree::StructureTree()
@@ -58,7 +51,23 @@ StructureTree::StructureTree()
 
 StructureTree::~StructureTree()
 {
-    deleteSubtree(m_root);
+    for (StructureNode *child : std::as_const(m_root->children))
+        deleteSubtree(child);
+    delete m_root;
+}
+
+StructureTree::Node StructureTree::makeNode(QString &&key, QString &&text, int picture)
+{
+    void *memory = m_nodeMemory.allocate(sizeof(StructureNode), alignof(StructureNode));
+    return new (memory) StructureNode{std::move(key), std::move(text), picture, false, false, nullptr, {}};
+}
+
+void StructureTree::deleteSubtree(Node node)
+{
+    for (StructureNode *child : std::as_const(node->children))
+        deleteSubtree(child);
+    node->~StructureNode();
+    m_nodeMemory.deallocate(node, sizeof(StructureNode), alignof(StructureNode));
 }
 
 StructureTree::Node StructureTree::add(const QString &relativeKey, Relation relation, QString key, QString text,
@@ -78,13 +87,13 @@ StructureTree::Node StructureTree::add(Node relative, Relation relation, QString
 StructureTree::Node StructureTree::attach(Node relative, Relation relation, QString &&key, QString &&text,
                                           int picture)
 {
-    // One look-up finds the key taken or makes its entry.
-    const qsizetype before = m_byKey.size();
-    Node &entry = m_byKey[key];
-    if (m_byKey.size() == before)
+    // One look-up finds the key taken or makes its entry; the entry's key is
+    // the node's own.
+    Node node = makeNode(std::move(key), std::move(text), picture);
+    if (!m_byKey.insert(node->key, node)) {
+        deleteSubtree(node);
         throw keyNotUnique();
-    auto *node = new StructureNode{std::move(key), std::move(text), picture, false, false, nullptr, {}};
-    entry = node;
+    }
     StructureNode *parentNode = m_root;
     int position = 0;
     if (!relative) {
@@ -165,8 +174,7 @@ void StructureTree::clear()
 
 void StructureTree::reserve(int nodes)
 {
-    if (nodes > m_byKey.capacity())
-        m_byKey.reserve(nodes);
+    m_byKey.reserve(std::size_t(qMax(nodes, 0)));
     if (nodes > m_order.capacity())
         m_order.reserve(nodes);
 }
@@ -189,7 +197,7 @@ StructureTree::Batch::~Batch()
 
 StructureTree::Node StructureTree::find(const QString &key) const
 {
-    return m_byKey.value(key, nullptr);
+    return m_byKey.find(key);
 }
 
 StructureTree::Node StructureTree::node(const QString &key) const
@@ -227,8 +235,8 @@ void StructureTree::setKey(Node node, const QString &key)
     if (m_byKey.contains(key))
         throw keyNotUnique();
     m_byKey.remove(node->key);
-    m_byKey.insert(key, node);
     node->key = key;
+    m_byKey.insert(node->key, node);
 }
 
 void StructureTree::changed(Node node)

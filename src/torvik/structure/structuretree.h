@@ -1,8 +1,13 @@
 #pragma once
 
+#include "torvik/structure/structurekeyindex.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringView>
+
+#include <memory_resource>
 
 // The installation tree of the structure window, as a document: nodes with
 // unique keys, a text, a picture number and a bold mark, added relative to
@@ -130,13 +135,18 @@ public:
 
 private:
     Node attach(Node relative, Relation relation, QString &&key, QString &&text, int picture);
+    Node makeNode(QString &&key, QString &&text, int picture);
+    void deleteSubtree(Node node);
     void forget(Node node);
     void changed(Node node);
     bool telling() const { return m_listener && m_batchDepth == 0; }
 
+    // The nodes are carved from blocks of this tree's own: a build makes a
+    // thousand of them at once.
+    std::pmr::unsynchronized_pool_resource m_nodeMemory;
     StructureNode *m_root;
     StructureTreeListener *m_listener = nullptr;
-    QHash<QString, Node> m_byKey;
+    StructureKeyIndex m_byKey;
     QList<Node> m_order;
     Node m_selected = nullptr;
     Node m_scrollAfterBatch = nullptr;
