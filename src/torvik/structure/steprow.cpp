@@ -139,8 +139,28 @@ qint16 Reader::boucle(const QSqlQuery &query) const
     return toInt16(query.value(m_boucle));
 }
 
+namespace {
+
+// A whole number read in place when the column holds one in range (nearly
+// always): a build reads thousands. Anything else takes the general
+// conversion and its errors.
+template<typename Int>
+Int fastWhole(const QVariant &value, Int (*general)(const QVariant &))
+{
+    if (value.typeId() == QMetaType::LongLong && !value.isNull()) {
+        const qlonglong n = *static_cast<const qlonglong *>(value.constData());
+        if (n >= std::numeric_limits<Int>::min() && n <= std::numeric_limits<Int>::max())
+            return Int(n);
+    }
+    return general(value);
+}
+
+} // namespace
+
 void Reader::read(const QSqlQuery &q, TypeCommandeEnCours &row) const
 {
+    const auto toInt16 = [](const QVariant &value) { return fastWhole<qint16>(value, StepRow::toInt16); };
+    const auto toInt32 = [](const QVariant &value) { return fastWhole<qint32>(value, StepRow::toInt32); };
     row.Type = toInt16(q.value(m_type));
     row.ZoneType = toInt16(q.value(m_zoneType));
     row.Nom = toText(q.value(m_nom));
