@@ -388,6 +388,46 @@ private slots:
         QCOMPARE(progress.events.count("close"), progress.events.count("show"));
     }
 
+    // A number column the step cannot hold ends the pass with its error, as
+    // a Null name does; a whole number in range is read as it is.
+    void numberColumnsAreCheckedAsTheyAreRead_data()
+    {
+        QTest::addColumn<QString>("assignment");
+        QTest::addColumn<int>("error"); // 0: read without an error
+        QTest::newRow("Null") << "Delai = NULL" << 94;
+        QTest::newRow("beyond 16 bits") << "JourSireneExt = 40000" << 6;
+        QTest::newRow("below 16 bits") << "ActivePart8 = -40000" << 6;
+        QTest::newRow("a text that is no number") << "NuitFlash = 'abc'" << 13;
+        QTest::newRow("a text that is a number") << "NuitFlash = '0'" << 0;
+        QTest::newRow("a fraction, rounded") << "NuitFlash = 0.4" << 0;
+        QTest::newRow("the 16-bit edges") << "JourSireneExt = 32767, JourFlash = -32768" << 0;
+    }
+
+    void numberColumnsAreCheckedAsTheyAreRead()
+    {
+        QFETCH(QString, assignment);
+        QFETCH(int, error);
+        TestEnvironment env;
+        ScriptedPrompter prompter;
+        StepFixture fixture(env);
+        fixture.use({"5 T1 ActiveCondition c5", "6 T2 ActiveCondition c6"});
+        fixture.exec("UPDATE [Boucles] SET " + assignment + " WHERE Boucle = 6");
+        Built built;
+        build(built, fixture, false);
+
+        if (error == 0) {
+            QCOMPARE(prompter.messages.size(), 0);
+            QVERIFY(built.tree.find("N016-000-002-000-001-000-000-006"));
+            return;
+        }
+        QCOMPARE(prompter.messages.size(), 1);
+        const QString report = prompter.messages.first().text;
+        QVERIFY2(report.contains("Routine Name : ConstruitStructureFromBase1"), qPrintable(report));
+        QVERIFY2(report.contains(QStringLiteral("Error (%1)").arg(error)), qPrintable(report));
+        QVERIFY(built.tree.find("N016-000-001-000-001-000-000-005"));
+        QVERIFY(!built.tree.find("N016-000-002-000-001-000-000-006"));
+    }
+
     void stepColumnMissingFromTheFileIsNamed()
     {
         TestEnvironment env;
