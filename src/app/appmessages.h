@@ -2,7 +2,7 @@
 
 // Message numbers of the start-up.
 namespace AppMessage {
-constexpr int DejaLance = 1;
-constexpr int ReferenceIntrouvable = 2;
-constexpr int VersionReferenceDifferente = 3;
+constexpr int AlreadyRunning = 1;
+constexpr int ReferenceNotFound = 2;
+constexpr int ReferenceVersionDiffers = 3;
 } // namespace AppMessage

@@ -30,7 +30,7 @@ qint64 countRows(DbConnection &connection, const QString &table)
 
 void warnCountChanged()
 {
-    Prompter::show(TexteTraduction(CommonMessage::NombreLignesChange), TexteTraduction(CommonMessage::AvertissementTitre), Prompter::Ok, Prompter::Icon::Warning);
+    Prompter::show(TexteTraduction(CommonMessage::RowCountChangedKeptForGood), TexteTraduction(CommonMessage::WarningTitle), Prompter::Ok, Prompter::Icon::Warning);
 }
 
 } // namespace

@@ -143,7 +143,7 @@ void MiseAJourDb(const QString &templateName, const QString &customerPath, const
     bool shown = false;
     QString kept;
     ErrorTrap::guard({ErrorTrap::Style::Bracketed, QStringLiteral("GestionDb"), QStringLiteral("MiseAJourDb")}, [&] {
-        progress.begin(TexteTraduction(CommonMessage::MiseAJourFichierClient));
+        progress.begin(TexteTraduction(CommonMessage::UpdatingCustomerFile));
         shown = true;
         kept = Upgrade::rebuild(ProgramFolder::shippedFile(templateName), customerPath, progress);
     });

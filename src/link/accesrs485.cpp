@@ -75,7 +75,7 @@ void torvikAccess(qint16 acces, bool &result)
         WaitPointer::restoreNormal();
         letEventsThrough();
         const auto answer = Prompter::show(TexteTraduction(LinkMessage::ControllerNotAnswering) + QLatin1Char('\r') + TexteTraduction(LinkMessage::TryAgain),
-                                            TexteTraduction(CommonMessage::AvertissementTitre), Prompter::Yes | Prompter::No,
+                                            TexteTraduction(CommonMessage::WarningTitle), Prompter::Yes | Prompter::No,
                                             Prompter::Icon::Warning);
         letEventsThrough();
         if (answer != Prompter::Yes) {

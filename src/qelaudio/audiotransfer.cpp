@@ -87,8 +87,8 @@ bool AudioTransfer::transferModule(Direction direction, int adresseQel)
     if (!m_progress.isShown())
         m_progress.show();
     letEventsRun();
-    m_progress.setCaption(TexteTraduction(AudioMessage::TransfertCommandesAudio));
-    m_progress.setStep(TexteTraduction(AudioMessage::ModuleEnCours) + QStringLiteral(": QEL Audio ")
+    m_progress.setCaption(TexteTraduction(AudioMessage::AudioCommandTransfer));
+    m_progress.setStep(TexteTraduction(AudioMessage::CurrentModule) + QStringLiteral(": QEL Audio ")
                        + QString::number(adresseQel));
 
     for (int j = 0;; ++j) {
@@ -110,7 +110,7 @@ bool AudioTransfer::transferModule(Direction direction, int adresseQel)
         }
         if (failed) {
             WaitPointer::restoreNormal();
-            Prompter::show(TexteTraduction(AudioMessage::SystemeNeRepondPas), TexteTraduction(AudioMessage::Attention),
+            Prompter::show(TexteTraduction(AudioMessage::SystemDoesNotAnswer), TexteTraduction(AudioMessage::Warning),
                            Prompter::Ok, Prompter::Icon::Warning);
             m_progress.close();
             return true;

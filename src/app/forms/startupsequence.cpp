@@ -275,7 +275,7 @@ bool StartupSequence::refuseSecondInstance()
         // folder that cannot hold the lock does not.
         if (outcome == InstanceLock::Outcome::Unavailable)
             return true;
-        Prompter::show(TexteTraduction(AppMessage::DejaLance), TexteTraduction(CommonMessage::Information), Prompter::Ok, Prompter::Icon::Information);
+        Prompter::show(TexteTraduction(AppMessage::AlreadyRunning), TexteTraduction(CommonMessage::Information), Prompter::Ok, Prompter::Icon::Information);
         return false;
     }
     return true;
@@ -317,7 +317,7 @@ bool StartupSequence::requireTemplate()
 {
     if (QFile::exists(ProgramFolder::shippedFile(QStringLiteral("Reference.min"))))
         return true;
-    Prompter::show(TexteTraduction(AppMessage::ReferenceIntrouvable), QString(), Prompter::Ok, Prompter::Icon::Information);
+    Prompter::show(TexteTraduction(AppMessage::ReferenceNotFound), QString(), Prompter::Ok, Prompter::Icon::Information);
     return false;
 }
 
@@ -436,7 +436,7 @@ bool StartupSequence::checkTemplateVersion()
 {
     Variables::VersionReference = Database::readVersionReference(ProgramFolder::shippedFile(QStringLiteral("Reference.min")));
     if (Variables::VersionReference != TemplateVersion)
-        Prompter::show(TexteTraduction(AppMessage::VersionReferenceDifferente), QString(), Prompter::Ok, Prompter::Icon::Warning);
+        Prompter::show(TexteTraduction(AppMessage::ReferenceVersionDiffers), QString(), Prompter::Ok, Prompter::Icon::Warning);
     return true;
 }
 

@@ -63,7 +63,7 @@ void FrmNomTech::CmdOk_Click()
             Settings::write(SettingsKeys::TechName, name);
             Variables::TechName = name;
         } else {
-            Prompter::show(TexteTraduction(CommonMessage::NomTechnicienTropCourt), TexteTraduction(CommonMessage::Information), Prompter::Ok, Prompter::Icon::Information);
+            Prompter::show(TexteTraduction(CommonMessage::TechnicianNameTooShort), TexteTraduction(CommonMessage::Information), Prompter::Ok, Prompter::Icon::Information);
         }
     });
     accept();

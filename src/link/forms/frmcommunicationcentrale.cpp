@@ -647,7 +647,7 @@ bool FrmCommunicationCentrale::testTorvikController(const std::function<void(boo
         return false;
     if (Variables::RetourCom == LinkResult::ComNok) {
         // The gate stays taken on this path.
-        Prompter::show(TexteTraduction(LinkMessage::ControllerNotAnswering), TexteTraduction(CommonMessage::AvertissementTitre), Prompter::Ok, Prompter::Icon::Warning);
+        Prompter::show(TexteTraduction(LinkMessage::ControllerNotAnswering), TexteTraduction(CommonMessage::WarningTitle), Prompter::Ok, Prompter::Icon::Warning);
         showResult(false);
         return false;
     }
@@ -692,7 +692,7 @@ void FrmCommunicationCentrale::CmdTestPresenceUSB_Click()
         }
         // The port does not exist or cannot be opened.
         WaitPointer::restoreNormal();
-        Prompter::show(TexteTraduction(LinkMessage::ChosenPortCannotOpen), TexteTraduction(CommonMessage::AvertissementTitre), Prompter::Ok, Prompter::Icon::Warning);
+        Prompter::show(TexteTraduction(LinkMessage::ChosenPortCannotOpen), TexteTraduction(CommonMessage::WarningTitle), Prompter::Ok, Prompter::Icon::Warning);
         comm.setPortNumber(previous);
         Variables::PortCom = previous;
         CmbPort->setCurrentIndex(previous - 1);

@@ -163,7 +163,7 @@ void FrmSelectPort::CmbPort_Click()
         m_previousPort = qint16(chosen);
         return;
     }
-    Prompter::show(TexteTraduction(LinkMessage::SerialPortCannotOpen), TexteTraduction(CommonMessage::Avertissement), Prompter::Ok, Prompter::Icon::Warning);
+    Prompter::show(TexteTraduction(LinkMessage::SerialPortCannotOpen), TexteTraduction(CommonMessage::Warning), Prompter::Ok, Prompter::Icon::Warning);
     // Back to the previous port. When that one does not open either, the
     // list is already on it and the fallback ends there.
     try {

@@ -112,7 +112,7 @@ void AudioParameterFrames::buildControls()
     layout->setContentsMargins(0, 0, 0, 0);
 
     auto *top = new QGridLayout;
-    top->addWidget(tagged(AudioMessage::Fonction, this), 0, 0);
+    top->addWidget(tagged(AudioMessage::Function, this), 0, 0);
     CmbFonctionAudio = newCombo(this);
     top->addWidget(CmbFonctionAudio, 0, 1);
     top->addWidget(tagged(QelAudioMessage::LinkedPushButtonLabel, this), 1, 0);
@@ -127,16 +127,16 @@ void AudioParameterFrames::buildControls()
     auto *stack = new QGridLayout(stackHolder);
     stack->setContentsMargins(0, 0, 0, 0);
     for (int f = 0; f < AudioFunction::FrameCount; ++f) {
-        FrmParametreFonctionFra[size_t(f)] = new QGroupBox(TexteTraduction(AudioMessage::ParametresFonction), stackHolder);
+        FrmParametreFonctionFra[size_t(f)] = new QGroupBox(TexteTraduction(AudioMessage::FunctionParameters), stackHolder);
         FrmParametreFonctionFra[size_t(f)]->setObjectName(QStringLiteral("FrmParametreFonctionFra%1").arg(f + 1));
-        Translation::setTag(FrmParametreFonctionFra[size_t(f)], AudioMessage::ParametresFonction);
+        Translation::setTag(FrmParametreFonctionFra[size_t(f)], AudioMessage::FunctionParameters);
         stack->addWidget(FrmParametreFonctionFra[size_t(f)], 0, 0);
     }
     layout->addWidget(stackHolder);
 
     auto frameGrid = [this](int f) {
         auto *g = new QGridLayout(FrmParametreFonctionFra[size_t(f)]);
-        g->addWidget(tagged(AudioMessage::SortieHautParleur, FrmParametreFonctionFra[size_t(f)]), 0, 0);
+        g->addWidget(tagged(AudioMessage::SpeakerOutput, FrmParametreFonctionFra[size_t(f)]), 0, 0);
         return g;
     };
 
@@ -144,11 +144,11 @@ void AudioParameterFrames::buildControls()
     QWidget *f1 = FrmParametreFonctionFra[0];
     CmbHP_Fra1 = newCombo(f1);
     g1->addWidget(CmbHP_Fra1, 0, 1);
-    g1->addWidget(tagged(AudioMessage::TauxVariation, f1), 1, 0);
+    g1->addWidget(tagged(AudioMessage::VariationRate, f1), 1, 0);
     CmbTauxVariation_Fra1 = newCombo(f1);
     g1->addWidget(CmbTauxVariation_Fra1, 1, 1);
-    OptSimpleAppui_Fra1 = tagged<QRadioButton>(AudioMessage::AppuiSimple, f1);
-    OptAppuiLong_Fra1 = tagged<QRadioButton>(AudioMessage::AppuiLong, f1);
+    OptSimpleAppui_Fra1 = tagged<QRadioButton>(AudioMessage::SimplePress, f1);
+    OptAppuiLong_Fra1 = tagged<QRadioButton>(AudioMessage::LongPressDims, f1);
     g1->addWidget(OptSimpleAppui_Fra1, 2, 0, 1, 2);
     g1->addWidget(OptAppuiLong_Fra1, 3, 0, 1, 2);
 
@@ -156,17 +156,17 @@ void AudioParameterFrames::buildControls()
     QWidget *f2 = FrmParametreFonctionFra[1];
     CmbHP_Fra2 = newCombo(f2);
     g2->addWidget(CmbHP_Fra2, 0, 1);
-    g2->addWidget(tagged(AudioMessage::SourcesUtilisees, f2), 1, 0);
+    g2->addWidget(tagged(AudioMessage::SourcesUsed, f2), 1, 0);
     LstSource_Fra2 = new QListWidget(f2);
     g2->addWidget(LstSource_Fra2, 1, 1);
-    ChkExtinction_Fra2 = tagged<QCheckBox>(AudioMessage::PasseParExtinction, f2);
+    ChkExtinction_Fra2 = tagged<QCheckBox>(AudioMessage::PassesThroughOff, f2);
     g2->addWidget(ChkExtinction_Fra2, 2, 0, 1, 2);
 
     QGridLayout *g3 = frameGrid(2);
     QWidget *f3 = FrmParametreFonctionFra[2];
     CmbHP_Fra3 = newCombo(f3);
     g3->addWidget(CmbHP_Fra3, 0, 1);
-    g3->addWidget(tagged(AudioMessage::ValeurVolume, f3), 1, 0);
+    g3->addWidget(tagged(AudioMessage::VolumeValue, f3), 1, 0);
     CmbPresetVolume_Fra3 = newCombo(f3);
     g3->addWidget(CmbPresetVolume_Fra3, 1, 1);
     ChkOnOff_Fra3 = new QCheckBox(QStringLiteral("On/Off"), f3);
@@ -182,8 +182,8 @@ void AudioParameterFrames::buildControls()
     SliBalance_Fra4->setPageStep(AudioFunction::BalancePageStep);
     SliBalance_Fra4->setFocusPolicy(Qt::StrongFocus);
     g4->addWidget(SliBalance_Fra4, 1, 0, 1, 3);
-    g4->addWidget(tagged(AudioMessage::Gauche, f4), 2, 0);
-    QLabel *droit = tagged(AudioMessage::Droit, f4);
+    g4->addWidget(tagged(AudioMessage::Left, f4), 2, 0);
+    QLabel *droit = tagged(AudioMessage::Right, f4);
     droit->setAlignment(Qt::AlignRight);
     g4->addWidget(droit, 2, 2);
 
@@ -191,7 +191,7 @@ void AudioParameterFrames::buildControls()
     QWidget *f5 = FrmParametreFonctionFra[4];
     CmbHP_Fra5 = newCombo(f5);
     g5->addWidget(CmbHP_Fra5, 0, 1);
-    g5->addWidget(tagged(AudioMessage::SourcesUtilisees, f5), 1, 0);
+    g5->addWidget(tagged(AudioMessage::SourcesUsed, f5), 1, 0);
     LstSource_Fra5 = new QListWidget(f5);
     g5->addWidget(LstSource_Fra5, 1, 1);
     ChkOnOff_Fra5 = new QCheckBox(QStringLiteral("On/Off"), f5);

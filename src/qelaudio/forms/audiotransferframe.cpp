@@ -39,9 +39,9 @@ AudioTransferFrame::AudioTransferFrame(QWidget *parent, FrameSender &sender, Wri
     auto box = [this, layout](const QString &title, QPushButton *&button, const char *name) {
         auto *group = new QGroupBox(title, this);
         auto *inner = new QVBoxLayout(group);
-        button = new QPushButton(TexteTraduction(AudioMessage::Demarrer), group);
+        button = new QPushButton(TexteTraduction(AudioMessage::Start), group);
         button->setObjectName(QString::fromLatin1(name));
-        Translation::setTag(button, AudioMessage::Demarrer);
+        Translation::setTag(button, AudioMessage::Start);
         inner->addWidget(button);
         layout->addWidget(group);
     };
