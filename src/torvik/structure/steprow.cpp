@@ -21,14 +21,6 @@ Int toWhole(const QVariant &value, Int (*fromText)(const QString &))
     if (value.isNull())
         throw AppError(ErrorNumber::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
     switch (value.typeId()) {
-    case QMetaType::LongLong: {
-        // What the file's integer columns hold: read in place, a build reads
-        // thousands of them.
-        const qlonglong n = *static_cast<const qlonglong *>(value.constData());
-        if (n < low || n > high)
-            throw AppError::overflow();
-        return Int(n);
-    }
     case QMetaType::QString:
         return fromText(value.toString());
     case QMetaType::Double:
@@ -147,10 +139,9 @@ namespace {
 template<typename Int>
 Int fastWhole(const QVariant &value, Int (*general)(const QVariant &))
 {
-    if (value.typeId() == QMetaType::LongLong && !value.isNull()) {
-        const qlonglong n = *static_cast<const qlonglong *>(value.constData());
-        if (n >= std::numeric_limits<Int>::min() && n <= std::numeric_limits<Int>::max())
-            return Int(n);
+    if (const std::optional<qint64> n = storedWhole(value)) {
+        if (*n >= std::numeric_limits<Int>::min() && *n <= std::numeric_limits<Int>::max())
+            return Int(*n);
     }
     return general(value);
 }

@@ -6,11 +6,23 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 // Values of program step rows as the Torvik code holds them: every number
 // a 16-bit signed integer, Nom a text. A Null raises AppError 94, a value
 // out of range AppError 6, a text that is no number AppError 13: the numbers
 // the step editors' error reports show.
 namespace StepRow {
+
+// The value of a column that holds a whole number as one (what the file's
+// number columns hold), read in place; nothing for anything else (Null, a
+// text, a fraction), which takes the general conversions.
+inline std::optional<qint64> storedWhole(const QVariant &value)
+{
+    if (value.typeId() != QMetaType::LongLong || value.isNull())
+        return std::nullopt;
+    return *static_cast<const qlonglong *>(value.constData());
+}
 
 qint16 toInt16(const QVariant &value);
 qint32 toInt32(const QVariant &value); // the long columns

@@ -132,6 +132,8 @@ bool sameCommand(const TypeCommandeEnCours &a, const TypeCommandeEnCours &b)
 
 qint64 nullable(const QVariant &value)
 {
+    if (const std::optional<qint64> n = StepRow::storedWhole(value))
+        return *n;
     return value.isNull() ? LLONG_MIN : value.toLongLong();
 }
 
@@ -208,14 +210,14 @@ QString StructureBuilder::withKey(const QString &text, const QString &key) const
     return m_keyNode ? text % QLatin1Char(' ') % key : text;
 }
 
-QString StructureBuilder::nomBorne(int index) const
+const QString &StructureBuilder::nomBorne(int index) const
 {
     if (index < 0 || index >= NomBorne.size())
         throw subscriptOutOfRange();
     return NomBorne.at(index);
 }
 
-QString StructureBuilder::nomRelais(int index) const
+const QString &StructureBuilder::nomRelais(int index) const
 {
     if (index < 0 || index >= NomRelais.size())
         throw subscriptOutOfRange();
@@ -240,19 +242,19 @@ QString StructureBuilder::outputText(const QString &outputKey) const
 {
     const int output = NodeKey::outputNumber(outputKey);
     const int relayIndex = NodeKey::relayNameIndex(outputKey);
+    // Outputs 1 to 8 have a text that depends on the relay alone: a build
+    // makes each one once (after its name was found) and shares it between
+    // the modules of that number.
+    const bool shared = m_building && output >= 1 && output <= 8 && relayIndex >= 0
+                        && relayIndex < int(m_outputTexts.size());
+    if (shared && !m_outputTexts[relayIndex].isNull())
+        return m_outputTexts[relayIndex];
     const QString &relay = nomRelais(relayIndex);
-    // Outputs 1 to 8 in one go, without a string for the number. Their
-    // text depends on the relay alone: a build makes each one once and
-    // shares it between the modules of that number.
-    if (output >= 1 && output <= 8) {
-        QString *made = m_building && relayIndex < int(m_outputTexts.size()) ? &m_outputTexts[relayIndex] : nullptr;
-        if (made && !made->isNull())
-            return *made;
-        QString text =
+    // Outputs 1 to 9 in one go, without a string for the number.
+    if (shared) {
+        m_outputTexts[relayIndex] =
             message(34) % QLatin1Char(' ') % QChar(u'0' + output) % QStringLiteral(" (") % relay % QLatin1Char(')');
-        if (made)
-            *made = text;
-        return text;
+        return m_outputTexts[relayIndex];
     }
     if (output >= 0 && output <= 9)
         return message(34) % QLatin1Char(' ') % QChar(u'0' + output) % QStringLiteral(" (") % relay % QLatin1Char(')');
@@ -671,7 +673,9 @@ void StructureBuilder::ConstruitNoeudSortie(StructureTree::Node module)
             for (; at < end; ++at)
                 NodeKey::appendStep(key, rows[at].boucle);
             const int picture = used ? Img::OutputUsed : Img::OutputFree;
-            QString text = withKey(outputText(key), key);
+            QString text = outputText(key);
+            if (m_keyNode)
+                text = withKey(text, key);
             m_tree.add(module, Relation::Child, std::move(key), std::move(text), picture);
         }
     });
@@ -712,6 +716,10 @@ void StructureBuilder::loadGathered()
             bool comparable = true;
             for (int c = 0; c < 16; ++c) {
                 const QVariant v = q.value(c + 1);
+                if (const std::optional<qint64> n = StepRow::storedWhole(v)) {
+                    match[c] = *n;
+                    continue;
+                }
                 comparable = comparable && !v.isNull();
                 match[c] = v.toLongLong();
             }

@@ -94,8 +94,8 @@ public:
     // Texts as the tree shows them.
     QString message(int number) const;
     QString withKey(const QString &text, const QString &key) const;
-    QString nomBorne(int index) const;  // AppError 9 outside the list
-    QString nomRelais(int index) const; // AppError 9 outside the list
+    const QString &nomBorne(int index) const;  // AppError 9 outside the list
+    const QString &nomRelais(int index) const; // AppError 9 outside the list
     static QString nomGroupeCondition(int index);   // 0..8, else AppError 9
     static QString nomGroupeTelerupteur(int index); // 0..3, else AppError 9
     // Text of an output node: message 34, its number and the relay name.
