@@ -174,7 +174,12 @@ int outputNumber(const QString &key) { return numberAt(key, 26); }
 
 int relayNameIndex(const QString &key)
 {
-    return (moduleNumber(key) - 1) * 8 + outputNumber(key) - 1;
+    return relayNameIndex(moduleNumber(key), outputNumber(key));
+}
+
+int relayNameIndex(int module, int output)
+{
+    return (module - 1) * 8 + output - 1;
 }
 
 QString commandIdentity(const QString &key)

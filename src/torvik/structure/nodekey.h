@@ -92,6 +92,7 @@ int moduleNumber(const QString &key); // characters 22-24
 int outputNumber(const QString &key); // characters 26-28
 // Index in the relay-name list of an output key: (module-1)*8 + output-1.
 int relayNameIndex(const QString &key);
+int relayNameIndex(int moduleNumber, int outputNumber);
 // Characters 6 to 20: what the command node and all nodes below it share.
 QString commandIdentity(const QString &key);
 

@@ -14,7 +14,7 @@ namespace StepRow {
 namespace {
 
 template<typename Int>
-Int toWhole(const QVariant &value, Int (*fromText)(const QString &))
+[[gnu::noinline]] Int generalWhole(const QVariant &value, Int (*fromText)(const QString &))
 {
     constexpr qlonglong low = std::numeric_limits<Int>::min();
     constexpr qlonglong high = std::numeric_limits<Int>::max();
@@ -42,16 +42,38 @@ Int toWhole(const QVariant &value, Int (*fromText)(const QString &))
     }
 }
 
-} // namespace
+// A whole number in range, as the file's number columns hold, is read in
+// place (a build reads thousands); anything else takes the general
+// conversion and its errors.
+template<typename Int>
+Int toWhole(const QVariant &value, Int (*fromText)(const QString &))
+{
+    if (const std::optional<qint64> n = storedWhole(value);
+        n && *n >= std::numeric_limits<Int>::min() && *n <= std::numeric_limits<Int>::max())
+        return Int(*n);
+    return generalWhole(value, fromText);
+}
 
-qint16 toInt16(const QVariant &value)
+qint16 int16Of(const QVariant &value)
 {
     return toWhole<qint16>(value, Numbers::toInt16);
 }
 
-qint32 toInt32(const QVariant &value)
+qint32 int32Of(const QVariant &value)
 {
     return toWhole<qint32>(value, Numbers::toInt32);
+}
+
+} // namespace
+
+qint16 toInt16(const QVariant &value)
+{
+    return int16Of(value);
+}
+
+qint32 toInt32(const QVariant &value)
+{
+    return int32Of(value);
 }
 
 QString toText(const QVariant &value)
@@ -97,8 +119,9 @@ int column(const QStringList &names, const char *name)
 } // namespace
 
 Reader::Reader(const QSqlQuery &query)
+    : m_columns(columnNames(query.record()))
 {
-    const QStringList r = columnNames(query.record());
+    const QStringList &r = m_columns;
     m_boucle = column(r, "Boucle");
     m_nom = column(r, "Nom");
     m_type = column(r, "Type");
@@ -126,55 +149,41 @@ Reader::Reader(const QSqlQuery &query)
         m_part[k] = column(r, QByteArray("ActivePart" + QByteArray::number(k)).constData());
 }
 
+bool Reader::fits(const QSqlQuery &query) const
+{
+    return columnNames(query.record()) == m_columns;
+}
+
 qint16 Reader::boucle(const QSqlQuery &query) const
 {
-    return toInt16(query.value(m_boucle));
+    return int16Of(query.value(m_boucle));
 }
-
-namespace {
-
-// A whole number read in place when the column holds one in range (nearly
-// always): a build reads thousands. Anything else takes the general
-// conversion and its errors.
-template<typename Int>
-Int fastWhole(const QVariant &value, Int (*general)(const QVariant &))
-{
-    if (const std::optional<qint64> n = storedWhole(value)) {
-        if (*n >= std::numeric_limits<Int>::min() && *n <= std::numeric_limits<Int>::max())
-            return Int(*n);
-    }
-    return general(value);
-}
-
-} // namespace
 
 void Reader::read(const QSqlQuery &q, TypeCommandeEnCours &row) const
 {
-    const auto toInt16 = [](const QVariant &value) { return fastWhole<qint16>(value, StepRow::toInt16); };
-    const auto toInt32 = [](const QVariant &value) { return fastWhole<qint32>(value, StepRow::toInt32); };
-    row.Type = toInt16(q.value(m_type));
-    row.ZoneType = toInt16(q.value(m_zoneType));
+    row.Type = int16Of(q.value(m_type));
+    row.ZoneType = int16Of(q.value(m_zoneType));
     row.Nom = toText(q.value(m_nom));
-    row.AdrEx = toInt16(q.value(m_adrEx));
-    row.ZoneEx = toInt16(q.value(m_zoneEx));
-    row.NumCommande = toInt16(q.value(m_numCommande));
-    row.Fonction = toInt16(q.value(m_fonction));
-    row.Delai = toInt32(q.value(m_delai));
-    row.Domotique = toInt16(q.value(m_domotique));
-    row.JourSireneExt = toInt16(q.value(m_jse));
-    row.JourFlash = toInt16(q.value(m_jf));
-    row.JourSireneInt = toInt16(q.value(m_jsi));
-    row.NuitSireneExt = toInt16(q.value(m_nse));
-    row.NuitFlash = toInt16(q.value(m_nf));
-    row.NuitSireneInt = toInt16(q.value(m_nsi));
-    row.JourSortieDuree = toInt32(q.value(m_jsd));
-    row.JourSortieQel = toInt16(q.value(m_jsq));
-    row.JourSortieZoneQel = toInt16(q.value(m_jszq));
-    row.NuitSortieDuree = toInt32(q.value(m_nsd));
-    row.NuitSortieQel = toInt16(q.value(m_nsq));
-    row.NuitSortieZoneQel = toInt16(q.value(m_nszq));
+    row.AdrEx = int16Of(q.value(m_adrEx));
+    row.ZoneEx = int16Of(q.value(m_zoneEx));
+    row.NumCommande = int16Of(q.value(m_numCommande));
+    row.Fonction = int16Of(q.value(m_fonction));
+    row.Delai = int32Of(q.value(m_delai));
+    row.Domotique = int16Of(q.value(m_domotique));
+    row.JourSireneExt = int16Of(q.value(m_jse));
+    row.JourFlash = int16Of(q.value(m_jf));
+    row.JourSireneInt = int16Of(q.value(m_jsi));
+    row.NuitSireneExt = int16Of(q.value(m_nse));
+    row.NuitFlash = int16Of(q.value(m_nf));
+    row.NuitSireneInt = int16Of(q.value(m_nsi));
+    row.JourSortieDuree = int32Of(q.value(m_jsd));
+    row.JourSortieQel = int16Of(q.value(m_jsq));
+    row.JourSortieZoneQel = int16Of(q.value(m_jszq));
+    row.NuitSortieDuree = int32Of(q.value(m_nsd));
+    row.NuitSortieQel = int16Of(q.value(m_nsq));
+    row.NuitSortieZoneQel = int16Of(q.value(m_nszq));
     for (int k = 1; k <= 8; ++k)
-        row.ActivePart[k] = toInt16(q.value(m_part[k]));
+        row.ActivePart[k] = int16Of(q.value(m_part[k]));
 }
 
 } // namespace StepRow

@@ -4,6 +4,7 @@
 
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <optional>
@@ -19,9 +20,12 @@ namespace StepRow {
 // text, a fraction), which takes the general conversions.
 inline std::optional<qint64> storedWhole(const QVariant &value)
 {
-    if (value.typeId() != QMetaType::LongLong || value.isNull())
+    // The variant's own fields, read in place: its type and null functions
+    // are calls into Qt that cost more than the number itself.
+    const QVariant::Private &stored = value.data_ptr();
+    if (stored.is_null || stored.type() != QMetaType::fromType<qlonglong>())
         return std::nullopt;
-    return *static_cast<const qlonglong *>(value.constData());
+    return stored.get<qlonglong>();
 }
 
 qint16 toInt16(const QVariant &value);
@@ -35,10 +39,14 @@ class Reader
 {
 public:
     explicit Reader(const QSqlQuery &query); // resolves column positions once
+    // Whether the query has the very columns this reader was made for, so
+    // that it reads that query's rows as well.
+    bool fits(const QSqlQuery &query) const;
     qint16 boucle(const QSqlQuery &query) const;
     void read(const QSqlQuery &query, TypeCommandeEnCours &row) const;
 
 private:
+    QStringList m_columns;
     int m_boucle, m_nom, m_type, m_zoneType, m_adrEx, m_zoneEx, m_numCommande, m_fonction, m_delai, m_domotique;
     int m_jse, m_jf, m_jsi, m_nse, m_nf, m_nsi, m_jsd, m_jsq, m_jszq, m_nsd, m_nsq, m_nszq;
     int m_part[9];

@@ -130,6 +130,13 @@ bool sameCommand(const TypeCommandeEnCours &a, const TypeCommandeEnCours &b)
     return true;
 }
 
+qint64 whole(const QVariant &value)
+{
+    if (const std::optional<qint64> n = StepRow::storedWhole(value))
+        return *n;
+    return value.toLongLong();
+}
+
 qint64 nullable(const QVariant &value)
 {
     if (const std::optional<qint64> n = StepRow::storedWhole(value))
@@ -241,7 +248,7 @@ QString StructureBuilder::nomGroupeTelerupteur(int index)
 QString StructureBuilder::outputText(const QString &outputKey) const
 {
     const int output = NodeKey::outputNumber(outputKey);
-    const int relayIndex = NodeKey::relayNameIndex(outputKey);
+    const int relayIndex = NodeKey::relayNameIndex(NodeKey::moduleNumber(outputKey), output);
     // Outputs 1 to 8 have a text that depends on the relay alone: a build
     // makes each one once (after its name was found) and shares it between
     // the modules of that number.
@@ -417,7 +424,11 @@ void StructureBuilder::runPass(const Pass &pass)
                         throw;
                     rows = db.exec(QStringLiteral("SELECT Boucles.*") + rest, {pass.query.zoneType});
                 }
-                const StepRow::Reader reader(rows);
+                // The passes select the same columns: their positions are
+                // found once a build.
+                if (!m_stepReader || !m_stepReader->fits(rows))
+                    m_stepReader.emplace(rows);
+                const StepRow::Reader &reader = *m_stepReader;
                 if (m_progress) {
                     m_progress->show();
                     m_progress->setCaption(message(112));
@@ -610,7 +621,7 @@ void StructureBuilder::loadSecondSteps()
     withConnection([&](DbConnection &db) {
         QSqlQuery q = db.exec(SecondStepsQuery);
         while (q.next())
-            NodeKey::appendStep((*seconds)[q.value(1).toLongLong()], StepRow::toInt16(q.value(0)));
+            NodeKey::appendStep((*seconds)[whole(q.value(1))], StepRow::toInt16(q.value(0)));
     });
     m_secondSteps = std::move(seconds);
 }
@@ -749,6 +760,7 @@ void StructureBuilder::dropCaches()
     m_lastButton = nullptr;
     m_texts.clear();
     m_outputTexts.fill(QString());
+    m_stepReader.reset();
     m_secondSteps.reset();
     m_gathered.reset();
 }

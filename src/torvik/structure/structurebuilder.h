@@ -2,6 +2,7 @@
 
 #include "common/writeprogress.h"
 #include "torvik/structure/typecommandeencours.h"
+#include "torvik/structure/steprow.h"
 #include "torvik/structure/structuretree.h"
 
 #include <QHash>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <unordered_map>
 #include <memory>
+#include <optional>
 
 class DbConnection;
 
@@ -159,6 +161,8 @@ private:
     std::unique_ptr<QHash<qint64, QString>> m_secondSteps;
     std::unique_ptr<std::unordered_map<GatherMatch, QList<GatherRow>, GatherMatchHash>> m_gathered;
     mutable QHash<int, QString> m_texts;
+    // The step reader of a build's passes.
+    std::optional<StepRow::Reader> m_stepReader;
     // The output texts a build made, by relay name index.
     mutable std::array<QString, NomRelaisSize> m_outputTexts;
 };

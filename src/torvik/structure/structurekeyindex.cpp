@@ -1,5 +1,7 @@
 #include "torvik/structure/structurekeyindex.h"
 
+#include "torvik/structure/structurenode.h"
+
 #include <QHashFunctions>
 
 #include <algorithm>
@@ -20,7 +22,7 @@ std::size_t StructureKeyIndex::slotOf(QStringView key, std::size_t hash) const
 {
     const std::size_t mask = m_slots.size() - 1;
     std::size_t at = hash & mask;
-    while (m_slots[at].node && !(m_slots[at].hash == hash && m_slots[at].key == key))
+    while (m_slots[at].node && !(m_slots[at].hash == hash && QStringView(m_slots[at].node->key) == key))
         at = (at + 1) & mask;
     return at;
 }
@@ -32,8 +34,9 @@ StructureNode *StructureKeyIndex::find(QStringView key) const
     return m_slots[slotOf(key, hashOf(key))].node;
 }
 
-bool StructureKeyIndex::insert(QStringView key, StructureNode *node)
+bool StructureKeyIndex::insert(StructureNode *node)
 {
+    const QStringView key = node->key;
     // At most half full, so that a probe ends soon.
     if ((m_size + 1) * 2 > m_slots.size())
         grow(std::max(SmallestTable, m_slots.size() * 2));
@@ -41,7 +44,7 @@ bool StructureKeyIndex::insert(QStringView key, StructureNode *node)
     Slot &slot = m_slots[slotOf(key, hash)];
     if (slot.node)
         return false;
-    slot = Slot{hash, key, node};
+    slot = Slot{hash, node};
     ++m_size;
     return true;
 }

@@ -7,19 +7,19 @@
 
 struct StructureNode;
 
-// The structure tree's nodes by key: an open-addressing table of views of
-// the nodes' own keys, each with its hash, so that growing the table never
-// hashes a key again and adding a node copies no string. A view stays valid
-// as long as its node's key is not changed: the tree takes a node out
-// before it changes or deletes its key.
+// The structure tree's nodes by key: an open-addressing table of the nodes
+// with the hashes of their own keys, so that growing the table never hashes
+// a key again and adding a node copies no string. The tree takes a node out
+// before it changes its key or deletes it.
 class StructureKeyIndex
 {
 public:
     // The node of that key, nullptr when none.
     StructureNode *find(QStringView key) const;
     bool contains(QStringView key) const { return find(key) != nullptr; }
-    // Adds the node under key; false (and nothing added) when the key is taken.
-    bool insert(QStringView key, StructureNode *node);
+    // Adds the node under its key; false (and nothing added) when the key
+    // is taken.
+    bool insert(StructureNode *node);
     void remove(QStringView key);
     void clear();
     // Room for this many keys without growing.
@@ -31,7 +31,6 @@ private:
     struct Slot
     {
         std::size_t hash = 0;
-        QStringView key;
         StructureNode *node = nullptr; // nullptr: a free slot
     };
     static std::size_t hashOf(QStringView key);

@@ -1,20 +1,11 @@
 #include "torvik/structure/structuretree.h"
 
 #include "common/apperror.h"
+#include "torvik/structure/structurenode.h"
 
 #include <functional>
 #include <utility>
 
-struct StructureNode
-{
-    QString key;
-    QString text;
-    int picture = 0;
-    bool bold = false;
-    bool expanded = false;
-    StructureNode *parent = nullptr; // the hidden root at the top level
-    QList<StructureNode *> children;
-};
 
 namespace {
 
@@ -56,9 +47,20 @@ StructureTree::~StructureTree()
     delete m_root;
 }
 
+// The room of a removed node, linked to the next free one.
+struct FreeNode
+{
+    void *next;
+};
+static_assert(sizeof(FreeNode) <= sizeof(StructureNode) && alignof(FreeNode) <= alignof(StructureNode));
+
 StructureTree::Node StructureTree::makeNode(QString &&key, QString &&text, int picture)
 {
-    void *memory = m_nodeMemory.allocate(sizeof(StructureNode), alignof(StructureNode));
+    void *memory = m_freeNodes;
+    if (memory)
+        m_freeNodes = static_cast<FreeNode *>(memory)->next;
+    else
+        memory = m_nodeMemory.allocate(sizeof(StructureNode), alignof(StructureNode));
     return new (memory) StructureNode{std::move(key), std::move(text), picture, false, false, nullptr, {}};
 }
 
@@ -67,7 +69,7 @@ void StructureTree::deleteSubtree(Node node)
     for (StructureNode *child : std::as_const(node->children))
         deleteSubtree(child);
     node->~StructureNode();
-    m_nodeMemory.deallocate(node, sizeof(StructureNode), alignof(StructureNode));
+    m_freeNodes = new (node) FreeNode{m_freeNodes};
 }
 
 StructureTree::Node StructureTree::add(const QString &relativeKey, Relation relation, QString key, QString text,
@@ -90,7 +92,7 @@ StructureTree::Node StructureTree::attach(Node relative, Relation relation, QStr
     // One look-up finds the key taken or makes its entry; the entry's key is
     // the node's own.
     Node node = makeNode(std::move(key), std::move(text), picture);
-    if (!m_byKey.insert(node->key, node)) {
+    if (!m_byKey.insert(node)) {
         deleteSubtree(node);
         throw keyNotUnique();
     }
@@ -236,7 +238,7 @@ void StructureTree::setKey(Node node, const QString &key)
         throw keyNotUnique();
     m_byKey.remove(node->key);
     node->key = key;
-    m_byKey.insert(node->key, node);
+    m_byKey.insert(node);
 }
 
 void StructureTree::changed(Node node)

@@ -141,9 +141,11 @@ private:
     void changed(Node node);
     bool telling() const { return m_listener && m_batchDepth == 0; }
 
-    // The nodes are carved from blocks of this tree's own: a build makes a
-    // thousand of them at once.
-    std::pmr::unsynchronized_pool_resource m_nodeMemory;
+    // The nodes are carved one after the other from blocks of this tree's
+    // own (a build makes a thousand of them at once); a removed node's room
+    // is kept for the next one.
+    std::pmr::monotonic_buffer_resource m_nodeMemory;
+    void *m_freeNodes = nullptr;
     StructureNode *m_root;
     StructureTreeListener *m_listener = nullptr;
     StructureKeyIndex m_byKey;

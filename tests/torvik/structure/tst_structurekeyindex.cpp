@@ -4,13 +4,13 @@
 // behind it.
 
 #include "torvik/structure/structurekeyindex.h"
+#include "torvik/structure/structurenode.h"
 
 #include <QHash>
 #include <QRandomGenerator>
 #include <QStringList>
 #include <QtTest>
 
-#include <memory>
 
 class TstStructureKeyIndex : public QObject
 {
@@ -36,19 +36,19 @@ private slots:
         QStringList names;
         for (int i = 0; i < keys; ++i)
             names << QStringLiteral("N004-000-%1-%2").arg(i / 1000, 3, 10, QLatin1Char('0')).arg(i % 1000, 3, 10, QLatin1Char('0'));
-        std::vector<std::unique_ptr<int>> nodes(keys);
+        std::vector<StructureNode> nodes(keys);
         StructureKeyIndex index;
         if (reserved)
             index.reserve(std::size_t(keys));
         QHash<QString, StructureNode *> model;
         for (int i = 0; i < keys; ++i) {
-            nodes[i] = std::make_unique<int>(i);
-            auto *node = reinterpret_cast<StructureNode *>(nodes[i].get());
-            QVERIFY(index.insert(names[i], node));
-            model.insert(names[i], node);
+            nodes[i].key = names[i];
+            QVERIFY(index.insert(&nodes[i]));
+            model.insert(names[i], &nodes[i]);
         }
-        QVERIFY(!index.insert(names[0], reinterpret_cast<StructureNode *>(nodes[1].get())));
-        QCOMPARE(index.find(names[0]), model.value(names[0]));
+        StructureNode twin{names[0]};
+        QVERIFY(!index.insert(&twin));
+        QCOMPARE(index.find(names[0]), &nodes[0]);
 
         // Out in a shuffled order, so that gaps open everywhere in the chains.
         QList<int> order;
@@ -68,9 +68,9 @@ private slots:
             QCOMPARE(index.find(names[i]), model.value(names[i], nullptr));
 
         // A key taken out can be added again.
-        const QString again = names[order[0]];
-        QVERIFY(index.insert(again, reinterpret_cast<StructureNode *>(nodes[0].get())));
-        QVERIFY(index.contains(again));
+        StructureNode again{names[order[0]]};
+        QVERIFY(index.insert(&again));
+        QCOMPARE(index.find(names[order[0]]), &again);
         index.clear();
         QCOMPARE(index.size(), std::size_t(0));
         QVERIFY(!index.contains(names[keys - 1]));
