@@ -1,6 +1,6 @@
 #include "common/apperror.h"
 #include "app/customerfile.h"
-#include "customersession.h"
+#include "faultsession.h"
 #include "customerfixture.h"
 #include "common/database.h"
 #include "common/programfolder.h"
@@ -121,69 +121,7 @@ class TestCustomerFileFaults : public QObject
 {
     Q_OBJECT
 
-    struct Session : CustomerSession
-    {
-        Session()
-            : CustomerSession(ControllerKind::Helvan)
-        {
-        }
-        QString archive() const { return folder() + "Dupont.min"; }
-        QString working() const { return folder() + "Dupont.mmi"; }
-
-        // Dupont.min holds "archived"; when edited, the open file holds "latest".
-        void prepare(bool leaveOpen, int padding = 0)
-        {
-            prompter.answerInput(QString("Dupont"));
-            MnuCreerFichier_Click(host);
-            CustomerFixture::mark(working(), "archived");
-            if (padding > 0) {
-                DbConnection c(working());
-                QByteArray noise(padding, Qt::Uninitialized);
-                QRandomGenerator gen(7);
-                for (char &b : noise)
-                    b = char(gen.bounded(256));
-                // In a table the file has: a file with tables of its own is refused.
-                c.exec("INSERT INTO [QelAu_Nom] ([AdresseQel], [Nom]) VALUES (0, ?)", {noise});
-            }
-            ProcessDeSortie(host);
-            restart();
-            if (leaveOpen) {
-                open(archive());
-                QCOMPARE(Variables::CheminFichierClient, working());
-                CustomerFixture::mark(working(), "latest");
-            }
-            prompter.messages.clear();
-            prompter.inputPrompts.clear();
-            prompter.fileDialogs.clear();
-        }
-        void open(const QString &path)
-        {
-            prompter.answerFile(path);
-            MnuOuvrirFichier_Click(host);
-        }
-        // A new run of the program: nothing open, nothing cached.
-        void restart()
-        {
-            for (const QString &f : QDir(folder()).entryList(QDir::Files | QDir::Hidden))
-                Database::releaseFile(folder() + f);
-            Variables::CheminFichierClient.clear();
-            Variables::NomFichierClient.clear();
-        }
-        QStringList files() const { return QDir(folder()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
-        QStringList scratchFiles() const
-        {
-            QStringList left;
-            for (const QString &f : files())
-                if (f.startsWith('.') || f.contains(".mdb") || f.endsWith("-journal"))
-                    left << f;
-            return left;
-        }
-        // Files kept under a dated name ("Dupont 2026-12-14 093712.mmi").
-        QStringList keptCopies() const
-        {
-            return QDir(folder()).entryList({"Dupont *.mmi"}, QDir::Files, QDir::Name);
-        }
-    };
+    using Session = FaultSession;
 
 
     // Where the data stands after a fault, and that the next run reaches it.
@@ -831,125 +769,6 @@ private slots:
         for (const QString &name : theirs)
             QVERIFY2(QFile::exists(s.folder() + name), qPrintable(name));
         QVERIFY(QFileInfo(s.folder() + ".Martin.min.0123456789abcdef.tmp").isDir());
-    }
-
-    // Archives made to harm, damaged ones, and databases that are no
-    // customer file: the open refuses them quickly, before any definition
-    // of the file runs, with a message that says why and names the file
-    // the installer chose; it writes nothing big and changes nothing.
-    void hostileArchiveIsRefused_data()
-    {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QStringList>("statements");
-        QTest::addColumn<int>("message");
-        const QString huge = "printf('%.*c', 100000000, 'x')";
-        QTest::newRow("recursive view")
-            << "sql"
-            << QStringList{"DROP TABLE [Password]",
-                           "CREATE VIEW [Password] AS WITH RECURSIVE r(VersionReference) AS "
-                           "(SELECT 1 UNION ALL SELECT VersionReference + 1 FROM r) "
-                           "SELECT VersionReference FROM r WHERE VersionReference < 0"}
-            << 1807;
-        QTest::newRow("trigger") << "sql"
-                                 << QStringList{"CREATE TRIGGER [Piege] AFTER UPDATE ON [Parts] BEGIN DELETE FROM [Parts]; END"}
-                                 << 1807;
-        QTest::newRow("expands beyond any customer file") << "bomb" << QStringList() << 1806;
-        QTest::newRow("group names computed on every read")
-            << "sql"
-            << QStringList{"ALTER TABLE [Parts] RENAME TO [Ancien]",
-                           "CREATE TABLE [Parts] ([Parts] INTEGER PRIMARY KEY, [Nom] TEXT GENERATED ALWAYS AS (" + huge
-                               + ") VIRTUAL)",
-                           "INSERT INTO [Parts] ([Parts]) SELECT [Parts] FROM [Ancien]", "DROP TABLE [Ancien]"}
-            << 1807;
-        QTest::newRow("step column computed on every read")
-            << "sql"
-            << QStringList{"ALTER TABLE [Boucles] ADD COLUMN [Piege] TEXT GENERATED ALWAYS AS (" + huge + ") VIRTUAL"}
-            << 1807;
-        QTest::newRow("index on an expression")
-            << "sql" << QStringList{"CREATE INDEX [Lent] ON [Boucles] (length(printf('%.*c', 100000, 'x')))"} << 1807;
-        QTest::newRow("virtual table") << "sql"
-                                       << QStringList{"CREATE VIRTUAL TABLE [Recherche] USING fts4([Texte])"} << 1807;
-        QTest::newRow("table of its own") << "sql" << QStringList{"CREATE TABLE [Autre] ([Texte] TEXT)"} << 1807;
-        QTest::newRow("column of its own") << "sql" << QStringList{"ALTER TABLE [Parts] ADD COLUMN [Autre] TEXT"} << 1807;
-        QTest::newRow("table missing") << "sql" << QStringList{"DROP TABLE [QelAu_Nom]"} << 1807;
-        QTest::newRow("only the data version table") << "onlyPassword" << QStringList() << 1807;
-        QTest::newRow("newer data version")
-            << "sql" << QStringList{"UPDATE [Password] SET [VersionReference] = [VersionReference] + 1"} << 1811;
-        QTest::newRow("newer data version, with a table of its own")
-            << "sql"
-            << QStringList{"UPDATE [Password] SET [VersionReference] = [VersionReference] + 1",
-                           "CREATE TABLE [Nouveau] ([Texte] TEXT)"}
-            << 1811;
-        QTest::newRow("a page of the steps damaged") << "damagedPage" << QStringList() << 1809;
-        QTest::newRow("not a database") << "text" << QStringList() << 1807;
-    }
-    void hostileArchiveIsRefused()
-    {
-        QFETCH(QString, kind);
-        QFETCH(QStringList, statements);
-        QFETCH(int, message);
-        Session s;
-        s.prepare(false);
-        Variables::Langue = 2; // the messages in English, so that their texts can be told apart
-        QVERIFY(!TexteTraduction(message).isEmpty());
-        QFile::remove(s.archive());
-        QTemporaryDir other;
-        const QString content = other.filePath("Dupont.mmi");
-        if (kind == "bomb") {
-            QFile f(content);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            const QByteArray zeros(1 << 20, '\0');
-            for (qint64 written = 0; written <= CustomerFile::MaxWorkingSize; written += zeros.size())
-                QVERIFY(f.write(zeros) == zeros.size());
-        } else if (kind == "text") {
-            QFile f(content);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(QByteArray(8192, 'Q'));
-        } else {
-            QVERIFY(QFile::copy(CustomerFixture::ensureTemplate(s.env), content));
-            QFile::setPermissions(content, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            CustomerFixture::fillSteps(content);
-            int stepsRoot = 0;
-            {
-                DbConnection c(content);
-                for (const QString &sql : statements)
-                    c.exec(sql);
-                if (kind == "onlyPassword") {
-                    for (const QString &table : c.tables())
-                        if (table != "Password")
-                            c.exec("DROP TABLE " + Database::quoteName(table));
-                    c.exec("VACUUM");
-                }
-                stepsRoot = c.scalar("SELECT [rootpage] FROM sqlite_master WHERE [name] = 'Boucles'").toInt();
-            }
-            Database::releaseFile(content);
-            if (kind == "damagedPage") {
-                // The root page of the steps, zeroed: the rest of the file,
-                // its data version included, reads as before.
-                QFile f(content);
-                QVERIFY(f.open(QIODevice::ReadWrite));
-                const qint64 pageSize = 4096;
-                QVERIFY(stepsRoot > 1 && f.size() >= stepsRoot * pageSize);
-                QVERIFY(f.seek((stepsRoot - 1) * pageSize));
-                f.write(QByteArray(pageSize, '\0'));
-            }
-        }
-        QVERIFY(Zip::archiveFile(content, s.archive(), "Dupont.mmi").ok());
-        QFile::remove(content);
-        const QByteArray archive = bytes(s.archive());
-        QElapsedTimer t;
-        t.start();
-        s.open(s.archive());
-        QVERIFY(t.elapsed() < 10000);
-        QCOMPARE(s.prompter.messages.size(), 1);
-        QVERIFY2(Variables::MessageErreur.contains(TexteTraduction(message)), qPrintable(Variables::MessageErreur));
-        // Named as the installer knows it, never by a scratch copy.
-        QVERIFY2(Variables::MessageErreur.contains(QDir::toNativeSeparators(s.archive())),
-                 qPrintable(Variables::MessageErreur));
-        QVERIFY2(!Variables::MessageErreur.contains(".tmp"), qPrintable(Variables::MessageErreur));
-        QVERIFY(Variables::CheminFichierClient.isEmpty());
-        QCOMPARE(s.files(), QStringList{"Dupont.min"});
-        QCOMPARE(bytes(s.archive()), archive);
     }
 
     // What the program itself leaves in a file opens again: the backup
