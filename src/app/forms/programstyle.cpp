@@ -80,7 +80,7 @@ ProgramStyle::ProgramStyle(const QString &baseStyleName)
 }
 
 QIcon ProgramStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption *option,
-                                               const QWidget *widget) const
+                                 const QWidget *widget) const
 {
     // The windows and the bars ask without an option; an icon made for an
     // option is the option's own.

@@ -54,6 +54,8 @@ Int toWhole(const QVariant &value, Int (*fromText)(const QString &))
     return generalWhole(value, fromText);
 }
 
+// The step reader's conversions, which the compiler can build into it; the
+// exported ones below are the same.
 qint16 int16Of(const QVariant &value)
 {
     return toWhole<qint16>(value, Numbers::toInt16);

@@ -154,7 +154,6 @@ struct StructureBuilder::Pass
     Input (StructureBuilder::*input)();
 };
 
-
 StructureBuilder::StructureBuilder(StructureTree &tree, QString databasePath)
     : m_tree(tree)
     , m_path(std::move(databasePath))
@@ -257,7 +256,7 @@ QString StructureBuilder::outputText(const QString &outputKey) const
     if (shared && !m_outputTexts[relayIndex].isNull())
         return m_outputTexts[relayIndex];
     const QString &relay = nomRelais(relayIndex);
-    // Outputs 1 to 9 in one go, without a string for the number.
+    // A number of one digit goes in with the rest, without a string of its own.
     if (shared) {
         m_outputTexts[relayIndex] =
             message(34) % QLatin1Char(' ') % QChar(u'0' + output) % QStringLiteral(" (") % relay % QLatin1Char(')');
