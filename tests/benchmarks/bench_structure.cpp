@@ -85,51 +85,63 @@ private slots:
             QCOMPARE(db.scalar("SELECT COUNT(*) FROM [Boucles] WHERE Fonction = 0").toInt(), 0);
         }
 
-        constexpr int Runs = 25;
-        QList<double> readTimes, buildTimes;
-        int nodes = 0;
-        for (int run = 0; run < Runs; ++run) {
-            double start = threadMs();
-            QVERIFY(readRows(path) > 0);
-            readTimes << threadMs() - start;
-
-            StructureTree tree;
-            StructureBuilder builder(tree, path);
-            StructureBuilder::readNames(path, "BorneSurCarte", "NumBorne", builder.NomBorne);
-            StructureBuilder::readNames(path, "RelaisHelvan", "NumRelais", builder.NomRelais);
-            start = threadMs();
-            builder.build();
-            buildTimes << threadMs() - start;
-            nodes = tree.count();
-        }
-        QCOMPARE(prompter.messageTexts(), QStringList());
-
         // The window as the structure menu opens it, in the program's GUI.
         ProgramGui::setUp();
-        Variables::CheminFichierClient = path;
         QMainWindow main;
         auto *area = new QMdiArea(&main);
         main.setCentralWidget(area);
         main.resize(1280, 900);
         main.show();
-        // Each run starts on a settled screen: the main window painted, the
-        // previous structure window gone and the area behind it painted
-        // again, none of which is the opening window's own work.
+        // Each window opening starts on a settled screen: the main window
+        // painted, the previous structure window gone and the area behind it
+        // painted again, none of which is the opening window's own work.
         const auto settle = [] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QCoreApplication::processEvents();
         };
         settle();
-        QList<double> windowTimes;
-        for (int run = 0; run < Runs; ++run) {
-            const double start = threadMs();
-            FrmTorvikStructure *form = FrmTorvikStructure::openWindow(area, 700, 0);
-            QCoreApplication::processEvents();
-            windowTimes << threadMs() - start;
-            QVERIFY(form);
-            if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget()))
-                sub->close();
-            settle();
+
+        // Reads and builds, then window openings, in blocks, so that a
+        // machine that grows busier or quieter during the benchmark weighs on
+        // the three alike. A read right after a window measures the window's
+        // leftovers (caches it cooled, memory it freed): each block starts
+        // with a read and a build that are not counted.
+        constexpr int Blocks = 5;
+        constexpr int RunsPerBlock = 5;
+        constexpr int Runs = Blocks * RunsPerBlock;
+        QList<double> readTimes, buildTimes, windowTimes;
+        int nodes = 0;
+        for (int block = 0; block < Blocks; ++block) {
+            for (int run = -1; run < RunsPerBlock; ++run) {
+                double start = threadMs();
+                QVERIFY(readRows(path) > 0);
+                const double read = threadMs() - start;
+
+                StructureTree tree;
+                StructureBuilder builder(tree, path);
+                StructureBuilder::readNames(path, "BorneSurCarte", "NumBorne", builder.NomBorne);
+                StructureBuilder::readNames(path, "RelaisHelvan", "NumRelais", builder.NomRelais);
+                start = threadMs();
+                builder.build();
+                const double build = threadMs() - start;
+                nodes = tree.count();
+                if (run >= 0) {
+                    readTimes << read;
+                    buildTimes << build;
+                }
+            }
+
+            Variables::CheminFichierClient = path;
+            for (int run = 0; run < RunsPerBlock; ++run) {
+                const double start = threadMs();
+                FrmTorvikStructure *form = FrmTorvikStructure::openWindow(area, 700, 0);
+                QCoreApplication::processEvents();
+                windowTimes << threadMs() - start;
+                QVERIFY(form);
+                if (auto *sub = qobject_cast<QMdiSubWindow *>(form->parentWidget()))
+                    sub->close();
+                settle();
+            }
         }
         Variables::CheminFichierClient.clear();
         QCOMPARE(prompter.messageTexts(), QStringList());
