@@ -23,6 +23,6 @@ constexpr int AddressAbove8 = 257;
 constexpr int PartialModules = 260;
 constexpr int ReadingHelvan = 264;
 constexpr int WritingHelvan = 265;
-constexpr int NoAdapter = 1178;
+constexpr int NoAdapterOrSeveral = 1178;
 constexpr int DurationTooLong = 1689;
 } // namespace HelvanMessage

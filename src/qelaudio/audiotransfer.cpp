@@ -110,7 +110,7 @@ bool AudioTransfer::transferModule(Direction direction, int adresseQel)
         }
         if (failed) {
             WaitPointer::restoreNormal();
-            Prompter::show(TexteTraduction(AudioMessage::SystemDoesNotAnswer), TexteTraduction(AudioMessage::Warning),
+            Prompter::show(TexteTraduction(AudioMessage::SystemNotAnswering), TexteTraduction(AudioMessage::Warning),
                            Prompter::Ok, Prompter::Icon::Warning);
             m_progress.close();
             return true;

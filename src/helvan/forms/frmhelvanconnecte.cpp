@@ -520,7 +520,7 @@ void FrmHelvanConnecte::Form_Load()
             if (!ConnectedHelvan::PortAdaptateurUSB.contains(QLatin1Char(';'))) {
                 const int port = ConnectedHelvan::PortAdaptateurUSB.toInt();
                 if (port <= 0) {
-                    Prompter::show(TexteTraduction(HelvanMessage::NoAdapter), QString(), Prompter::Ok,
+                    Prompter::show(TexteTraduction(HelvanMessage::NoAdapterOrSeveral), QString(), Prompter::Ok,
                                    Prompter::Icon::Warning);
                     ConnectedHelvan::AdaptateurUSBTrouve = false;
                 } else {

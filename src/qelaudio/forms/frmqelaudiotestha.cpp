@@ -138,7 +138,7 @@ bool FrmQelAudioTestHA::exchange(const std::function<QByteArray()> &send, int an
     // A short answer would show bytes that are not there: it counts as none.
     if (FrameSender::isNok(answer) || answer.size() < answerLength) {
         WaitPointer::restoreNormal();
-        Prompter::show(TexteTraduction(AudioMessage::SystemDoesNotAnswer), TexteTraduction(AudioMessage::Warning),
+        Prompter::show(TexteTraduction(AudioMessage::SystemNotAnswering), TexteTraduction(AudioMessage::Warning),
                        Prompter::Ok, Prompter::Icon::Warning);
         return false;
     }

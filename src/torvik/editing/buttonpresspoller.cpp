@@ -43,7 +43,7 @@ bool ButtonPressPoller::start()
         // Nothing more to say: the gate's own retry box has spoken.
     } else if (state == StateRefused) {
         WaitPointer::restoreNormal();
-        Prompter::show(TexteTraduction(EditingMessage::SystemRefuses), TexteTraduction(EditingMessage::Warning),
+        Prompter::show(TexteTraduction(EditingMessage::SystemNotAnswering), TexteTraduction(EditingMessage::Warning),
                        Prompter::Ok, Prompter::Icon::Information);
     } else if (link.Efface_IDBouton() == LinkResult::ComNok) {
         WaitPointer::restoreNormal();

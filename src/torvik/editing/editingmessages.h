@@ -14,7 +14,7 @@ constexpr int InvalidIdentifier = 171;
 constexpr int FinishEditBeforeClosing = 172;
 constexpr int ResourcesLabel = 175;
 constexpr int PressTheButton = 191;
-constexpr int SystemRefuses = 232;
+constexpr int SystemNotAnswering = 232;
 constexpr int ScanRunning = 234;
 constexpr int StopScan = 57;
 } // namespace EditingMessage

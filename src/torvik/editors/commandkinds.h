@@ -11,9 +11,7 @@
 
 constexpr int KindCount = 6;
 // Pictures in their places: row 1 then row 2, left to right.
-constexpr std::array<CommandKind, KindCount> AllKinds{
-    CommandKind::Telerupteur1Relais,     CommandKind::Tempo,         CommandKind::EteindGroupe,
-    CommandKind::TelerupteurMultiRelais, CommandKind::RetourClavier, CommandKind::ActiveCondition};
+constexpr std::array<CommandKind, KindCount> AllKinds = EveryCommandKind;
 
 // The four lists of the editor.
 enum class EditorList { Condition, ConditionChoix, GroupeExtinction, GroupeTelerupteur };

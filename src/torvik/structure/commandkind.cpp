@@ -1,16 +1,5 @@
 #include "torvik/structure/commandkind.h"
 
-#include <array>
-
-namespace {
-
-// The kinds a stored word may name.
-constexpr std::array<CommandKind, 6> EveryKind{CommandKind::Telerupteur1Relais, CommandKind::Tempo,
-                                               CommandKind::EteindGroupe,       CommandKind::TelerupteurMultiRelais,
-                                               CommandKind::RetourClavier,      CommandKind::ActiveCondition};
-
-} // namespace
-
 QString commandKindText(CommandKind kind)
 {
     switch (kind) {
@@ -35,7 +24,7 @@ CommandKindWord CommandKindWord::fromText(const QString &text)
 {
     CommandKindWord word;
     word.m_text = text;
-    for (CommandKind kind : EveryKind) {
+    for (CommandKind kind : EveryCommandKind) {
         if (commandKindText(kind).compare(text, Qt::CaseInsensitive) == 0)
             word.m_kind = kind;
     }

@@ -1,10 +1,17 @@
 #pragma once
 
 #include <QString>
+#include <array>
 #include <optional>
 
 // The six kinds of a Torvik command.
 enum class CommandKind { Telerupteur1Relais, Tempo, EteindGroupe, TelerupteurMultiRelais, RetourClavier, ActiveCondition };
+
+// Every kind, in the order above (the command editor shows their pictures in
+// that order).
+inline constexpr std::array<CommandKind, 6> EveryCommandKind{
+    CommandKind::Telerupteur1Relais,     CommandKind::Tempo,         CommandKind::EteindGroupe,
+    CommandKind::TelerupteurMultiRelais, CommandKind::RetourClavier, CommandKind::ActiveCondition};
 
 // What the Remarques of a command record holds: one of the six kinds,
 // nothing (""), "Rien" while a new command has no kind chosen yet, or a word

@@ -539,11 +539,6 @@ StructureBuilder::Input StructureBuilder::relayInput()
 
 // --- Command nodes ---------------------------------------------------------
 
-void StructureBuilder::ConstruitNoeudFonction(const QString &parentKey)
-{
-    placeCommand({nullptr, parentKey});
-}
-
 void StructureBuilder::placeCommand(const Input &in)
 {
     StructureTrap::guard("ConstruitNoeudFonction", Wording::ApplicatiOn, [&] {

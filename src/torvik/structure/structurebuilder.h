@@ -80,7 +80,6 @@ public:
     // Node builders, used by the passes; each traps its own errors. The
     // command, module and output builders hang their nodes under the node
     // they are given.
-    void ConstruitNoeudFonction(const QString &parentKey);
     void ConstruitNoeudCondition(StructureTree::Node command, int conditionIndex);
     void ConstruitNoeudQel(StructureTree::Node command);
     void ConstruitNoeudSortie(StructureTree::Node module);
