@@ -18,7 +18,6 @@ class HelvanSerialBus : public HelvanBench
 {
 public:
     std::unique_ptr<SerialSimFixture> sim;
-    std::unique_ptr<SimDecidedWaitSerial> carrier;
 
     ~HelvanSerialBus() { helvan.reset(); } // before its bus
 
@@ -32,15 +31,11 @@ public:
         helvan = std::make_unique<SimHelvan>(sim->bus);
         if (!sim->load())
             return false;
-        carrier = std::make_unique<SimDecidedWaitSerial>(sim->comm(), sim->bus);
-        Link::registerCarrier(LinkKind::Usb, carrier.get());
+        sim->useDecidedWaits();
         return makeCustomerFile();
     }
     void stop()
     {
-        if (sim)
-            Link::registerCarrier(LinkKind::Usb, &sim->comm());
-        carrier.reset();
         helvan.reset();
         sim.reset();
         stopEnvironment();

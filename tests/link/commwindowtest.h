@@ -81,6 +81,7 @@ protected:
     // holds its address and login.
     bool connectUdp()
     {
+        udpClock.reset();
         udp = std::make_unique<SimOstrelUdp>(f->bus);
         if (!udp->start())
             return false;

@@ -175,11 +175,7 @@ public:
     ScriptedPrompter prompter;
     SimBus bus;
     SimPty pty;
-    SimDecidedWaitSerial decidedWaits{[]() -> Link::Carrier * {
-                                          TorvikFComRS485 *host = TorvikFComRS485::instance();
-                                          return host ? &host->MSComm1() : nullptr;
-                                      },
-                                      bus};
+    SimDecidedWaitSerial decidedWaits{serialHostPort, bus};
     std::unique_ptr<SerialPortDeviceTree> tree;
     QString error;
     bool started = false;

@@ -115,6 +115,8 @@ class TstFrmIPParametreCarte : public QObject
         // listens below 32768, where the system does not choose ports.
         bool started = false;
         const int first = 20000 + int(QCoreApplication::applicationPid() % 9000);
+        // The clock follows the interface it was made for: it goes first.
+        udpClock.reset();
         for (int attempt = 0; attempt < 200 && !started; ++attempt) {
             udp = std::make_unique<SimOstrelUdp>(f->bus);
             started = udp->start(nullptr, quint16(first + attempt * 17));
@@ -153,6 +155,7 @@ private slots:
         FrmCommunicationCentrale::setOstrelSettingsOpener({});
         OstrelModule::setTiming({});
         Variables::ModeDebug = 0;
+        udpClock.reset();
         udp.reset();
         f.reset();
         ostrel.reset();

@@ -37,7 +37,6 @@ struct SerialAudioBus
     ScriptedPrompter prompter;
     SerialSimFixture sim{0};
     std::unique_ptr<SimQelAudio> audio;
-    std::unique_ptr<SimDecidedWaitSerial> carrier;
     QString file;
 
     bool start()
@@ -49,16 +48,9 @@ struct SerialAudioBus
         audio = std::make_unique<SimQelAudio>(sim.bus);
         if (!sim.load())
             return false;
-        carrier = std::make_unique<SimDecidedWaitSerial>(sim.comm(), sim.bus);
-        Link::registerCarrier(LinkKind::Usb, carrier.get());
+        sim.useDecidedWaits();
         file = AudioFixture::createCustomerFile(env);
         return !file.isEmpty();
     }
-    ~SerialAudioBus()
-    {
-        if (carrier)
-            Link::registerCarrier(LinkKind::Usb, TorvikFComRS485::instance() ? &sim.comm() : nullptr);
-        carrier.reset();
-        audio.reset();
-    }
+    ~SerialAudioBus() { audio.reset(); }
 };

@@ -278,9 +278,19 @@ void SimBus::clearRecords()
 
 QList<SimFrame> SimBus::framesFromPc() const
 {
+    return framesFrom(records(), false);
+}
+
+QList<SimFrame> SimBus::framesHeardFromPc() const
+{
+    return framesFrom(records(), true);
+}
+
+QList<SimFrame> SimBus::framesFrom(const QList<SimRecord> &records, bool heardOnly)
+{
     QList<SimFrame> frames;
-    for (const SimRecord &r : records()) {
-        if (r.direction != SimRecord::Direction::FromPc)
+    for (const SimRecord &r : records) {
+        if (r.direction != SimRecord::Direction::FromPc || (heardOnly && !r.accepted))
             continue;
         QByteArray bytes = r.bytes;
         while (auto frame = SimFrame::takeFront(bytes))

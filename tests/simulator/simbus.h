@@ -171,6 +171,7 @@ public:
     QList<SimRecord> records() const;
     void clearRecords();
     QList<SimFrame> framesFromPc() const; // whole frames the PC sent, in order
+    QList<SimFrame> framesHeardFromPc() const; // those a station took
     int pollCount() const;
 
     template<typename F>
@@ -204,6 +205,7 @@ private:
     QMap<quint8, SimHandler> m_stations;
     QList<SimFault> m_faults;
     QList<QByteArray> m_spontaneous;
+    static QList<SimFrame> framesFrom(const QList<SimRecord> &records, bool heardOnly);
     QList<SimRecord> m_records;
     quint8 m_pollingAddress = 0;
     int m_pollPeriodMs = 50;

@@ -32,7 +32,9 @@ public:
     }
     ~SimUdpAnswerClock() override
     {
-        Link::setClock(nullptr);
+        // A clock made to replace this one is already installed.
+        if (&Link::clock() == this)
+            Link::setClock(nullptr);
         QObject::disconnect(m_sent);
         QObject::disconnect(m_handled);
     }
