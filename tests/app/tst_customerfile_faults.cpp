@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -152,6 +153,15 @@ class TestCustomerFileFaults : public QObject
     }
 
     static QStringList closeKinds() { return {"exit", "create", "open"}; }
+
+    // The session's file as chosen: its archive, or its working database
+    // when chosen ends with ".mmi".
+    static bool placeFileAs(const Session &s, const QString &chosen)
+    {
+        if (chosen.endsWith(".mmi"))
+            return Zip::extractFirst(s.archive(), chosen).ok();
+        return QFile::copy(s.archive(), chosen);
+    }
 
     bool m_canLockFolder = false;
 
@@ -805,20 +815,19 @@ private slots:
             QCOMPARE(CustomerFixture::version(s.working()), int(Variables::VersionReference));
     }
 
-    // An open takes the name of the chosen file: the rules of a new name
-    // apply, so that no hidden or blank-led customer file comes to be.
-    void chosenNameFollowsTheNewNameRules_data()
+    // An open takes the name of the chosen file: only a name that is unsafe
+    // as a path is refused.
+    void chosenNameUnsafeAsAPathIsRefused_data()
     {
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<int>("reason"); // 0: no further reason
         QTest::newRow("no name") << ".min" << 0;
         QTest::newRow("a dot") << "..min" << 1801;
-        QTest::newRow("hidden") << ".Dupont.min" << 1801;
-        QTest::newRow("leading blank") << " lead.min" << 1800;
-        QTest::newRow("trailing blank, working database") << "Dupont .mmi" << 1800;
-        QTest::newRow("too long") << QString(65, 'D') + ".min" << 1803;
+        QTest::newRow("two dots") << "...mmi" << 1801;
+        QTest::newRow("control character") << "Du\tpont.min" << 1802;
+        QTest::newRow("line break, working database") << "Du\npont.mmi" << 1802;
     }
-    void chosenNameFollowsTheNewNameRules()
+    void chosenNameUnsafeAsAPathIsRefused()
     {
         QFETCH(QString, fileName);
         QFETCH(int, reason);
@@ -828,10 +837,7 @@ private slots:
         QVERIFY(!TexteTraduction(1812).isEmpty());
         QTemporaryDir other;
         const QString chosen = other.filePath(fileName);
-        if (fileName.endsWith(".mmi"))
-            QVERIFY(Zip::extractFirst(s.archive(), chosen).ok());
-        else
-            QVERIFY(QFile::copy(s.archive(), chosen));
+        QVERIFY(placeFileAs(s, chosen));
         const QByteArray chosenBytes = bytes(chosen);
         const QStringList before = s.files();
         s.open(chosen);
@@ -843,6 +849,130 @@ private slots:
         QVERIFY(Variables::CheminFichierClient.isEmpty());
         QCOMPARE(s.files(), before);
         QCOMPARE(bytes(chosen), chosenBytes);
+    }
+
+    // Names the new-name rules refuse today were valid files of earlier
+    // versions of the program: they open, and close into their archive.
+    void chosenNameOfAnEarlierProgramOpens_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("longer than 64 characters") << QString(80, 'D') << ".min";
+        QTest::newRow("leading blank") << " Dupont" << ".min";
+        QTest::newRow("trailing blank, working database") << "Dupont " << ".mmi";
+        QTest::newRow("leading dot") << ".Dupont" << ".min";
+        QTest::newRow("characters Windows refuses") << "Dupont: villa?" << ".min";
+    }
+    void chosenNameOfAnEarlierProgramOpens()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, extension);
+        Session s;
+        s.prepare(false);
+        QTemporaryDir other;
+        const QString chosen = other.filePath(name + extension);
+        QVERIFY(placeFileAs(s, chosen));
+        s.open(chosen);
+        QVERIFY2(s.prompter.messages.isEmpty(), qPrintable(Variables::MessageErreur));
+        QCOMPARE(Variables::CheminFichierClient, s.folder() + name + ".mmi");
+        QCOMPARE(Variables::NomFichierClient, name);
+        QCOMPARE(CustomerFixture::markOf(Variables::CheminFichierClient), QString("archived"));
+        ProcessDeSortie(s.host);
+        QVERIFY2(s.prompter.messages.isEmpty(), qPrintable(Variables::MessageErreur));
+        QCOMPARE(archiveMark(s.folder() + name + ".min"), QString("archived"));
+    }
+
+    // One size limit for every way in: a working database over it is
+    // refused wherever it was chosen, before anything is copied, with a
+    // message that names it.
+    void workingDatabaseOverTheLimitIsRefused_data()
+    {
+        QTest::addColumn<bool>("elsewhere");
+        QTest::newRow("chosen elsewhere") << true;
+        QTest::newRow("in the customer folder") << false;
+    }
+    void workingDatabaseOverTheLimitIsRefused()
+    {
+        QFETCH(bool, elsewhere);
+        Session s;
+        s.prepare(false);
+        Variables::Langue = 2;
+        QVERIFY(!TexteTraduction(1806).isEmpty());
+        QTemporaryDir other;
+        const QString chosen = elsewhere ? other.filePath("Dupont.mmi") : s.working();
+        QVERIFY(Zip::extractFirst(s.archive(), chosen).ok());
+        {
+            DbConnection c(chosen);
+            c.exec("INSERT INTO [QelAu_Nom] ([AdresseQel], [Nom]) VALUES (0, zeroblob(?))",
+                   {CustomerFile::MaxWorkingSize});
+        }
+        Database::releaseFile(chosen);
+        QVERIFY(QFileInfo(chosen).size() > CustomerFile::MaxWorkingSize);
+        const QStringList before = s.files();
+        s.open(chosen);
+        QCOMPARE(s.prompter.messages.size(), 1);
+        QVERIFY2(Variables::MessageErreur.contains(TexteTraduction(1806)), qPrintable(Variables::MessageErreur));
+        QVERIFY2(Variables::MessageErreur.contains(QDir::toNativeSeparators(chosen)), qPrintable(Variables::MessageErreur));
+        QVERIFY(Variables::CheminFichierClient.isEmpty());
+        QCOMPARE(s.files(), before);
+    }
+
+    // The close never writes an archive that the next open would refuse. The
+    // pages of dropped tables (the audio windows' backups) are given back
+    // first; a file still over the limit is not archived, stays open before
+    // a switch and is kept as it is at exit.
+    void closeWritesNoArchiveOverTheLimit_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("fits");
+        for (const QString &kind : closeKinds())
+            QTest::addRow("%s, over the limit", qPrintable(kind)) << kind << false;
+        QTest::newRow("exit, under it once dropped backups are given back") << "exit" << true;
+    }
+    void closeWritesNoArchiveOverTheLimit()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, fits);
+        Session s;
+        s.prepare(true);
+        Variables::Langue = 2;
+        QVERIFY(!TexteTraduction(1815).isEmpty());
+        {
+            DbConnection c(s.working());
+            // Over the limit in the names, or in a backup the window dropped.
+            const QString table = fits ? "QelAu_Nom_Tempo" : "QelAu_Nom";
+            if (fits)
+                c.exec("CREATE TABLE [QelAu_Nom_Tempo] AS SELECT * FROM [QelAu_Nom]");
+            c.exec(QString("INSERT INTO [%1] ([AdresseQel], [Nom]) VALUES (0, zeroblob(?))").arg(table),
+                   {CustomerFile::MaxWorkingSize});
+            if (fits)
+                c.exec("DROP TABLE [QelAu_Nom_Tempo]");
+        }
+        Database::releaseFile(s.working());
+        QVERIFY(QFileInfo(s.working()).size() > CustomerFile::MaxWorkingSize);
+        const QByteArray archive = bytes(s.archive());
+        if (kind == "open")
+            s.prompter.answerFile(QString()); // the open's dialog, cancelled
+        else if (kind == "create")
+            s.prompter.answerInput(std::nullopt); // the create's name, cancelled
+        runClose(s, kind);
+        if (fits) {
+            QVERIFY2(s.prompter.messages.isEmpty(), qPrintable(Variables::MessageErreur));
+            QVERIFY(!QFile::exists(s.working()));
+            s.restart();
+            s.open(s.archive());
+            QVERIFY2(s.prompter.messages.isEmpty(), qPrintable(Variables::MessageErreur));
+            QCOMPARE(CustomerFixture::markOf(s.working()), QString("latest"));
+            return;
+        }
+        QCOMPARE(s.prompter.messages.size(), 1);
+        QVERIFY2(Variables::MessageErreur.contains(TexteTraduction(1815)), qPrintable(Variables::MessageErreur));
+        QVERIFY2(Variables::MessageErreur.contains(QDir::toNativeSeparators(s.working())),
+                 qPrintable(Variables::MessageErreur));
+        QCOMPARE(bytes(s.archive()), archive);
+        QCOMPARE(CustomerFixture::markOf(s.working()), QString("latest"));
+        if (kind != "exit")
+            QCOMPARE(Variables::CheminFichierClient, s.working());
     }
 };
 
