@@ -25,10 +25,16 @@ enum Message : int {
     NoVersionRow = 1814,
 };
 
+// The check's own verdict, which no later step reinterprets.
+struct Refusal : AppError
+{
+    using AppError::AppError;
+};
+
 [[noreturn]] void refuse(int message, const QString &path, qint32 number = ErrorNumber::DatabaseProvider)
 {
-    throw AppError(number, TexteTraduction(message) + QLatin1Char('\n') + QDir::toNativeSeparators(path),
-                   QStringLiteral("Quarnel database"));
+    throw Refusal(number, TexteTraduction(message) + QLatin1Char('\n') + QDir::toNativeSeparators(path),
+                  QStringLiteral("Quarnel database"));
 }
 
 // SQLite's own verdict on pages it cannot read, said in the installer's terms.
@@ -112,6 +118,8 @@ qint16 checkOn(DbConnection &connection, const QString &path, const QString &sho
             == 0)
             connection.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
         return version;
+    } catch (const Refusal &) {
+        throw;
     } catch (const AppError &error) {
         if (connection.timeLimitReached())
             refuse(CheckTooLong, shown);
