@@ -103,7 +103,7 @@ void readTable(QSqlDatabase &db, CustomerSchema::Structure &s, const QString &na
     while (columns.next()) {
         const int hidden = columns.value(5).toInt();
         if (hidden != 0) {
-            // 2 and 3: a generated column, computed on reads or writes.
+            // A generated column (2 virtual, 3 stored), computed on reads or writes.
             s.runningCode << name + QLatin1Char('.') + columns.value(0).toString();
             continue;
         }
