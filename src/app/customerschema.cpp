@@ -114,6 +114,7 @@ void readTable(QSqlDatabase &db, CustomerSchema::Structure &s, const QString &na
         column.hasDefault = !columns.value(3).isNull();
         column.defaultValue = compact(columns.value(3).toString());
         column.keyPosition = columns.value(4).toInt();
+        column.collation = Database::columnCollation(db, name, column.name);
         table.columns << column;
     }
     QSqlQuery kind = run(db, QStringLiteral("SELECT wr, strict FROM pragma_table_list(?)"), {name});
@@ -150,7 +151,8 @@ void readTable(QSqlDatabase &db, CustomerSchema::Structure &s, const QString &na
 bool sameColumn(const CustomerSchema::Column &a, const CustomerSchema::Column &b)
 {
     return a.name.compare(b.name, Qt::CaseInsensitive) == 0 && a.type == b.type && a.notNull == b.notNull
-           && a.hasDefault == b.hasDefault && a.defaultValue == b.defaultValue && a.keyPosition == b.keyPosition;
+           && a.hasDefault == b.hasDefault && a.defaultValue == b.defaultValue && a.keyPosition == b.keyPosition
+           && a.collation == b.collation;
 }
 
 bool sameTable(const CustomerSchema::Table &a, const CustomerSchema::Table &b)

@@ -10,7 +10,7 @@ class DbConnection;
 
 // The structure of a customer database as SQLite reports it: its tables
 // with their columns (name, declared type, not-null, default, place in the
-// key) and their indexes (columns, order, collation, uniqueness). Two files
+// key, collation) and their indexes (columns, order, collation, uniqueness). Two files
 // whose statements differ only in layout or comments have the same
 // structure.
 //
@@ -30,6 +30,7 @@ public:
         bool hasDefault = false;
         QString defaultValue;
         int keyPosition = 0; // 0: not in the primary key
+        QString collation;
     };
 
     struct Table

@@ -137,6 +137,10 @@ private slots:
             {"a column of its own", {"ALTER TABLE [Parts] ADD COLUMN [Autre] TEXT"}},
             {"a table missing", {"DROP TABLE [Divers]"}},
             {"an index of its own", {"CREATE INDEX [Rapide] ON [Boucles] ([Nom])"}},
+            {"a column that compares with case",
+             {"ALTER TABLE [QelAu_Nom] RENAME TO [Ancien]",
+              "CREATE TABLE [QelAu_Nom] ([AdresseQel] INTEGER, [Type] TEXT, [Nom] TEXT DEFAULT '', [Numero] INTEGER)",
+              "INSERT INTO [QelAu_Nom] SELECT * FROM [Ancien]", "DROP TABLE [Ancien]"}},
         };
         for (const auto &[name, sql] : foreign) {
             QTest::addRow("300 with %s", name) << "sql" << sql << 300 << 0 << 1;
