@@ -58,6 +58,8 @@ QModelIndex StructureTreeModel::index(int row, int column, const QModelIndex &pa
 
 QModelIndex StructureTreeModel::parent(const QModelIndex &child) const
 {
+    if (!child.isValid())
+        return {}; // the root has no parent
     return indexOf(m_tree.parent(nodeOf(child)));
 }
 
@@ -96,7 +98,6 @@ QVariant StructureTreeModel::data(const QModelIndex &index, int role) const
         font.setBold(true);
         return font;
     }
-    case KeyRole: return m_tree.key(node);
     case PictureRole: return m_tree.picture(node);
     default: return {};
     }

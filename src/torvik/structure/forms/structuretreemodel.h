@@ -17,8 +17,7 @@ class StructureTreeModel : public QAbstractItemModel, private StructureTreeListe
     Q_OBJECT
 
 public:
-    static constexpr int KeyRole = Qt::UserRole;
-    static constexpr int PictureRole = Qt::UserRole + 1;
+    static constexpr int PictureRole = Qt::UserRole;
 
     StructureTreeModel(StructureTree &tree, QTreeView *view);
     ~StructureTreeModel() override;
