@@ -97,8 +97,18 @@ QString StructureEditing::withKey(const QString &text, const QString &key) const
 
 void StructureEditing::selectLockedNode()
 {
-    if (Node locked = m_tree.find(TorvikState::CleNoeudEnCours))
+    // The node shown selected is the node the menu acts on.
+    if (Node locked = m_tree.find(TorvikState::CleNoeudEnCours)) {
         m_tree.setSelected(locked);
+        CleNoeudSelectionne = TorvikState::CleNoeudEnCours;
+    }
+}
+
+void StructureEditing::selectParentOfRemoved(const QString &parentKey)
+{
+    CleNoeudSelectionne = parentKey;
+    if (Node parent = m_tree.find(parentKey))
+        m_tree.setSelected(parent);
 }
 
 void StructureEditing::refuse(int message)
@@ -672,7 +682,7 @@ void StructureEditing::MnuSupprimerBouton_Click()
         const QString buttonKey = CleNoeudSelectionne;
         QString parentKey = CleNoeudSelectionne;
         SupprimerNoeudEnfant(buttonKey, true, false, &parentKey);
-        CleNoeudSelectionne = parentKey;
+        selectParentOfRemoved(parentKey);
         if (TorvikState::IdentifiantEnAttente.button == NodeKey::zone(buttonKey))
             TorvikState::IdentifiantEnAttente = TorvikState::PendingIdentifier();
         releaseLock();
@@ -689,12 +699,10 @@ void StructureEditing::MnuSupprimerCommande_Click()
         const bool onButton = commandKey.mid(5, 3) == QLatin1String("002");
         QString parentKey = commandKey;
         SupprimerNoeudEnfant(commandKey, true, false, &parentKey);
-        CleNoeudSelectionne = parentKey;
+        selectParentOfRemoved(parentKey);
         if (onButton && m_steps.NbPasSurBouton(parentKey) == 0) {
             // A button without steps is not kept: the tree stays on it
             // until it gets a command or is deleted.
-            if (Node button = m_tree.find(parentKey))
-                m_tree.setSelected(button);
             lockOn(parentKey);
             ResetCommandeEnCours();
             return;

@@ -52,6 +52,8 @@ private:
 
     StructureTree &m_tree;
     QTreeView *m_view;
+    class DocumentSelection;
+    DocumentSelection *m_selection; // the view's, moved by the document alone
     QList<QIcon> m_icons;
     bool m_syncing = false; // the view is being told: its signals are its own echo
 };
