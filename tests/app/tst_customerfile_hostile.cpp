@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 // Archives of every shape, opened through the file menu. A file older than
 // the template is upgraded whatever its other tables hold, since the
 // upgrade replaces them; one of the template's version or newer opens only
@@ -110,6 +112,22 @@ class TestCustomerFileHostile : public QObject
     // module "Salon", made once: every row starts from it.
     QTemporaryDir m_base;
     QString m_installation;
+    // One program run for every row of the shapes table (the last test
+    // function): each row starts with an empty customer folder and nothing open.
+    std::unique_ptr<Session> m_shapes;
+
+    Session &shapesSession()
+    {
+        if (!m_shapes)
+            m_shapes = std::make_unique<Session>();
+        Session &s = *m_shapes;
+        s.restart();
+        QDir(s.folder()).removeRecursively();
+        Variables::MessageErreur.clear();
+        s.prompter.messages.clear();
+        s.prompter.fileDialogs.clear();
+        return s;
+    }
 
 private slots:
     void initTestCase()
@@ -121,6 +139,74 @@ private slots:
         CustomerFixture::fillSteps(m_installation);
         CustomerFixture::addQelModule(m_installation, 1, "Salon");
         Database::releaseFile(m_installation);
+    }
+    void cleanupTestCase() { m_shapes.reset(); }
+
+    // A megabyte in a QEL Audio name column: the file opens and the QEL
+    // Audio window shows each of its frames at once, every name cut to
+    // what a text box takes. Uncut, 24 input and output names of 1 MB
+    // froze the window for minutes, and 200 command names for longer.
+    void hugeAudioNamesOpenTheAudioWindow_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("shownAs");
+        const QString megabyte = "printf('%.*c', 1048576, '%1')";
+        QTest::newRow("module names") << "UPDATE [QelAu_Qel] SET [NomQel] = " + megabyte.arg('m') << "m";
+        QTest::newRow("input names")
+            << "UPDATE [QelAu_Nom] SET [Nom] = " + megabyte.arg('i') + " WHERE [Type] = 'Input'" << "i";
+        QTest::newRow("output names")
+            << "UPDATE [QelAu_Nom] SET [Nom] = " + megabyte.arg('o') + " WHERE [Type] = 'Output'" << "o";
+        QTest::newRow("command names")
+            << "UPDATE [QelAu_CommandeAudio] SET [NomCommande] = " + megabyte.arg('c') + " WHERE [NumCommande] <= 24"
+            << "c";
+    }
+    void hugeAudioNamesOpenTheAudioWindow()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QString, shownAs);
+        Session s;
+        s.prepare(false);
+        QTemporaryDir other;
+        const QString content = other.filePath("Dupont.mmi");
+        QVERIFY(QFile::copy(CustomerFixture::ensureTemplate(s.env), content));
+        QFile::setPermissions(content, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        CustomerFixture::addQelModule(content, 1, "M1");
+        CustomerFixture::addQelModule(content, 2, "M2");
+        DbConnection(content).exec(statement);
+        Database::releaseFile(content);
+        QFile::remove(s.archive());
+        QVERIFY(Zip::archiveFile(content, s.archive(), "Dupont.mmi").ok());
+        s.open(s.archive());
+        QVERIFY2(s.prompter.messages.isEmpty(), qPrintable(s.prompter.messageTexts().join('\n')));
+        QCOMPARE(Variables::CheminFichierClient, s.working());
+
+        QMdiArea area;
+        area.resize(1200, 900);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        // Uncut, the window took minutes; cut, it opens in under a second,
+        // and no stall of a busy machine comes near the margin.
+        QElapsedTimer t;
+        t.start();
+        QPointer<FrmQelAudio> w = FrmQelAudio::ouvrir(&area);
+        QVERIFY(w);
+        w->CmdCommandeAudio->click();
+        w->CmdTransfertData->click();
+        QCoreApplication::processEvents();
+        QVERIFY2(t.elapsed() < 20000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(s.prompter.messages.isEmpty());
+
+        // Each name is there, cut where it was read.
+        const QString cut(NameText::TextBoxLength, shownAs.at(0));
+        const QStringList texts = shownTexts(w);
+        bool shown = false;
+        for (const QString &text : texts) {
+            QVERIFY2(text.size() <= NameText::TextBoxLength + 32, qPrintable(text.left(40)));
+            shown = shown || text.contains(cut);
+        }
+        QVERIFY(shown);
+        w->CmdAnnuler->click();
+        QTRY_VERIFY(!w);
     }
 
     // Each row: what is done to a copy of the template that holds a full
@@ -232,7 +318,7 @@ private slots:
         QFETCH(int, version);
         QFETCH(int, message);
         QFETCH(int, modules);
-        Session s;
+        Session &s = shapesSession();
         QVERIFY(QDir().mkpath(s.folder()));
         Variables::Langue = 2; // the messages in English, so that their texts can be told apart
         QVERIFY(!TexteTraduction(message ? message : 1805).isEmpty());
@@ -325,73 +411,6 @@ private slots:
             QCOMPARE(c.scalar("SELECT [NomCommande] FROM [QelAu_CommandeAudio] WHERE [NumCommande] = 100").toString(),
                      QString("Salon cmd 100"));
         }
-    }
-
-    // A megabyte in a QEL Audio name column: the file opens and the QEL
-    // Audio window shows each of its frames at once, every name cut to
-    // what a text box takes. Uncut, 24 input and output names of 1 MB
-    // froze the window for minutes, and 200 command names for longer.
-    void hugeAudioNamesOpenTheAudioWindow_data()
-    {
-        QTest::addColumn<QString>("statement");
-        QTest::addColumn<QString>("shownAs");
-        const QString megabyte = "printf('%.*c', 1048576, '%1')";
-        QTest::newRow("module names") << "UPDATE [QelAu_Qel] SET [NomQel] = " + megabyte.arg('m') << "m";
-        QTest::newRow("input names")
-            << "UPDATE [QelAu_Nom] SET [Nom] = " + megabyte.arg('i') + " WHERE [Type] = 'Input'" << "i";
-        QTest::newRow("output names")
-            << "UPDATE [QelAu_Nom] SET [Nom] = " + megabyte.arg('o') + " WHERE [Type] = 'Output'" << "o";
-        QTest::newRow("command names")
-            << "UPDATE [QelAu_CommandeAudio] SET [NomCommande] = " + megabyte.arg('c') + " WHERE [NumCommande] <= 24"
-            << "c";
-    }
-    void hugeAudioNamesOpenTheAudioWindow()
-    {
-        QFETCH(QString, statement);
-        QFETCH(QString, shownAs);
-        Session s;
-        s.prepare(false);
-        QTemporaryDir other;
-        const QString content = other.filePath("Dupont.mmi");
-        QVERIFY(QFile::copy(CustomerFixture::ensureTemplate(s.env), content));
-        QFile::setPermissions(content, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        CustomerFixture::addQelModule(content, 1, "M1");
-        CustomerFixture::addQelModule(content, 2, "M2");
-        DbConnection(content).exec(statement);
-        Database::releaseFile(content);
-        QFile::remove(s.archive());
-        QVERIFY(Zip::archiveFile(content, s.archive(), "Dupont.mmi").ok());
-        s.open(s.archive());
-        QVERIFY2(s.prompter.messages.isEmpty(), qPrintable(s.prompter.messageTexts().join('\n')));
-        QCOMPARE(Variables::CheminFichierClient, s.working());
-
-        QMdiArea area;
-        area.resize(1200, 900);
-        area.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&area));
-        // Uncut, the window took minutes; cut, it opens in under a second,
-        // and no stall of a busy machine comes near the margin.
-        QElapsedTimer t;
-        t.start();
-        QPointer<FrmQelAudio> w = FrmQelAudio::ouvrir(&area);
-        QVERIFY(w);
-        w->CmdCommandeAudio->click();
-        w->CmdTransfertData->click();
-        QCoreApplication::processEvents();
-        QVERIFY2(t.elapsed() < 20000, qPrintable(QString::number(t.elapsed())));
-        QVERIFY(s.prompter.messages.isEmpty());
-
-        // Each name is there, cut where it was read.
-        const QString cut(NameText::TextBoxLength, shownAs.at(0));
-        const QStringList texts = shownTexts(w);
-        bool shown = false;
-        for (const QString &text : texts) {
-            QVERIFY2(text.size() <= NameText::TextBoxLength + 32, qPrintable(text.left(40)));
-            shown = shown || text.contains(cut);
-        }
-        QVERIFY(shown);
-        w->CmdAnnuler->click();
-        QTRY_VERIFY(!w);
     }
 };
 
