@@ -197,44 +197,83 @@ Room freeRoom(const QWidget *control, const QRect &r, const QList<QWidget *> &si
     return room;
 }
 
-// Makes room for a control grown past the free room: every control right of
-// the old right edge (below the old bottom) moves along, and a control that
-// spans that edge (a frame, a line joining two controls) is stretched, as if
-// a column (a row) had been put in.
-void insertColumn(QWidget *control, int edge, int width, const QList<QWidget *> &siblings)
+// Along one direction: where a rectangle starts and ends, and whether two
+// rectangles lie side by side across it (rows for a column put in, columns
+// for a row put in).
+struct Axis
 {
-    for (QWidget *sibling : siblings) {
-        if (sibling == control)
-            continue;
-        QRect s = sibling->geometry();
-        if (s.left() > edge)
-            s.translate(width, 0);
-        else if (s.right() > edge)
-            s.setRight(s.right() + width);
-        else
-            continue;
-        sibling->setMinimumSize(0, 0);
-        sibling->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        sibling->setGeometry(s);
+    Qt::Orientation orientation;
+
+    int start(const QRect &r) const { return orientation == Qt::Horizontal ? r.left() : r.top(); }
+    int end(const QRect &r) const { return orientation == Qt::Horizontal ? r.right() : r.bottom(); }
+    bool across(const QRect &a, const QRect &b) const
+    {
+        return orientation == Qt::Horizontal ? sameRows(a, b) : sameColumns(a, b);
     }
+    QRect moved(QRect r, int by) const
+    {
+        return orientation == Qt::Horizontal ? r.translated(by, 0) : r.translated(0, by);
+    }
+    QRect stretched(QRect r, int by) const
+    {
+        if (orientation == Qt::Horizontal)
+            r.setRight(r.right() + by);
+        else
+            r.setBottom(r.bottom() + by);
+        return r;
+    }
+};
+
+void setPlace(QWidget *control, const QRect &place)
+{
+    control->setMinimumSize(0, 0);
+    control->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    control->setGeometry(place);
 }
 
-void insertRow(QWidget *control, int edge, int height, const QList<QWidget *> &siblings)
+// Makes room for a control grown past the free room beside it: the controls
+// after the cut on its rows (on its columns for a row) move along by
+// `amount`, and with them every control after the cut that shares an edge
+// with one that moves (so that columns and rows stay even) or that one that
+// moves would run into. A control across the cut that touches one that
+// moves (a line joining it) is stretched.
+void putInSpace(const QWidget *control, const QRect &grown, Axis axis, int cut, int amount,
+                const QList<QWidget *> &siblings)
 {
-    for (QWidget *sibling : siblings) {
-        if (sibling == control)
-            continue;
-        QRect s = sibling->geometry();
-        if (s.top() > edge)
-            s.translate(0, height);
-        else if (s.bottom() > edge)
-            s.setBottom(s.bottom() + height);
-        else
-            continue;
-        sibling->setMinimumSize(0, 0);
-        sibling->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        sibling->setGeometry(s);
+    QList<QWidget *> moving;
+    for (QWidget *sibling : siblings)
+        if (sibling != control && axis.start(sibling->geometry()) > cut && axis.across(sibling->geometry(), grown))
+            moving << sibling;
+    for (bool more = true; more;) {
+        more = false;
+        for (QWidget *sibling : siblings) {
+            const QRect s = sibling->geometry();
+            if (sibling == control || moving.contains(sibling) || axis.start(s) <= cut)
+                continue;
+            const bool joins = std::any_of(moving.cbegin(), moving.cend(), [&](const QWidget *m) {
+                const QRect r = m->geometry();
+                return axis.start(r) == axis.start(s)
+                       || (axis.across(r, s) && axis.start(s) > axis.start(r)
+                           && axis.start(s) - axis.end(r) - 1 < amount + MinimumGap);
+            });
+            if (joins) {
+                moving << sibling;
+                more = true;
+            }
+        }
     }
+    for (QWidget *sibling : siblings) {
+        const QRect s = sibling->geometry();
+        if (sibling == control || moving.contains(sibling) || axis.end(s) <= cut)
+            continue;
+        const bool touches = std::any_of(moving.cbegin(), moving.cend(), [&](const QWidget *m) {
+            return m->geometry().adjusted(-1, -1, 1, 1).intersects(s);
+        });
+        if (touches)
+            setPlace(sibling, axis.stretched(s, amount));
+    }
+    for (QWidget *sibling : moving)
+        setPlace(sibling, axis.moved(sibling->geometry(), amount));
 }
 
 // The height a word-wrapped label's text needs at a width.
@@ -303,17 +342,15 @@ void grow(QWidget *control, QSize lacking, const QList<QWidget *> &siblings)
         after.setLeft(before.left() - leftward);
         after.setRight(before.right() + rightward);
         if (rightward > room.right)
-            insertColumn(control, room.cutRight, rightward - room.right, siblings);
+            putInSpace(control, after, Axis{Qt::Horizontal}, room.cutRight, rightward - room.right, siblings);
+        setPlace(control, after);
     }
-    control->setMinimumSize(0, 0);
-    control->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    control->setGeometry(after);
     if (lacking.height() > 0) {
         room = freeRoom(control, after, siblings);
         after.setBottom(after.bottom() + lacking.height());
         if (lacking.height() > room.below)
-            insertRow(control, room.cutBelow, lacking.height() - room.below, siblings);
-        control->setGeometry(after);
+            putInSpace(control, after, Axis{Qt::Vertical}, room.cutBelow, lacking.height() - room.below, siblings);
+        setPlace(control, after);
     }
 }
 
