@@ -396,8 +396,10 @@ void MDIPrincipale::buildStatusBar()
     setPanelWidth(m_panels[1], twips(5000));
     setPanelWidth(m_panels[2], twips(9000));
     const QFontMetrics metrics(m_panels[3]->font());
-    setPanelWidth(m_panels[3], metrics.horizontalAdvance(QStringLiteral("00:00:00 MM")) + 8);
-    setPanelWidth(m_panels[4], metrics.horizontalAdvance(QStringLiteral("00/00/0000 MM")) + 8);
+    // The time and the date are short: they keep their widths, the other
+    // panels give up room first.
+    m_panels[3]->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("00:00:00 MM")) + 8);
+    m_panels[4]->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("00/00/0000 MM")) + 8);
     m_clock = new QTimer(this);
     connect(m_clock, &QTimer::timeout, this, &MDIPrincipale::updateClock);
     m_clock->start(1000);

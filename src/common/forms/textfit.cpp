@@ -21,6 +21,9 @@ namespace TextFit {
 
 namespace {
 
+// The room kept on each side of a push-button's text, inside its frame.
+constexpr int ButtonTextMargin = 4;
+
 // The room a plain text has in a label, and how it is laid out there.
 QSize labelShortfall(const QLabel *label)
 {
@@ -75,6 +78,9 @@ QSize buttonShortfall(const QAbstractButton *button)
         return {};
     const QRect room = button->style()->subElementRect(contents, &option, button);
     QSize needed = QFontMetrics(button->font()).size(Qt::TextShowMnemonic, button->text());
+    // A push-button's text keeps clear of its bevel.
+    if (contents == QStyle::SE_PushButtonContents)
+        needed.rwidth() += 2 * ButtonTextMargin;
     if (!button->icon().isNull() && contents == QStyle::SE_PushButtonContents)
         needed.rwidth() += button->iconSize().width() + 4;
     // A check box or option button needs the width of its size hint (box,
@@ -325,7 +331,8 @@ QSize widenRatherThanHeighten(const QWidget *control, QSize lacking, int room)
 
 // Grows one control by what it lacks: into the free room beside it first (a
 // centred label on both sides, any other control rightwards; downwards
-// only), then by putting in a column or a row for the rest. Left and top
+// only), then by putting in a column or a row for the rest. A control the
+// window keeps hidden grows in place only: the others make no room for it. Left and top
 // edges that controls shared in the design stay shared (those of centred
 // labels aside).
 void grow(QWidget *control, QSize lacking, const QList<QWidget *> &siblings)
@@ -341,14 +348,14 @@ void grow(QWidget *control, QSize lacking, const QList<QWidget *> &siblings)
         const int rightward = lacking.width() - leftward;
         after.setLeft(before.left() - leftward);
         after.setRight(before.right() + rightward);
-        if (rightward > room.right)
+        if (rightward > room.right && !control->isHidden())
             putInSpace(control, after, Axis{Qt::Horizontal}, room.cutRight, rightward - room.right, siblings);
         setPlace(control, after);
     }
     if (lacking.height() > 0) {
         room = freeRoom(control, after, siblings);
         after.setBottom(after.bottom() + lacking.height());
-        if (lacking.height() > room.below)
+        if (lacking.height() > room.below && !control->isHidden())
             putInSpace(control, after, Axis{Qt::Vertical}, room.cutBelow, lacking.height() - room.below, siblings);
         setPlace(control, after);
     }
