@@ -23,6 +23,8 @@
 #include "link/forms/frmcommunicationcentrale.h"
 #include "link/forms/frmselectport.h"
 #include "link/framesender.h"
+#include "link/linkmessages.h"
+#include "common/translation.h"
 #include "ostrel/forms/frmafficheinfo.h"
 #include "ostrel/forms/frmipparametrecarte.h"
 #include "qelaudio/forms/frmqelaudio.h"
@@ -439,6 +441,32 @@ private slots:
         });
         if (!found.isEmpty())
             QFAIL(qPrintable(QStringLiteral("\n  ") + found.join(QStringLiteral("\n  "))));
+    }
+
+    // The port window's result line, written after the window opened,
+    // holds either answer of the link test whole.
+    void portTestAnswersFit_data()
+    {
+        QTest::addColumn<int>("language");
+        for (int language = 1; language <= 4; ++language)
+            QTest::addRow("%s", Languages[language - 1]) << language;
+    }
+    void portTestAnswersFit()
+    {
+        QFETCH(int, language);
+        TestEnvironment env;
+        ScriptedPrompter prompter;
+        Variables::Langue = qint16(language);
+        FrmSelectPort form;
+        form.show();
+        QStringList cut;
+        for (int answer : {LinkMessage::CommunicationOk, LinkMessage::CommunicationFailed}) {
+            form.LblResultatCommunication->setText(TexteTraduction(answer));
+            if (const QString what = clipped(form.LblResultatCommunication); !what.isEmpty())
+                cut << form.LblResultatCommunication->text() + QStringLiteral(": ") + what;
+        }
+        Variables::Langue = 1;
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
     }
 
     // The output editor's relay list shows the eight relays of a module and
