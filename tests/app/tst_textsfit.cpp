@@ -63,6 +63,7 @@
 #include <QStackedWidget>
 #include <QtTest>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -71,6 +72,29 @@ class SilentBus : public FrameSender
 {
 public:
     QByteArray send(quint8, quint8, const QByteArray &, int, int) override { return QByteArrayLiteral("NOK"); }
+};
+
+// The dialogs of a window opened with every text emptied (for its design
+// places): they have no text to check, and are answered as the scripted
+// prompter answers them in the translated opening (the default button, or
+// the first).
+class QuietPrompter : public Prompter
+{
+public:
+    QuietPrompter() { Prompter::setInstance(this); }
+    ~QuietPrompter() override { Prompter::setInstance(nullptr); }
+    Button message(const Message &m) override
+    {
+        if (m.defaultButton != NoButton)
+            return m.defaultButton;
+        for (int bit = 0; bit < 32; ++bit)
+            if (m.buttons.testFlag(static_cast<Button>(1u << bit)))
+                return static_cast<Button>(1u << bit);
+        return Ok;
+    }
+    std::optional<QString> input(const QString &, const QString &, const QString &) override { return std::nullopt; }
+    QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
 };
 
 class NoWaitWindow : public ProgressWindow
@@ -391,7 +415,12 @@ class TestTextsFit : public QObject
         TestEnvironment env;
         if (texts == Texts::Empty)
             emptyEveryText(env);
-        ScriptedPrompter prompter;
+        std::optional<ScriptedPrompter> prompter;
+        std::optional<QuietPrompter> quiet;
+        if (texts == Texts::Empty)
+            quiet.emplace();
+        else
+            prompter.emplace();
         StepFixture fixture(env);
         Variables::Langue = qint16(language);
         SilentBus bus;
