@@ -5,22 +5,10 @@
 #include "torvik/structure/steprow.h"
 
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace CommandSteps {
 
 namespace {
-
-QVariant field(const QSqlQuery &q, const char *name)
-{
-    const int at = q.record().indexOf(QLatin1String(name));
-    if (at < 0)
-        throw AppError(3265, QStringLiteral("Item cannot be found in the collection corresponding to the requested "
-                                            "name or ordinal. (%1)")
-                                 .arg(QLatin1String(name)),
-                       QStringLiteral("Quarnel database"));
-    return q.value(at);
-}
 
 // Keys of the rows a name list walks, in order.
 QList<qint64> keys(DbConnection &db, const QString &sql)
@@ -54,26 +42,7 @@ void writeNames(DbConnection &db, const std::array<QString, N> &names, const QSt
 
 void readFirstStep(DbConnection &db, qint16 step, TypeCommandeEnCours &r)
 {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM [Boucles] WHERE Boucle = ?"), {step});
-    if (!q.next())
-        throw AppError::noCurrentRecord();
-    using StepRow::toInt16;
-    using StepRow::toInt32;
-    r.Remarques = CommandKindWord::fromText(StepRow::toText(field(q, "Remarques")));
-    r.Nom = StepRow::toText(field(q, "Nom"));
-    r.Fonction = toInt16(field(q, "Fonction"));
-    r.Delai = toInt32(field(q, "Delai"));
-    r.Domotique = toInt16(field(q, "Domotique"));
-    r.JourSortieDuree = toInt32(field(q, "JourSortieDuree"));
-    r.NuitSortieDuree = toInt32(field(q, "NuitSortieDuree"));
-    r.JourSireneExt = toInt16(field(q, "JourSireneExt"));
-    r.NuitSireneExt = toInt16(field(q, "NuitSireneExt"));
-    r.JourFlash = toInt16(field(q, "JourFlash"));
-    r.NuitFlash = toInt16(field(q, "NuitFlash"));
-    r.JourSireneInt = toInt16(field(q, "JourSireneInt"));
-    r.NuitSireneInt = toInt16(field(q, "NuitSireneInt"));
-    for (int k = 1; k <= 8; ++k)
-        r.ActivePart[k] = toInt16(field(q, QByteArray("ActivePart" + QByteArray::number(k)).constData()));
+    StepRow::readCommandParameters(db, step, r);
 }
 
 QList<qint16> rewriteMainSteps(DbConnection &db, const QList<qint16> &steps, const TypeCommandeEnCours &r,
@@ -81,34 +50,15 @@ QList<qint16> rewriteMainSteps(DbConnection &db, const QList<qint16> &steps, con
 {
     QList<qint16> written;
     for (qint16 step : steps) {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT Boucles.JourSortieQel, Boucles.NuitSortieQel, "
-                                             "Boucles.JourSortieZoneQel, Boucles.NuitSortieZoneQel, "
-                                             "BoucleNumCmdTorvik.NumCommande FROM [Boucles] LEFT JOIN "
-                                             "[BoucleNumCmdTorvik] ON BoucleNumCmdTorvik.NumBoucle = Boucles.Boucle "
-                                             "WHERE Boucles.Boucle = ?"),
-                              {step});
-        if (!q.next())
+        const std::optional<StepRow::Outputs> stored = StepRow::outputs(db, step);
+        if (!stored)
             throw AppError::noCurrentRecord();
-        if (!q.value(4).isNull() && q.value(4).toLongLong() == CommandNumber::SecondStep)
+        if (stored->numCommande == CommandNumber::SecondStep)
             continue;
-        QString sql = QStringLiteral(
-            "UPDATE [Boucles] SET Remarques = ?, Nom = ?, Fonction = ?, Delai = ?, Domotique = ?, JourSireneExt = ?, "
-            "JourFlash = ?, JourSireneInt = ?, NuitSireneExt = ?, NuitFlash = ?, NuitSireneInt = ?, "
-            "JourSortieDuree = ?, NuitSortieDuree = ?, ActivePart1 = ?, ActivePart2 = ?, ActivePart3 = ?, "
-            "ActivePart4 = ?, ActivePart5 = ?, ActivePart6 = ?, ActivePart7 = ?, ActivePart8 = ?, Twr = 1");
-        QVariantList values{r.Remarques.text(), r.Nom,           r.Fonction,      r.Delai,
-                            r.Domotique,        r.JourSireneExt, r.JourFlash,     r.JourSireneInt,
-                            r.NuitSireneExt,    r.NuitFlash,     r.NuitSireneInt, r.JourSortieDuree,
-                            r.NuitSortieDuree};
-        for (int k = 1; k <= 8; ++k)
-            values << r.ActivePart[k];
-        if (swapOutputs) {
-            sql += QStringLiteral(", JourSortieQel = ?, NuitSortieQel = ?, JourSortieZoneQel = ?, NuitSortieZoneQel = ?");
-            values << q.value(1) << q.value(0) << q.value(3) << q.value(2);
-        }
-        sql += QStringLiteral(" WHERE Boucle = ?");
-        values << step;
-        db.exec(sql, values);
+        // The day and night module and relay change places.
+        const StepRow::Outputs swapped{stored->nuitSortieQel, stored->jourSortieQel, stored->nuitSortieZoneQel,
+                                       stored->jourSortieZoneQel, stored->numCommande};
+        StepRow::writeParameters(db, step, r, swapOutputs ? &swapped : nullptr);
         written.append(step);
     }
     return written;

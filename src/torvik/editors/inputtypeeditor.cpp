@@ -5,6 +5,7 @@
 #include "common/errortrap.h"
 #include "common/prompter.h"
 #include "torvik/editors/steplist.h"
+#include "torvik/structure/steprow.h"
 #include "torvik/structure/torvikstate.h"
 
 namespace Wiring {
@@ -91,9 +92,7 @@ bool InputTypeEditor::confirm(EditorHandback *handback)
         db.inTransaction([&] {
             if (typeChanged) {
                 for (qint16 step : steps) {
-                    if (db.exec(QStringLiteral("UPDATE [Boucles] SET Type = ?, Twr = 1 WHERE Boucle = ?"), {type, step})
-                            .numRowsAffected()
-                        != 1)
+                    if (StepRow::writeType(db, step, type) != 1)
                         throw AppError::noCurrentRecord();
                 }
             }

@@ -1,33 +1,14 @@
 #include "torvik/structure/stepownership.h"
 
-#include "common/database.h"
+#include "torvik/structure/steprow.h"
 #include "common/variables.h"
 
-#include <QSqlQuery>
 
 namespace StepOwnership {
 
 QList<StepOwner> read(DbConnection &db, const QList<qint16> &steps)
 {
-    QList<StepOwner> owners;
-    owners.reserve(steps.size());
-    for (qint16 step : steps) {
-        QSqlQuery q = db.exec(QStringLiteral("SELECT Boucles.Fonction, Boucles.ZoneType, Boucles.ZoneEx, Boucles.AdrEx, "
-                                             "BoucleNumCmdTorvik.NumCommande FROM [Boucles] LEFT JOIN "
-                                             "[BoucleNumCmdTorvik] ON BoucleNumCmdTorvik.NumBoucle = Boucles.Boucle "
-                                             "WHERE Boucles.Boucle = ?"),
-                              {step});
-        StepOwner owner;
-        if (q.next()) {
-            owner.inUse = q.value(0).toLongLong() != 0;
-            owner.zoneType = qint16(q.value(1).toInt());
-            owner.zoneEx = qint16(q.value(2).toInt());
-            owner.adrEx = qint16(q.value(3).toInt());
-            owner.numCommande = q.value(4).isNull() ? -1 : q.value(4).toLongLong();
-        }
-        owners.append(owner);
-    }
-    return owners;
+    return StepRow::owners(db, steps);
 }
 
 QString messageNoLongerOwned()

@@ -1,26 +1,19 @@
 #pragma once
 
+#include "torvik/structure/steprow.h"
+
 #include <QList>
 #include <QString>
 #include <QtGlobal>
 
 class DbConnection;
 
-// Who a program step belongs to: whether it is in use, the input it is
-// programmed on and its command number. An editor that writes step rows
-// itself reads the owners of its steps when it opens and compares them
-// again just before it writes: a step that was freed, or freed and taken
-// by another command meanwhile, is no longer the editor's to write.
-struct StepOwner
-{
-    bool inUse = false; // Fonction is not 0
-    qint16 zoneType = 0;
-    qint16 zoneEx = 0;
-    qint16 adrEx = 0;
-    qint64 numCommande = -1; // -1: no link row
-
-    bool operator==(const StepOwner &) const = default;
-};
+// Who a program step belongs to (see StepRow::Owner). An editor that
+// writes step rows itself reads the owners of its steps when it opens and
+// compares them again just before it writes: a step that was freed, or
+// freed and taken by another command meanwhile, is no longer the editor's
+// to write.
+using StepOwner = StepRow::Owner;
 
 namespace StepOwnership {
 
