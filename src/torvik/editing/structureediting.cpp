@@ -353,10 +353,11 @@ void StructureEditing::run(ContextMenuEntry entry)
 QString StructureEditing::terminalStepList(const QString &typeNodeKey) const
 {
     QList<qint16> steps;
-    const QString zone = typeNodeKey.mid(9, 3);
+    const int zone = NodeKey::zone(typeNodeKey);
     for (Node node : m_tree.nodesInIndexOrder()) {
         const QString key = m_tree.key(node);
-        if (key.size() > 30 && key.mid(5, 3) == QLatin1String("000") && key.mid(9, 3) == zone)
+        if (key.size() > 30 && NodeKey::section(key) == int(NodeKey::Section::Terminals)
+            && NodeKey::zone(key) == zone)
             appendUnique(steps, NodeKey::steps(key));
     }
     QString digits;
@@ -415,13 +416,9 @@ void StructureEditing::MnuAjoutFonction_Click()
         EditorLauncher *launcher = EditorLaunchers::current();
         if (!launcher)
             return; // no editor to release the lock again
-        const QString kindField = CleNoeudSelectionne.mid(1, 3);
-        for (int type = 0; type <= 4; ++type) {
-            if (kindField == NodeKey::field(type)) {
-                CommandeEnCours.Type = qint16(type);
-                break;
-            }
-        }
+        // On a terminal's type node, the kind field is the wiring type.
+        if (const int type = NodeKey::kind(CleNoeudSelectionne); type >= 0 && type <= 4)
+            CommandeEnCours.Type = qint16(type);
         lockOn(CleNoeudSelectionne);
         const int session = openSession(EditorKind::Command, CleNoeudSelectionne, {}, CommandeEnCours);
         launcher->openCommandEditor({CommandEditorMode::Creation, QString(), CleNoeudSelectionne, session,
@@ -541,7 +538,7 @@ void StructureEditing::changeCommandKind(const QString &commandKey, int a, int g
     m_commandsWithoutSteps.remove(commandKey);
 
     const std::optional<CommandKind> kind = record.Remarques.kind();
-    QString newKey = QLatin1Char('N') + NodeKey::field(record.Fonction) + commandKey.mid(4, 16);
+    QString newKey = NodeKey::commandWithKind(commandKey, record.Fonction);
     if (NodeAppearance::hasOutputs(kind)) {
         m_commandsWithoutSteps.insert(newKey, record);
     } else {
@@ -686,7 +683,7 @@ void StructureEditing::MnuSupprimerCommande_Click()
         if (!confirmDelete())
             return;
         const QString commandKey = CleNoeudSelectionne;
-        const bool onButton = commandKey.mid(5, 3) == QLatin1String("002");
+        const bool onButton = NodeKey::section(commandKey) == int(NodeKey::Section::PushButtons);
         QString parentKey = commandKey;
         SupprimerNoeudEnfant(commandKey, true, false, &parentKey);
         CleNoeudSelectionne = parentKey;
