@@ -4,7 +4,6 @@
 #include "common/database.h"
 #include "common/prompter.h"
 #include "common/translation.h"
-#include "common/variables.h"
 #include "torvik/editing/editingmessages.h"
 #include "torvik/structure/nodeappearance.h"
 #include "torvik/structure/nodekey.h"
@@ -31,17 +30,6 @@ AppError noCurrentRecord()
                     QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
                                    "Requested operation requires a current record."),
                     QStringLiteral("Quarnel database"));
-}
-
-QString messageNoButtonNumberLeft()
-{
-    switch (Variables::Langue) {
-    case 2: return QStringLiteral("No push-button can be added: the numbers 1 to 999 are all in use.");
-    case 3: return QStringLiteral("Es kann kein Taster hinzugefügt werden: die Nummern 1 bis 999 sind alle belegt.");
-    case 4: return QStringLiteral("Er kan geen drukknop worden toegevoegd: de nummers 1 tot 999 zijn allemaal in gebruik.");
-    default:
-        return QStringLiteral("Impossible d'ajouter un bouton-poussoir : les numéros 1 à 999 sont tous utilisés.");
-    }
 }
 
 bool confirmDelete()
@@ -906,7 +894,7 @@ void StructureEditing::MnuAjouterBouton_Click()
             number = used + 1;
         }
         if (number > HighestButton) {
-            Prompter::show(messageNoButtonNumberLeft(), Sebrin, Prompter::Ok, Prompter::Icon::Information);
+            Prompter::show(TexteTraduction(EditingMessage::NoButtonNumberLeft), Sebrin, Prompter::Ok, Prompter::Icon::Information);
             return;
         }
         const QString key = NodeKey::pushButton(number);

@@ -6,7 +6,8 @@
 #include "common/prompter.h"
 #include "torvik/structure/steprow.h"
 #include "torvik/structure/structuretrap.h"
-#include "common/variables.h"
+#include "common/translation.h"
+#include "torvik/structure/stepmessages.h"
 
 #include "common/numbers.h"
 
@@ -350,26 +351,5 @@ qint16 ProgramSteps::freeSteps()
 
 QString messageNotEnoughSteps(int needed, int available)
 {
-    switch (Variables::Langue) {
-    case 2:
-        return QStringLiteral("Not enough free program steps: this command needs %1, %2 left.\n"
-                              "Nothing has been stored.")
-            .arg(needed)
-            .arg(available);
-    case 3:
-        return QStringLiteral("Nicht genug freie Programmschritte: dieser Befehl braucht %1, frei sind %2.\n"
-                              "Es wurde nichts gespeichert.")
-            .arg(needed)
-            .arg(available);
-    case 4:
-        return QStringLiteral("Niet genoeg vrije programmastappen: deze opdracht heeft er %1 nodig, %2 vrij.\n"
-                              "Er is niets opgeslagen.")
-            .arg(needed)
-            .arg(available);
-    default:
-        return QStringLiteral("Pas assez de pas de programme libres : cette commande en demande %1, il en reste %2.\n"
-                              "Rien n'a été enregistré.")
-            .arg(needed)
-            .arg(available);
-    }
+    return TexteTraduction(StepMessage::NotEnoughSteps).arg(needed).arg(available);
 }

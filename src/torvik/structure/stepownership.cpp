@@ -1,7 +1,8 @@
 #include "torvik/structure/stepownership.h"
 
 #include "torvik/structure/steprow.h"
-#include "common/variables.h"
+#include "common/translation.h"
+#include "torvik/structure/stepmessages.h"
 
 
 namespace StepOwnership {
@@ -13,20 +14,7 @@ QList<StepOwner> read(DbConnection &db, const QList<qint16> &steps)
 
 QString messageNoLongerOwned()
 {
-    switch (Variables::Langue) {
-    case 2:
-        return QStringLiteral("The programming this window was opened for has been changed or deleted in the "
-                              "meantime.\nNothing has been stored.");
-    case 3:
-        return QStringLiteral("Die Programmierung, für die dieses Fenster geöffnet wurde, wurde inzwischen "
-                              "geändert oder gelöscht.\nEs wurde nichts gespeichert.");
-    case 4:
-        return QStringLiteral("De programmering waarvoor dit venster werd geopend, is intussen gewijzigd of "
-                              "verwijderd.\nEr werd niets opgeslagen.");
-    default:
-        return QStringLiteral("La programmation pour laquelle cette fenêtre a été ouverte a été modifiée ou "
-                              "supprimée entre-temps.\nRien n'a été enregistré.");
-    }
+    return TexteTraduction(StepMessage::NoLongerOwned);
 }
 
 } // namespace StepOwnership

@@ -5,16 +5,20 @@
 
 #include "realeditors.h"
 
+#include "common/variables.h"
 #include "torvik/structure/nodekey.h"
 #include "torvik/structure/programsteps.h"
-#include "torvik/structure/stepownership.h"
 
 #include "torvik/structure/forms/structuretreeview.h"
+
+#include <QScopedValueRollback>
 
 using E = ContextMenuEntry;
 using Node = StructureTree::Node;
 
 namespace {
+const QString NoLongerOwnedText = QStringLiteral(
+    "The programming this window was opened for has been changed or deleted in the meantime.\nNothing has been stored.");
 const QString TempoOn3 = QStringLiteral("N015-000-003-000-001");
 const QString ConditionOn5 = QStringLiteral("N016-000-005-000-001-000-000-001");
 
@@ -163,6 +167,7 @@ private slots:
     void theCommandEditorNeverRewritesAnotherCommandsStep()
     {
         EditingFixture f;
+        const QScopedValueRollback<qint16> english(Variables::Langue, qint16(2));
         f.load({"1 T5 ActiveCondition c5"});
         RealEditors editors;
         QVERIFY(chooseFromMenu(f, ConditionOn5, E::MnuModifFonction));
@@ -188,7 +193,7 @@ private slots:
         confirmKind(command, CommandKind::ActiveCondition, "CmbConditionChoix", 7);
         QTRY_VERIFY(!command);
         QCOMPARE(f.steps.snapshot(), before);
-        QCOMPARE(f.prompter.messageTexts(), QStringList{StepOwnership::messageNoLongerOwned()});
+        QCOMPARE(f.prompter.messageTexts(), QStringList{NoLongerOwnedText});
         QVERIFY(TorvikState::NavigationLibre);
     }
 
@@ -221,6 +226,7 @@ private slots:
     void theInputTypeDialogNeverTypesAStepThatIsNoLongerItsTerminals()
     {
         EditingFixture f;
+        const QScopedValueRollback<qint16> english(Variables::Langue, qint16(2));
         f.load({"20 T3:1 ActiveCondition c5"});
         RealEditors editors;
         QVERIFY(chooseFromMenu(f, "N001-000-003-000", E::MnuModifieTypeZone));
@@ -234,7 +240,7 @@ private slots:
         QTest::mouseClick(type->CmdOk, Qt::LeftButton);
         QTRY_VERIFY(!type || !type->isVisible());
         QCOMPARE(f.steps.row(20).value("Type").toInt(), 4);
-        QCOMPARE(f.prompter.messageTexts(), QStringList{StepOwnership::messageNoLongerOwned()});
+        QCOMPARE(f.prompter.messageTexts(), QStringList{NoLongerOwnedText});
         QVERIFY(f.tree().find("N001-000-003-000")); // the node keeps its type too
     }
 

@@ -5,10 +5,12 @@
 
 #include "editingdocument.h"
 
+#include "common/variables.h"
 #include "torvik/structure/nodekey.h"
 #include "torvik/structure/programsteps.h"
 #include "torvik/structure/structureimages.h"
 
+#include <QScopedValueRollback>
 
 using E = ContextMenuEntry;
 using Node = StructureTree::Node;
@@ -319,6 +321,7 @@ private slots:
     void noButtonNumberAbove999()
     {
         EditingDocument f;
+        const QScopedValueRollback<qint16> english(Variables::Langue, qint16(2));
         f.load({"1 B999 ActiveCondition c5"});
         Node root = f.tree().node(ButtonsRoot);
         Node last = f.tree().firstChild(root);
@@ -327,7 +330,8 @@ private slots:
         const int nodes = f.tree().count();
         QVERIFY(f.choose(ButtonsRoot, E::MnuAjouterBouton));
         QCOMPARE(f.tree().count(), nodes);
-        QCOMPARE(f.prompter.messages.size(), 1);
+        QCOMPARE(f.prompter.messageTexts(),
+                 QStringList{"No push-button can be added: the numbers 1 to 999 are all in use."});
     }
 
     void anIdentifierStaysWithItsButton()

@@ -9,9 +9,13 @@
 #include "torvik/editors/commandeditor.h"
 #include "torvik/editors/steplist.h"
 
+#include <QScopedValueRollback>
 #include <QtTest>
 
 namespace {
+
+const QString NoLongerOwnedText = QStringLiteral(
+    "The programming this window was opened for has been changed or deleted in the meantime.\nNothing has been stored.");
 
 const char *listName(EditorList which)
 {
@@ -790,6 +794,7 @@ private slots:
         QFETCH(QString, change);
         QFETCH(bool, windowOwns);
         TestEnvironment env;
+        const QScopedValueRollback<qint16> english(Variables::Langue, qint16(2));
         ScriptedPrompter prompter;
         StepFixture fixture(env);
         fixture.use({"5 T1 Tempo d30", "6 T1 Tempo d30"});
@@ -802,7 +807,7 @@ private slots:
         RecordingHandback handback;
         handback.ownsSteps = windowOwns;
         QVERIFY(opened.editor.confirm(&handback)); // done: there is nothing left to edit
-        QCOMPARE(prompter.messageTexts(), QStringList{StepOwnership::messageNoLongerOwned()});
+        QCOMPARE(prompter.messageTexts(), QStringList{NoLongerOwnedText});
         QCOMPARE(fixture.snapshot(), before);
         QCOMPARE(handback.calls(), 0);
         QVERIFY(TorvikState::NavigationLibre);

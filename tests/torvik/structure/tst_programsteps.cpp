@@ -6,6 +6,7 @@
 #include "testenvironment.h"
 #include "common/variables.h"
 
+#include <QScopedValueRollback>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(TypeCommandeEnCours)
@@ -224,6 +225,7 @@ private slots:
         QFETCH(int, needed);
         QFETCH(int, available);
         TestEnvironment env;
+        const QScopedValueRollback<qint16> english(Variables::Langue, qint16(2));
         ScriptedPrompter prompter;
         StepFixture fixture(env);
         fixture.useAllBut(freeOnly);
@@ -239,7 +241,10 @@ private slots:
         QCOMPARE(steps.CreePasDeProgramme(command), QString());
         QCOMPARE(fixture.snapshot(), snapshot);
         QCOMPARE(prompter.messages.size(), 1);
-        QCOMPARE(prompter.messages.first().text, messageNotEnoughSteps(needed, available));
+        QCOMPARE(prompter.messages.first().text,
+                 QString("Not enough free program steps: this command needs %1, %2 left.\nNothing has been stored.")
+                     .arg(needed)
+                     .arg(available));
         QCOMPARE(prompter.messages.first().title, QString("Sebrin"));
         QVERIFY(!TorvikState::NavigationLibre);
         QCOMPARE(gaugeRefreshes, 0);
