@@ -2,14 +2,13 @@
 
 #include "common/apperror.h"
 #include "common/database.h"
-#include "torvik/structure/nodekey.h"
+#include "common/numbers.h"
 #include "common/prompter.h"
+#include "common/translation.h"
+#include "torvik/structure/nodekey.h"
+#include "torvik/structure/stepmessages.h"
 #include "torvik/structure/steprow.h"
 #include "torvik/structure/structuretrap.h"
-#include "common/translation.h"
-#include "torvik/structure/stepmessages.h"
-
-#include "common/numbers.h"
 
 using StructureTrap::Wording;
 

@@ -1,9 +1,8 @@
 #include "torvik/structure/stepownership.h"
 
-#include "torvik/structure/steprow.h"
 #include "common/translation.h"
 #include "torvik/structure/stepmessages.h"
-
+#include "torvik/structure/steprow.h"
 
 namespace StepOwnership {
 
