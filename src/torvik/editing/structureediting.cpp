@@ -5,10 +5,11 @@
 #include "common/prompter.h"
 #include "common/translation.h"
 #include "torvik/editing/editingmessages.h"
+#include "torvik/editing/editorresults.h"
 #include "torvik/structure/nodeappearance.h"
 #include "torvik/structure/nodekey.h"
 #include "torvik/structure/programsteps.h"
-#include "torvik/structure/stepownership.h"
+#include "torvik/structure/stepmessages.h"
 #include "torvik/structure/steprow.h"
 #include "torvik/structure/structurebuilder.h"
 #include "torvik/structure/structureimages.h"
@@ -138,7 +139,16 @@ int StructureEditing::openSession(EditorKind kind, const QString &nodeKey, const
                                   const TypeCommandeEnCours &command)
 {
     const int session = ++m_lastSession;
-    m_sessions.insert(session, EditingSession{kind, nodeKey, steps, false, command});
+    EditingSession opened;
+    opened.kind = kind;
+    opened.nodeKey = nodeKey;
+    opened.steps = steps;
+    opened.command = command;
+    if (!steps.isEmpty()) {
+        DbConnection db(m_steps.path(), DbConnection::Mode::ReadOnly);
+        opened.owners = StepRow::owners(db, steps);
+    }
+    m_sessions.insert(session, opened);
     return session;
 }
 
@@ -205,8 +215,29 @@ const EditingSession *StructureEditing::sessionToApply(int session)
 {
     if (stillOwns(session))
         return &m_sessions[session];
-    Prompter::show(StepOwnership::messageNoLongerOwned(), Sebrin, Prompter::Ok, Prompter::Icon::Warning);
+    Prompter::show(TexteTraduction(StepMessage::NoLongerOwned), Sebrin, Prompter::Ok, Prompter::Icon::Warning);
     return nullptr;
+}
+
+bool StructureEditing::writeResult(int session, const QList<qint16> &steps,
+                                   const std::function<void(DbConnection &)> &write)
+{
+    bool owned = stillOwns(session);
+    const EditingSession *held = owned ? &m_sessions[session] : nullptr;
+    owned = owned && (steps.isEmpty() || steps == held->steps);
+    if (owned) {
+        // The rows are checked in the transaction that writes them: no
+        // other write comes between the check and the result.
+        DbConnection db(m_steps.path());
+        db.inTransaction([&] {
+            owned = held->steps.isEmpty() || StepRow::owners(db, held->steps) == held->owners;
+            if (owned)
+                write(db);
+        });
+    }
+    if (!owned)
+        Prompter::show(TexteTraduction(StepMessage::NoLongerOwned), Sebrin, Prompter::Ok, Prompter::Icon::Warning);
+    return owned;
 }
 
 void StructureEditing::forgetNodes(const QStringList &keys)
@@ -404,9 +435,11 @@ void StructureEditing::MnuModifieTypeZone_Click()
 
 void StructureEditing::RetourTypeZone(const InputTypeResult &handback)
 {
+    // Written before the trap: a failed write reaches the dialog's own
+    // trap, and the dialog stays open.
+    if (!writeResult(handback.session, handback.steps, [&](DbConnection &db) { EditorResults::write(db, handback); }))
+        return;
     StructureTrap::guard("RetourTypeZone", Wording::ApplicatiOn, [&] {
-        if (!sessionToApply(handback.session))
-            return;
         Node node = m_tree.find(handback.P_CleNoeud);
         if (!node || handback.type < 0 || handback.type > 4)
             return;
@@ -481,10 +514,23 @@ void StructureEditing::MnuModifFonction_Click()
 
 void StructureEditing::RetourFonction(const CommandEditorResult &handback)
 {
+    // Written before the trap: a failed write reaches the editor's own trap,
+    // and the editor stays open.
+    QList<qint16> written;
+    if (!writeResult(handback.session, handback.steps,
+                     [&](DbConnection &db) { written = EditorResults::write(db, handback); })) {
+        // The node or its steps went while the editor was open: nothing to
+        // apply to, and the edit it locked the tree for is over.
+        TorvikState::NavigationLibre = true;
+        if (TorvikState::CleNoeudEnCours == handback.P_CleNoeud)
+            TorvikState::CleNoeudEnCours.clear();
+        return;
+    }
+    EditorResults::shareNames(handback);
+    if (!written.isEmpty())
+        TorvikState::NavigationLibre = true;
     StructureTrap::guard("RetourFonction (Let)", Wording::ApplicatiOn, [&] {
-        if (!sessionToApply(handback.session) || !m_tree.find(handback.P_CleNoeud)) {
-            // The node or its steps went while the editor was open: nothing
-            // to apply to, and the edit it locked the tree for is over.
+        if (!m_tree.find(handback.P_CleNoeud)) {
             if (TorvikState::CleNoeudEnCours == handback.P_CleNoeud)
                 releaseLock();
             return;
