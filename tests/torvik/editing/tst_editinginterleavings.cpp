@@ -5,7 +5,6 @@
 
 #include "realeditors.h"
 
-#include "common/variables.h"
 #include "torvik/structure/nodekey.h"
 #include "torvik/structure/programsteps.h"
 
@@ -13,8 +12,6 @@
 #include "torvik/editing/editingmessages.h"
 #include "torvik/structure/forms/structuretreemodel.h"
 #include "torvik/structure/forms/structuretreeview.h"
-
-#include <QScopedValueRollback>
 
 using E = ContextMenuEntry;
 using Node = StructureTree::Node;
@@ -171,7 +168,6 @@ private slots:
     void theCommandEditorNeverRewritesAnotherCommandsStep()
     {
         EditingFixture f;
-        const QScopedValueRollback<qint16> english(Variables::Langue, qint16(2));
         f.load({"1 T5 ActiveCondition c5"});
         RealEditors editors;
         QVERIFY(chooseFromMenu(f, ConditionOn5, E::MnuModifFonction));
@@ -230,7 +226,6 @@ private slots:
     void theInputTypeDialogNeverTypesAStepThatIsNoLongerItsTerminals()
     {
         EditingFixture f;
-        const QScopedValueRollback<qint16> english(Variables::Langue, qint16(2));
         f.load({"20 T3:1 ActiveCondition c5"});
         RealEditors editors;
         QVERIFY(chooseFromMenu(f, "N001-000-003-000", E::MnuModifieTypeZone));

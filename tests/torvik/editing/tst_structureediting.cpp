@@ -5,12 +5,9 @@
 
 #include "editingdocument.h"
 
-#include "common/variables.h"
 #include "torvik/structure/nodekey.h"
 #include "torvik/structure/programsteps.h"
 #include "torvik/structure/structureimages.h"
-
-#include <QScopedValueRollback>
 
 using E = ContextMenuEntry;
 using Node = StructureTree::Node;
@@ -125,7 +122,6 @@ private slots:
     {
         QFETCH(QString, change);
         EditingDocument f;
-        const QScopedValueRollback<qint16> english(Variables::Langue, qint16(2));
         f.load({"1 T5 ActiveCondition c5"});
         const QString command = "N016-000-005-000-001-000-000-001";
         QVERIFY(f.choose(command, E::MnuModifFonction));
@@ -352,7 +348,6 @@ private slots:
     void noButtonNumberAbove999()
     {
         EditingDocument f;
-        const QScopedValueRollback<qint16> english(Variables::Langue, qint16(2));
         f.load({"1 B999 ActiveCondition c5"});
         Node root = f.tree().node(ButtonsRoot);
         Node last = f.tree().firstChild(root);

@@ -6,7 +6,6 @@
 #include "testenvironment.h"
 #include "common/variables.h"
 
-#include <QScopedValueRollback>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(TypeCommandeEnCours)
@@ -225,7 +224,6 @@ private slots:
         QFETCH(int, needed);
         QFETCH(int, available);
         TestEnvironment env;
-        const QScopedValueRollback<qint16> english(Variables::Langue, qint16(2));
         ScriptedPrompter prompter;
         StepFixture fixture(env);
         fixture.useAllBut(freeOnly);
