@@ -1,16 +1,52 @@
 #include "app/customerfile.h"
 #include "common/database.h"
+#include "common/nametext.h"
 #include "common/translation.h"
 #include "common/variables.h"
 #include "common/zipfile.h"
 #include "customerfixture.h"
 #include "faultsession.h"
+#include "qelaudio/forms/frmqelaudio.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+
+namespace {
+
+// Every text the widgets under window show: boxes, labels, list, combo
+// and grid entries.
+QStringList shownTexts(const QWidget *window)
+{
+    QStringList texts;
+    for (const QLineEdit *box : window->findChildren<QLineEdit *>())
+        texts << box->text();
+    for (const QLabel *label : window->findChildren<QLabel *>())
+        texts << label->text();
+    for (const QListWidget *list : window->findChildren<QListWidget *>())
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->item(i)->text();
+    for (const QComboBox *combo : window->findChildren<QComboBox *>())
+        for (int i = 0; i < combo->count(); ++i)
+            texts << combo->itemText(i);
+    for (const QTableWidget *grid : window->findChildren<QTableWidget *>())
+        for (int row = 0; row < grid->rowCount(); ++row)
+            for (int column = 0; column < grid->columnCount(); ++column)
+                texts << (grid->item(row, column) ? grid->item(row, column)->text() : QString());
+    return texts;
+}
+
+} // namespace
 
 // An archive made to harm, a damaged one or a database that is no customer
 // file is refused at the open: quickly, with a message that says why and
@@ -145,6 +181,72 @@ private slots:
         QCOMPARE(bytes(s.archive()), archive);
     }
 
+    // A megabyte in a QEL Audio name column: the file opens and the QEL
+    // Audio window shows each of its frames at once, every name cut to
+    // what a text box takes. Uncut, 24 input and output names of 1 MB
+    // froze the window for minutes, and 200 command names for longer.
+    void hugeAudioNamesOpenTheAudioWindow_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("shownAs");
+        const QString megabyte = "printf('%.*c', 1048576, '%1')";
+        QTest::newRow("module names") << "UPDATE [QelAu_Qel] SET [NomQel] = " + megabyte.arg('m') << "m";
+        QTest::newRow("input names")
+            << "UPDATE [QelAu_Nom] SET [Nom] = " + megabyte.arg('i') + " WHERE [Type] = 'Input'" << "i";
+        QTest::newRow("output names")
+            << "UPDATE [QelAu_Nom] SET [Nom] = " + megabyte.arg('o') + " WHERE [Type] = 'Output'" << "o";
+        QTest::newRow("command names")
+            << "UPDATE [QelAu_CommandeAudio] SET [NomCommande] = " + megabyte.arg('c') + " WHERE [NumCommande] <= 24"
+            << "c";
+    }
+    void hugeAudioNamesOpenTheAudioWindow()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QString, shownAs);
+        Session s;
+        s.prepare(false);
+        QTemporaryDir other;
+        const QString content = other.filePath("Dupont.mmi");
+        QVERIFY(QFile::copy(CustomerFixture::ensureTemplate(s.env), content));
+        QFile::setPermissions(content, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        CustomerFixture::addQelModule(content, 1, "M1");
+        CustomerFixture::addQelModule(content, 2, "M2");
+        DbConnection(content).exec(statement);
+        Database::releaseFile(content);
+        QFile::remove(s.archive());
+        QVERIFY(Zip::archiveFile(content, s.archive(), "Dupont.mmi").ok());
+        s.open(s.archive());
+        QVERIFY2(s.prompter.messages.isEmpty(), qPrintable(s.prompter.messageTexts().join('\n')));
+        QCOMPARE(Variables::CheminFichierClient, s.working());
+
+        QMdiArea area;
+        area.resize(1200, 900);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        // Uncut, the window took minutes; cut, it opens in under a second,
+        // and no stall of a busy machine comes near the margin.
+        QElapsedTimer t;
+        t.start();
+        QPointer<FrmQelAudio> w = FrmQelAudio::ouvrir(&area);
+        QVERIFY(w);
+        w->CmdCommandeAudio->click();
+        w->CmdTransfertData->click();
+        QCoreApplication::processEvents();
+        QVERIFY2(t.elapsed() < 20000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(s.prompter.messages.isEmpty());
+
+        // Each name is there, cut where it was read.
+        const QString cut(NameText::TextBoxLength, shownAs.at(0));
+        const QStringList texts = shownTexts(w);
+        bool shown = false;
+        for (const QString &text : texts) {
+            QVERIFY2(text.size() <= NameText::TextBoxLength + 32, qPrintable(text.left(40)));
+            shown = shown || text.contains(cut);
+        }
+        QVERIFY(shown);
+        w->CmdAnnuler->click();
+        QTRY_VERIFY(!w);
+    }
 };
 
 QTEST_MAIN(TestCustomerFileHostile)
