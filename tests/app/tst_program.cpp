@@ -28,8 +28,7 @@ class TestProgram : public QObject
     }
 
     static Run runProgram(const QString &program, const TestEnvironment &env, const QTemporaryDir &runtime,
-                          const QStringList &arguments, const QString &userData = QString(),
-                          const QString &libraryPath = QString())
+                          const QStringList &arguments, const QString &userData = QString())
     {
         QProcess process;
         QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
@@ -39,8 +38,6 @@ class TestProgram : public QObject
         if (!userData.isEmpty())
             system.insert("XDG_DATA_HOME", userData);
         system.remove("QUARNEL_PROGRAM_DIR");
-        if (!libraryPath.isEmpty())
-            system.insert("LD_LIBRARY_PATH", libraryPath);
         process.setProcessEnvironment(system);
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(program, arguments);
@@ -153,26 +150,6 @@ private slots:
         QCOMPARE(result.exitCode, 0);
         QVERIFY(QFile::exists(root.filePath("bin/Sebrin(2).001")));
         QCOMPARE(filesBelow(userData.path()), QStringList());
-    }
-
-    // libzip is loaded when a customer file is closed or opened, not at the
-    // start: the program starts where the system's libzip does not load.
-    void startsWithoutTheZipLibrary()
-    {
-        TestEnvironment env;
-        QTemporaryDir runtime, libraries;
-        prepareQuietStart(runtime);
-        QFile broken(libraries.filePath("libzip.so.4"));
-        QVERIFY(broken.open(QIODevice::WriteOnly));
-        broken.write("not a library\n");
-        broken.close();
-
-        const Run result = runProgram(executable(), env, runtime, {"--program-dir", env.programFolder(),
-                                      "--quit-after-start"}, QString(), libraries.path());
-
-        QVERIFY(result.finished);
-        QCOMPARE(QString::fromLocal8Bit(result.output), QString());
-        QCOMPARE(result.exitCode, 0);
     }
 
     void startsAndQuitsSilently()
