@@ -2,14 +2,11 @@
 
 #include "app/forms/programstyle.h"
 
-#include <QThreadPool>
-
 namespace ProgramGui {
 
 void setUp()
 {
     ProgramStyle::install();
-    QThreadPool::globalInstance()->setMaxThreadCount(1);
 }
 
 } // namespace ProgramGui
