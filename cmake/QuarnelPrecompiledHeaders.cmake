@@ -2,8 +2,7 @@
 # compiled once per kind of target and reused:
 #   logic  every library under src/ outside forms/, and the bus simulator:
 #          Qt Core, Sql and Serial Port (never Qt Gui or Widgets, so that
-#          logic code cannot use a widget without including it, and never Qt
-#          Network, which only the IP link's module loads);
+#          logic code cannot use a widget without including it);
 #   forms  the forms libraries and the program: the same plus Gui and Widgets;
 #   tests  every target under tests/ but the simulator: all of the above plus
 #          Network and Qt Test.
@@ -50,12 +49,6 @@ function(quarnel_use_precompiled_headers)
 
     quarnel_collect_targets(${PROJECT_SOURCE_DIR}/src src_targets)
     foreach(target IN LISTS src_targets)
-        # The modules the program loads when needed (the sound player) link
-        # only what they use.
-        get_target_property(type ${target} TYPE)
-        if(type STREQUAL "MODULE_LIBRARY")
-            continue()
-        endif()
         get_target_property(dir ${target} SOURCE_DIR)
         if(dir MATCHES "/forms$" OR target STREQUAL "quarnel")
             quarnel_reuse_pch(${target} forms)

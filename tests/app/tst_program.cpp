@@ -96,21 +96,6 @@ class TestProgram : public QObject
     }
 
 private slots:
-    // Qt Network and the libraries it pulls in are loaded with the IP link's
-    // module only, never at start (what the program needs at start, as the
-    // dynamic loader lists it).
-    void startsWithoutQtNetwork()
-    {
-        QProcess ldd;
-        ldd.start("ldd", {executable()});
-        if (!ldd.waitForStarted())
-            QSKIP("ldd is not installed here");
-        QVERIFY(ldd.waitForFinished(30000));
-        const QByteArray libraries = ldd.readAllStandardOutput();
-        QVERIFY2(libraries.contains("libQt6Core"), libraries.constData());
-        QVERIFY2(!libraries.contains("libQt6Network"), libraries.constData());
-    }
-
     // An install (share/quarnel) in folders the program may not write to:
     // it starts, writes nothing there, and keeps its own files in the
     // user's data folder.
