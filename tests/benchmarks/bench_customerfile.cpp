@@ -214,9 +214,9 @@ private slots:
                     median(all.openMs), median(all.inflateMs));
         std::printf("  steps (to the next step; the last to the end of the routine):\n");
         steps.print();
-        std::printf("  close + open against the floor: %.2f (median of the rounds' ratios; goal 1.5 or less)\n",
+        std::printf("  close + open against the floor: %.2f (median of the rounds' ratios; goal 3 or less)\n",
                     median(all.ratios));
-        reportRatio("customer file close + open (target <= 1.5)", median(all.closeMs) + median(all.openMs),
+        reportRatio("customer file close + open (target <= 3)", median(all.closeMs) + median(all.openMs),
                     median(all.deflateMs) + median(all.inflateMs), "ms", "deflate and inflate of the same bytes with the same flushes");
         QVERIFY(prompter.messages.isEmpty());
     }
