@@ -14,7 +14,10 @@
 # Only clang's precompiled headers pay: it reads what a file uses from them,
 # while GCC loads the whole image into every compile, which costs more than
 # it saves once several compiles run side by side. The fuzz build (per-target
-# sanitizer options) compiles without.
+# sanitizer options) compiles without, and so does a build configured with
+# QUARNEL_PRECOMPILED_HEADERS off (the sanitizer build of scripts/test.sh),
+# which shows a file that builds only because the precompiled header brings
+# in a header it does not include.
 
 set(QUARNEL_PCH_LOGIC_HEADERS <QtCore> <QtSql> <QtSerialPort>)
 set(QUARNEL_PCH_FORMS_HEADERS ${QUARNEL_PCH_LOGIC_HEADERS} <QtGui> <QtWidgets>)
@@ -38,7 +41,7 @@ function(quarnel_reuse_pch target kind)
 endfunction()
 
 function(quarnel_use_precompiled_headers)
-    if(QUARNEL_FUZZ OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    if(NOT QUARNEL_PRECOMPILED_HEADERS OR QUARNEL_FUZZ OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         return()
     endif()
     foreach(kind logic forms tests)
