@@ -64,6 +64,20 @@ void releaseLock()
     TorvikState::CleNoeudEnCours.clear();
 }
 
+// A step on a board terminal is written with the wiring type the terminal
+// has when the step is written: its type node's key holds it (the input-type
+// dialog renames that node before it rewrites the terminal's steps). Other
+// inputs keep the record's type.
+void takeWiringType(const QString &inputKey, TypeCommandeEnCours &record)
+{
+    if (NodeKey::kindOf(inputKey) != NodeKey::NodeKind::Input
+        || NodeKey::section(inputKey) != int(NodeKey::Section::Terminals))
+        return;
+    const int type = NodeKey::kind(inputKey);
+    if (type >= 0 && type <= 4)
+        record.Type = qint16(type);
+}
+
 void appendUnique(QList<qint16> &to, const QList<qint16> &steps)
 {
     for (qint16 step : steps) {
@@ -97,8 +111,18 @@ QString StructureEditing::withKey(const QString &text, const QString &key) const
 
 void StructureEditing::selectLockedNode()
 {
-    if (Node locked = m_tree.find(TorvikState::CleNoeudEnCours))
+    // The node shown selected is the node the menu acts on.
+    if (Node locked = m_tree.find(TorvikState::CleNoeudEnCours)) {
         m_tree.setSelected(locked);
+        CleNoeudSelectionne = TorvikState::CleNoeudEnCours;
+    }
+}
+
+void StructureEditing::selectParentOfRemoved(const QString &parentKey)
+{
+    CleNoeudSelectionne = parentKey;
+    if (Node parent = m_tree.find(parentKey))
+        m_tree.setSelected(parent);
 }
 
 void StructureEditing::refuse(int message)
@@ -404,6 +428,14 @@ void StructureEditing::RetourTypeZone(const InputTypeResult &handback)
             NodeAppearance::terminalType(handback.type, [this](int n) { return messageText(n); });
         m_tree.setPicture(node, look.picture);
         m_tree.setText(node, withKey(look.text, newKey));
+        CommandeEnCours.Type = handback.type;
+        // The terminal's commands without steps write their first steps
+        // with the new type.
+        for (auto it = m_commandsWithoutSteps.begin(); it != m_commandsWithoutSteps.end(); ++it) {
+            const Node command = m_tree.find(it.key());
+            if (command && m_tree.parent(command) == node)
+                it->Type = handback.type;
+        }
     });
 }
 
@@ -505,6 +537,7 @@ void StructureEditing::createCommand(const QString &inputKey, int a, int g, Type
         if (used >= ordinal)
             ordinal = used + 1;
     }
+    takeWiringType(inputKey, record);
     const std::optional<CommandKind> kind = record.Remarques.kind();
     QString key = NodeKey::command(record.Fonction, inputKey, ordinal);
     const NodeAppearance::Look look =
@@ -672,7 +705,7 @@ void StructureEditing::MnuSupprimerBouton_Click()
         const QString buttonKey = CleNoeudSelectionne;
         QString parentKey = CleNoeudSelectionne;
         SupprimerNoeudEnfant(buttonKey, true, false, &parentKey);
-        CleNoeudSelectionne = parentKey;
+        selectParentOfRemoved(parentKey);
         if (TorvikState::IdentifiantEnAttente.button == NodeKey::zone(buttonKey))
             TorvikState::IdentifiantEnAttente = TorvikState::PendingIdentifier();
         releaseLock();
@@ -689,12 +722,10 @@ void StructureEditing::MnuSupprimerCommande_Click()
         const bool onButton = commandKey.mid(5, 3) == QLatin1String("002");
         QString parentKey = commandKey;
         SupprimerNoeudEnfant(commandKey, true, false, &parentKey);
-        CleNoeudSelectionne = parentKey;
+        selectParentOfRemoved(parentKey);
         if (onButton && m_steps.NbPasSurBouton(parentKey) == 0) {
             // A button without steps is not kept: the tree stays on it
             // until it gets a command or is deleted.
-            if (Node button = m_tree.find(parentKey))
-                m_tree.setSelected(button);
             lockOn(parentKey);
             ResetCommandeEnCours();
             return;
@@ -850,6 +881,8 @@ void StructureEditing::RetourSortie(const RelaySelectionResult &handback)
         qint16 step = 0;
         const QString shown = selectionOf(m_tree, command, &step);
         TypeCommandeEnCours record = commandOf(handback.P_CleNoeud, step, session->command);
+        if (const Node input = m_tree.parent(command))
+            takeWiringType(m_tree.key(input), record);
 
         Node first = m_tree.firstChild(command);
         const bool conditionPresente = first && NodeKey::kind(m_tree.key(first)) == NodeKey::KindCondition;

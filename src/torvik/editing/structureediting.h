@@ -117,6 +117,8 @@ private:
     void forgetNodes(const QStringList &keys);
     bool acceptSelection(StructureTree::Node node);
     void selectLockedNode();
+    // After a node went: its parent is selected, shown and acted on.
+    void selectParentOfRemoved(const QString &parentKey);
     void refuse(int message);
     QString messageText(int number) const;
     void SupprimerNoeudEnfant(const QString &startKey, bool aussiLeNoeud, bool garderLeNoeud, QString *parentKey);

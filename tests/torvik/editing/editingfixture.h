@@ -6,6 +6,9 @@
 #include "editingdocument.h"
 #include "torvik/editing/forms/structurewindowediting.h"
 #include "torvik/structure/forms/frmtorvikstructure.h"
+#include "torvik/structure/forms/structuretreeview.h"
+
+#include <QAbstractItemModelTester>
 
 class EditingFixture : public EditingScene
 {
@@ -13,7 +16,11 @@ public:
     void load(const QStringList &lines = {})
     {
         prepare(lines);
+        tester.reset();
         form = std::make_unique<FrmTorvikStructure>();
+        // Every load and edit through the window keeps Qt's model contract.
+        tester = std::make_unique<QAbstractItemModelTester>(form->TrvStructure->model(),
+                                                            QAbstractItemModelTester::FailureReportingMode::Fatal);
         form->builder().setMessageText(testMessage);
         auto plugin = std::make_unique<StructureWindowEditing>(*form);
         window = plugin.get();
@@ -26,5 +33,6 @@ public:
     ProgramSteps &programSteps() override { return form->programSteps(); }
 
     std::unique_ptr<FrmTorvikStructure> form;
+    std::unique_ptr<QAbstractItemModelTester> tester; // goes before the form
     StructureWindowEditing *window = nullptr;
 };

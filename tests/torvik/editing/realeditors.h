@@ -17,25 +17,43 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <functional>
+
 struct RealEditors
 {
     RealEditors() { EditorLaunchers::install(&launcher); }
     StructureEditorLauncher launcher;
 };
 
-// Right-click on the node and choose the entry from the window's menu;
+// Opens the window's menu by a gesture and chooses the entry from it;
 // false when the menu does not offer it.
-inline bool chooseFromMenu(EditingFixture &f, const QString &key, ContextMenuEntry entry)
+inline bool chooseFrom(const std::function<void()> &openMenu, ContextMenuEntry entry)
 {
     bool offered = false;
     StructureWindowEditing::setMenuChooser([&](const QList<ContextMenuEntry> &entries) -> std::optional<ContextMenuEntry> {
         offered = entries.contains(entry);
         return offered ? std::optional<ContextMenuEntry>(entry) : std::nullopt;
     });
-    f.click(key);
-    f.window->mouseReleased(Qt::RightButton);
+    openMenu();
     StructureWindowEditing::setMenuChooser({});
     return offered;
+}
+
+// Right-click on the node and choose the entry from its menu.
+inline bool chooseFromMenu(EditingFixture &f, const QString &key, ContextMenuEntry entry)
+{
+    return chooseFrom(
+        [&] {
+            f.click(key);
+            f.window->mouseReleased(Qt::RightButton);
+        },
+        entry);
+}
+
+// The menu key on the node selected now, and the entry from its menu.
+inline bool chooseByMenuKey(EditingFixture &f, ContextMenuEntry entry)
+{
+    return chooseFrom([&] { f.window->contextMenuKey(); }, entry);
 }
 
 // The entries the window's menu offers on the node.

@@ -9,6 +9,9 @@
 #include "torvik/structure/programsteps.h"
 #include "torvik/structure/stepownership.h"
 
+#include "common/translation.h"
+#include "torvik/editing/editingmessages.h"
+#include "torvik/structure/forms/structuretreemodel.h"
 #include "torvik/structure/forms/structuretreeview.h"
 
 using E = ContextMenuEntry;
@@ -17,6 +20,7 @@ using Node = StructureTree::Node;
 namespace {
 const QString TempoOn3 = QStringLiteral("N015-000-003-000-001");
 const QString ConditionOn5 = QStringLiteral("N016-000-005-000-001-000-000-001");
+const QString NewTimerOn5 = QStringLiteral("N015-000-005-000-003"); // after two commands on terminal 5
 
 // The steps in use programmed on a terminal.
 int stepsOnTerminal(EditingFixture &f, int terminal)
@@ -314,6 +318,73 @@ private slots:
         QTest::mousePress(view->viewport(), Qt::RightButton, {}, centreOf(f, Terminal5));
         QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, centreOf(f, Terminal5));
         QVERIFY(menu);
+    }
+
+    // A drag with the left button held, from the node pressed onto
+    // another: the node shown selected stays the one the press chose, and
+    // the menu key's Delete deletes that node. Under the lock held by a new
+    // timer, a press elsewhere is refused and the timer stays shown.
+    void aDragActsOnTheNodeItShows_data()
+    {
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<QString>("pressed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("refused");
+        const QString a = ConditionOn5;
+        QTest::newRow("no lock") << false << a << a << false;
+        QTest::newRow("locked, pressed elsewhere") << true << a << NewTimerOn5 << true;
+        QTest::newRow("locked, pressed on the locked node") << true << NewTimerOn5 << NewTimerOn5 << false;
+    }
+    void aDragActsOnTheNodeItShows()
+    {
+        QFETCH(bool, locked);
+        QFETCH(QString, pressed);
+        QFETCH(QString, shown);
+        QFETCH(bool, refused);
+        EditingFixture f;
+        f.load({"1 T5 ActiveCondition c6", "2 T5 ActiveCondition c5"});
+        const QString a = ConditionOn5;
+        const QString b = "N016-000-005-000-002-000-000-002";
+        if (locked) {
+            f.addCommand(Terminal5, "Tempo");
+            QVERIFY(!TorvikState::NavigationLibre);
+            QCOMPARE(TorvikState::CleNoeudEnCours, NewTimerOn5);
+        }
+        StructureTreeView *view = shownTree(f);
+        QWidget *viewport = view->viewport();
+        const QPoint from = centreOf(f, pressed);
+        const QPoint to = centreOf(f, b);
+        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+        for (const QPoint at : {(from + to) / 2, to}) {
+            QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(viewport, &move);
+        }
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+
+        QStringList expectedMessages;
+        if (refused)
+            expectedMessages << TexteTraduction(EditingMessage::FinishEditFirst);
+        QCOMPARE(f.prompter.messageTexts(), expectedMessages);
+        QCOMPARE(view->currentNode(), f.tree().node(shown));
+        const QModelIndexList selected = view->selectionModel()->selectedIndexes();
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(view->structureModel()->nodeOf(selected.first()), f.tree().node(shown));
+        QCOMPARE(f.editing().CleNoeudSelectionne, shown);
+
+        f.prompter.answerMessage(Prompter::Yes);
+        QVERIFY(chooseFrom([&] { QTest::keyClick(view, Qt::Key_Menu); }, E::MnuSupprimerCommande));
+        QVERIFY(!f.tree().find(shown));
+        for (const QString &other : {a, b, NewTimerOn5}) {
+            if (other != shown && (locked || other != NewTimerOn5))
+                QVERIFY2(f.tree().find(other), qPrintable(other));
+        }
+        QCOMPARE(f.steps.row(1).value("Fonction").toInt(), shown == a ? 0 : 16);
+        QCOMPARE(f.steps.row(2).value("Fonction").toInt(), 16);
+        // The input of the deleted command is shown and acted on next.
+        QCOMPARE(f.editing().CleNoeudSelectionne, Terminal5);
+        QCOMPARE(view->currentNode(), f.tree().node(Terminal5));
+        QVERIFY(TorvikState::NavigationLibre);
     }
 
     // The kind pictures are reached with Tab and chosen with Space or Enter.

@@ -92,6 +92,74 @@ private slots:
         QVERIFY(f.prompter.messages.isEmpty());
         QVERIFY(f.sameAsRebuilt());
     }
+
+    // A timer's outputs connected after its terminal's type changed get
+    // the new type, whether the timer lost all its outputs before the
+    // change or was just created and never had any.
+    void newOutputsTakeTheTerminalsTypeNow_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("createTimer");
+        QTest::newRow("after its outputs were disconnected") << QStringList{"31 T5 Tempo o1.1"} << false;
+        QTest::newRow("right after creating it") << QStringList() << true;
+    }
+    void newOutputsTakeTheTerminalsTypeNow()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(bool, createTimer);
+        EditingFixture f;
+        f.load(lines);
+        RealEditors editors;
+        const QString tempo = "N015-000-005-000-001";
+        // The timer's relay selection, one of its buttons, OK.
+        const auto confirmOutputs = [&](QPushButton *FrmTorvikEditionSortie::*button) {
+            QVERIFY(chooseFromMenu(f, tempo, E::MnuAjoutSortie));
+            QPointer<FrmTorvikEditionSortie> outputs = editors.launcher.relaySelection();
+            QVERIFY(outputs);
+            QTest::mouseClick(outputs->*button, Qt::LeftButton);
+            QTest::mouseClick(outputs->CmdOk, Qt::LeftButton);
+            QTRY_VERIFY(!outputs);
+        };
+        if (createTimer) {
+            QVERIFY(chooseFromMenu(f, Terminal5, E::MnuAjoutFonction));
+            QPointer<FrmTorvikEditionCommande> command = editors.launcher.commandEditor();
+            QVERIFY(command);
+            QTest::mouseClick(command->pictures[int(CommandKind::Tempo)], Qt::LeftButton);
+            QTest::keyClicks(command->TxtTempo, "30");
+            QTest::mouseClick(command->CmdOk, Qt::LeftButton);
+            QTRY_VERIFY(!command);
+            QVERIFY2(f.tree().find(tempo), qPrintable(f.shown()));
+            QVERIFY(!TorvikState::NavigationLibre); // locked on the timer until it has an output
+        } else {
+            confirmOutputs(&FrmTorvikEditionSortie::CmdToutDeselectionner);
+            QVERIFY(!QTest::currentTestFailed());
+            QCOMPARE(f.steps.row(31).value("Fonction").toInt(), 0);
+        }
+
+        // The terminal's menu (through the menu key: under the lock a click
+        // on the terminal is refused), type 2.
+        if (!createTimer)
+            f.click(Terminal5);
+        QCOMPARE(f.editing().CleNoeudSelectionne, Terminal5);
+        QVERIFY(chooseByMenuKey(f, E::MnuModifieTypeZone));
+        QPointer<FrmTorvikTypeZone> type = editors.launcher.inputTypeEditor();
+        QVERIFY(type);
+        QTest::mouseClick(type->typePictures[2], Qt::LeftButton);
+        QTest::mouseClick(type->CmdOk, Qt::LeftButton);
+        QTRY_VERIFY(!type || !type->isVisible());
+        QVERIFY2(f.tree().find("N002-000-005-000"), qPrintable(f.shown()));
+
+        confirmOutputs(&FrmTorvikEditionSortie::CmdToutSelectionner);
+        QVERIFY(!QTest::currentTestFailed());
+
+        const QString onTerminal5 = "FROM [Boucles] WHERE ZoneType = 9 AND ZoneEx = 5 AND Fonction <> 0";
+        QCOMPARE(f.steps.scalar("SELECT COUNT(*) " + onTerminal5).toInt(), 8);
+        QCOMPARE(f.steps.scalar("SELECT COUNT(*) " + onTerminal5 + " AND Type <> 2").toInt(), 0);
+        QVERIFY2(f.rebuilt().contains("N002-000-005-000"), qPrintable(f.rebuilt()));
+        QVERIFY(f.sameAsRebuilt());
+        QVERIFY(TorvikState::NavigationLibre);
+        QVERIFY(f.prompter.messages.isEmpty());
+    }
 };
 
 QTEST_MAIN(TestEditorsInStructure)

@@ -356,7 +356,10 @@ private slots:
         QVERIFY(!TorvikState::NavigationLibre);
         QCOMPARE(f.programSteps().stepsInUse(), qint16(0));
         f.click(Terminal2);
-        QCOMPARE(f.editing().CleNoeudSelectionne, ButtonsRoot); // refused: the button is under edit
+        // Refused: the button is under edit; it is shown again, and the
+        // node acted on is the node shown.
+        QCOMPARE(f.editing().CleNoeudSelectionne, button);
+        QVERIFY(f.tree().isSelected(f.tree().node(button)));
         QCOMPARE(f.prompter.messages.size(), 1);
         QVERIFY(f.editing().TrvStructure_MouseUp(Qt::RightButton).isEmpty()); // after the refusal
         f.addCommand(button, "ActiveCondition", 5);

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include "torvik/structure/forms/structuretreeview.h"
+#include <QAbstractItemModelTester>
 #include <QtTest>
 
 namespace {
@@ -57,6 +58,8 @@ private slots:
         TorvikState::CleNoeudEnCours = "N000-002";
 
         FrmTorvikStructure form;
+        const QAbstractItemModelTester tester(form.TrvStructure->model(),
+                                              QAbstractItemModelTester::FailureReportingMode::Fatal);
         form.Form_Load();
 
         StructureTree &tree = form.tree();

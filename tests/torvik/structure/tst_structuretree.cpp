@@ -3,6 +3,7 @@
 
 #include "torvik/structure/forms/structuretreemodel.h"
 #include "torvik/structure/forms/structuretreeview.h"
+#include <QAbstractItemModelTester>
 #include <QtTest>
 
 using Relation = StructureTree::Relation;
@@ -203,6 +204,51 @@ private slots:
         tree.remove(c);
         QCOMPARE(view.model()->rowCount(view.structureModel()->indexOf(r)), 0);
         QVERIFY(!tree.selected());
+    }
+
+    // Qt's model tester, which stops the test at the first breach, follows
+    // the model through inserts in every relation, renames, pictures, the
+    // selection and folding, removals and batches.
+    void theModelKeepsQtsContract()
+    {
+        StructureTree tree;
+        StructureTreeView view;
+        view.setTree(tree);
+        QAbstractItemModelTester tester(view.model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        view.structureModel()->setImageList({QIcon(), QIcon()});
+
+        tree.add(QString(), Relation::Child, "B", "b", 1);
+        tree.add("B", Relation::Previous, "A", "a", 1);
+        tree.add("B", Relation::Next, "C", "c", 2);
+        tree.add("B", Relation::Child, "B2", "b2", 2);
+        tree.add("B2", Relation::Previous, "B1", "b1", 2);
+        tree.add("B1", Relation::First, "B0", "b0", 2);
+        tree.add("B0", Relation::Last, "B3", "b3", 2);
+        tree.add("B1", Relation::Child, "B11", "b11", 1);
+        tree.add("B11", Relation::Next, "B12", "b12", 1);
+        auto *b1 = tree.node("B1");
+        tree.setKey(b1, "B1 renamed");
+        tree.setText(b1, "b1 renamed");
+        tree.setPicture(b1, 2);
+        tree.setBold(b1, true);
+        tree.setSelected(tree.node("B12"));
+        tree.ensureVisible(tree.node("B12"));
+        view.collapse(view.structureModel()->indexOf(b1));
+
+        tree.remove("B12");          // the selected node, the last of its siblings
+        tree.remove("B0");           // the first of its siblings
+        tree.remove("B1 renamed");   // with its child
+        tree.remove("C");
+        {
+            const StructureTree::Batch batch(tree);
+            tree.add("A", Relation::Child, "A1", "a1", 1);
+            tree.remove("B3");
+            tree.setSelected(tree.node("A1"));
+        }
+        QCOMPARE(tree.dump(), QString("A | a | 1\n  A1 | a1 | 1\nB | b | 1 open\n  B2 | b2 | 2\n"));
+        QCOMPARE(view.currentNode(), tree.node("A1"));
+        tree.clear();
+        QCOMPARE(view.model()->rowCount(), 0);
     }
 
     // The view shows the icon of a node's picture number, follows a new

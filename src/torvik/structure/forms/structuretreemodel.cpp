@@ -6,12 +6,50 @@
 
 #include <utility>
 
+// The view's selection: only the document's selection, as the model shows
+// it, moves the view's current or selected item. Whatever the view would
+// move on its own (a press, a drag with the button held, a key, the wheel,
+// an accessibility action) leaves both where they are: the installer's
+// clicks and keys reach the document through the window and its selection
+// lock instead, so that the node shown is always the node acted on.
+class StructureTreeModel::DocumentSelection : public QItemSelectionModel
+{
+public:
+    using QItemSelectionModel::QItemSelectionModel;
+
+    bool showing = false; // the model shows the document's selection
+
+    void setCurrentIndex(const QModelIndex &index, SelectionFlags command) override
+    {
+        if (showing)
+            QItemSelectionModel::setCurrentIndex(index, command);
+    }
+    void select(const QModelIndex &index, SelectionFlags command) override
+    {
+        if (showing || !selects(command))
+            QItemSelectionModel::select(index, command);
+    }
+    void select(const QItemSelection &selection, SelectionFlags command) override
+    {
+        if (showing || !selects(command))
+            QItemSelectionModel::select(selection, command);
+    }
+
+private:
+    // Clearing alone (a reset of the model) is left to Qt.
+    static bool selects(SelectionFlags command) { return command & (Select | Deselect | Toggle); }
+};
+
 StructureTreeModel::StructureTreeModel(StructureTree &tree, QTreeView *view)
     : QAbstractItemModel(view)
     , m_tree(tree)
     , m_view(view)
 {
     m_view->setModel(this);
+    QItemSelectionModel *madeByTheView = m_view->selectionModel();
+    m_selection = new DocumentSelection(this, this);
+    m_view->setSelectionModel(m_selection);
+    delete madeByTheView;
     m_tree.setListener(this);
     // The installer's folding goes back to the document.
     connect(m_view, &QTreeView::expanded, this, [this](const QModelIndex &index) {
@@ -58,6 +96,8 @@ QModelIndex StructureTreeModel::index(int row, int column, const QModelIndex &pa
 
 QModelIndex StructureTreeModel::parent(const QModelIndex &child) const
 {
+    if (!child.isValid())
+        return {}; // the root has no parent
     return indexOf(m_tree.parent(nodeOf(child)));
 }
 
@@ -96,7 +136,6 @@ QVariant StructureTreeModel::data(const QModelIndex &index, int role) const
         font.setBold(true);
         return font;
     }
-    case KeyRole: return m_tree.key(node);
     case PictureRole: return m_tree.picture(node);
     default: return {};
     }
@@ -120,6 +159,10 @@ void StructureTreeModel::beginRemove(Node parent, int row)
 void StructureTreeModel::endRemove()
 {
     endRemoveRows();
+    // Qt moves the current item off a removed row onto a neighbour: the
+    // view shows no node the document does not hold selected.
+    if (!m_tree.selected())
+        m_selection->clearCurrentIndex();
 }
 
 void StructureTreeModel::changed(Node node)
@@ -149,8 +192,9 @@ void StructureTreeModel::endBatch()
 
 void StructureTreeModel::selected(Node node)
 {
-    const QModelIndex at = indexOf(node);
-    m_view->selectionModel()->setCurrentIndex(at, QItemSelectionModel::ClearAndSelect);
+    m_selection->showing = true;
+    m_selection->setCurrentIndex(indexOf(node), QItemSelectionModel::ClearAndSelect);
+    m_selection->showing = false;
 }
 
 void StructureTreeModel::expansionChanged(Node node)

@@ -17,8 +17,7 @@ class StructureTreeModel : public QAbstractItemModel, private StructureTreeListe
     Q_OBJECT
 
 public:
-    static constexpr int KeyRole = Qt::UserRole;
-    static constexpr int PictureRole = Qt::UserRole + 1;
+    static constexpr int PictureRole = Qt::UserRole;
 
     StructureTreeModel(StructureTree &tree, QTreeView *view);
     ~StructureTreeModel() override;
@@ -53,6 +52,8 @@ private:
 
     StructureTree &m_tree;
     QTreeView *m_view;
+    class DocumentSelection;
+    DocumentSelection *m_selection; // the view's, moved by the document alone
     QList<QIcon> m_icons;
     bool m_syncing = false; // the view is being told: its signals are its own echo
 };
