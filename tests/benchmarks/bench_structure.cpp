@@ -5,6 +5,7 @@
 // window in the MDI area) is set against the same read.
 
 #include "app/forms/programgui.h"
+#include "app/startupheap.h"
 #include "benchreport.h"
 #include "common/database.h"
 #include "torvik/structure/forms/frmtorvikstructure.h"
@@ -64,6 +65,12 @@ class BenchStructure : public QObject
 private slots:
     void fullInstallation()
     {
+        // The heap as the program sets it up at its start (StartupHeap in its
+        // main routine): memory freed between two builds stays with the
+        // program instead of going back to the system and being faulted in
+        // again, as for the structure window there. Reading and building
+        // alike run on it.
+        StartupHeap::prepare(std::size_t(4) << 20);
         TestEnvironment env;
         ScriptedPrompter prompter;
         QDir().mkpath(env.path("ApplicationFiles"));

@@ -3,6 +3,7 @@
 #include "app/forms/quarnelapplication.h"
 #include "app/forms/startupdefaultanswers.h"
 #include "app/forms/startupsequence.h"
+#include "app/startupheap.h"
 #include "common/forms/widgetprompter.h"
 #include "common/programfolder.h"
 
@@ -23,6 +24,9 @@ bool quitAfterStart(const QStringList &arguments)
 
 int main(int argc, char *argv[])
 {
+    // What the start-up allocates, the main window's image included, comes
+    // to about 4 MiB.
+    StartupHeap::prepare(std::size_t(4) << 20);
     QuarnelApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quarnel"));
     // The program ends when the main window's unload says so, not when the
