@@ -2,9 +2,8 @@
 -- commands. The template holds no module: modules are added in the QEL
 -- Audio window, which creates the 1 + 8 + 100 rows of each.
 --
--- Keep the column order of these three tables: upgrading an older customer
--- file copies their rows with INSERT ... SELECT *, which matches columns by
--- position.
+-- Upgrading an older customer file copies their rows through the columns
+-- both files have, matched by name.
 
 CREATE TABLE [QelAu_Qel] (
     [AdresseQel] INTEGER PRIMARY KEY,   -- 1..16, bus address AdresseQel + 79

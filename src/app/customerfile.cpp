@@ -42,9 +42,9 @@ enum Message : int {
     CaptionNoFile = 506,
     CloseBeforeCreate = 685,
     WorkingKept = 1804,
-    ArchiveTooLarge = 1806,
     NameRefused = 1812,
     NotWritten = 1813,
+    TooLargeToArchive = 1815,
 };
 
 constexpr qint32 BadFileName = 52;     // "Bad file name or number"
@@ -137,13 +137,12 @@ void keepDifferentWorking(const QString &working, const QString &replacement)
 
 // Copies a database with the journal or log SQLite left beside it, so that
 // the first read-write open settles its last transaction as SQLite would
-// have in place. True when a journal came along.
-bool copyWithJournal(const QString &source, const QString &target)
+// have in place.
+void copyWithJournal(const QString &source, const QString &target)
 {
     QString why;
     if (!SafeFile::copyOver(source, target, &why))
         refuseUnwritten(source, why);
-    bool journal = false;
     const QStringList sides = Database::sideFiles(source);
     const QStringList targetSides = Database::sideFiles(target);
     for (int i = 0; i < sides.size(); ++i) {
@@ -152,10 +151,30 @@ bool copyWithJournal(const QString &source, const QString &target)
         if (!SafeFile::copyOver(sides.at(i), targetSides.at(i), &why))
             refuseUnwritten(source, why);
         SafeFile::clearReadOnly(targetSides.at(i));
-        journal = true;
     }
     SafeFile::clearReadOnly(target);
-    return journal;
+}
+
+// A working database grown beyond what an open takes in is not archived:
+// the archive would be refused at the next open. The pages that dropped
+// tables left (the audio windows' backup copies) are given back first.
+void refuseArchiveTooLarge(const QString &working)
+{
+    if (QFileInfo(working).size() <= MaxWorkingSize)
+        return;
+    {
+        DbConnection connection(working);
+        const qint64 pageSize = connection.scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+        const qint64 used = pageSize
+                            * (connection.scalar(QStringLiteral("PRAGMA page_count")).toLongLong()
+                               - connection.scalar(QStringLiteral("PRAGMA freelist_count")).toLongLong());
+        if (used <= MaxWorkingSize)
+            connection.exec(QStringLiteral("VACUUM"));
+    }
+    Database::releaseFile(working);
+    if (QFileInfo(working).size() > MaxWorkingSize)
+        throw AppError(FileAccessError, TexteTraduction(TooLargeToArchive) + QLatin1Char('\n')
+                                            + QDir::toNativeSeparators(working));
 }
 
 // The template's data version. The template ships with the program and
@@ -182,13 +201,11 @@ qint16 templateVersion(const QString &path)
 // installer chose). When it needs no upgrade, the group names are read on
 // the same connection: the open then connects to the file (and reads its
 // schema) once.
-qint16 checkReadingNames(const QString &path, bool fullCheck, const QString &shown, bool *namesRead)
+qint16 checkReadingNames(const QString &path, const QString &shown, bool *namesRead)
 {
     qint16 version = 0;
     {
-        const auto connection = CustomerDatabaseCheck::open(
-            path, fullCheck ? CustomerDatabaseCheck::Depth::Full : CustomerDatabaseCheck::Depth::Quick, shown,
-            &version);
+        const auto connection = CustomerDatabaseCheck::open(path, shown, &version);
         *namesRead = version >= Variables::VersionReference;
         if (*namesRead)
             loadGroupNames(connection.get());
@@ -197,11 +214,11 @@ qint16 checkReadingNames(const QString &path, bool fullCheck, const QString &sho
     return version;
 }
 
-// A customer file's name follows the rules of a new one wherever it comes
-// from: an open must not make a hidden or blank-led file in the folder.
+// The chosen file's name becomes the customer file's: refused only where it
+// is unsafe as a path, since earlier versions of the program took any name.
 void checkChosenName(const QString &chosen, const QString &name)
 {
-    const CustomerFileName::Problem problem = CustomerFileName::check(name);
+    const CustomerFileName::Problem problem = CustomerFileName::checkExisting(name);
     if (problem == CustomerFileName::Problem::None)
         return;
     QString text = TexteTraduction(NameRefused);
@@ -308,7 +325,8 @@ void close(CustomerFileHost &host, CloseKind kind)
     // program (or a crash) left unfinished: settle it and check the file
     // before it becomes the archive.
     if (Database::hasJournal(working))
-        CustomerDatabaseCheck::check(working, CustomerDatabaseCheck::Depth::Full);
+        CustomerDatabaseCheck::check(working);
+    refuseArchiveTooLarge(working);
 
     const int caption = kind == CloseKind::BeforeCreate ? CloseBeforeCreate
                         : kind == CloseKind::BeforeOpen ? CloseBeforeOpen
@@ -366,16 +384,19 @@ void openChosen(CustomerFileHost &host, const QString &chosen)
         // close it: the read-write check settles an interrupted write.
         SafeFile::clearReadOnly(working);
         step("open.check");
-        version = checkReadingNames(working, Database::hasJournal(working), working, &namesRead);
+        version = checkReadingNames(working, working, &namesRead);
     } else if (!isArchive) {
         // A working database from elsewhere (or under an upper-case
         // extension): it is copied with its journal and checked as a copy.
         const QString scratch = SafeFile::temporaryPath(folder, name + QStringLiteral(".mmi"));
         try {
+            // Too large a file is refused before anything is copied.
+            if (QFileInfo(chosen).size() > MaxWorkingSize)
+                CustomerDatabaseCheck::refuseTooLarge(chosen);
             step("open.copyWorking");
-            const bool journal = copyWithJournal(chosen, scratch);
+            copyWithJournal(chosen, scratch);
             step("open.check");
-            version = checkReadingNames(scratch, journal, chosen, &namesRead);
+            version = checkReadingNames(scratch, chosen, &namesRead);
             keepDifferentWorking(working, scratch);
             step("open.rename");
             if (!SafeFile::replace(scratch, working, &why))
@@ -403,14 +424,13 @@ void openChosen(CustomerFileHost &host, const QString &chosen)
                 Zip::extractFirst(chosen, scratch, &entryName, zipProgress(progress), MaxWorkingSize);
             progress.end();
             if (extracted.status == Zip::TooLarge)
-                throw AppError(FileAccessError, TexteTraduction(ArchiveTooLarge) + QLatin1Char('\n')
-                                                    + QDir::toNativeSeparators(chosen));
+                CustomerDatabaseCheck::refuseTooLarge(chosen);
             if (extracted.status == Zip::WriteFailed)
                 refuseUnwritten(chosen, extracted.text);
             if (!extracted.ok())
                 fail(extracted.text);
             step("open.check");
-            version = checkReadingNames(scratch, false, chosen, &namesRead);
+            version = checkReadingNames(scratch, chosen, &namesRead);
             if (!inCustomerFolder) {
                 // The chosen archive's copy joins the customer folder only
                 // once its content has proved good.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/customerdatabasecheck.h"
 #include "app/menumode.h"
 #include "common/readprogress.h"
 
@@ -51,9 +52,10 @@ QString archivePath(const QString &name);
 QString workingPath(const QString &name);
 QString templatePath();
 
-// Largest working database an archive may hold: far above any
-// installation's file, far below what would fill a disk.
-constexpr qint64 MaxWorkingSize = 64 * 1024 * 1024;
+// Largest working database taken in (from an archive or chosen anywhere)
+// and archived: one limit, so that no archive is written that an open
+// would refuse.
+constexpr qint64 MaxWorkingSize = CustomerDatabaseCheck::MaxSize;
 
 // The main window's caption while the customer file called name is open:
 // "Quarnel - Customer file: <name>" in the user's language.
@@ -76,7 +78,9 @@ using StepHook = std::function<void(const char *step)>;
 void setStepHook(StepHook hook);
 
 // The three forms of the close. Throws AppError and then leaves the file
-// open, its working database and its previous archive as they were.
+// open, its working database and its previous archive as they were; so
+// does a working database larger than MaxWorkingSize, which is never
+// archived.
 void close(CustomerFileHost &host, CloseKind kind);
 
 // Writes the working database into the archive: scratch archive, checked

@@ -12,20 +12,29 @@ enum Message : int {
     NameTooLong = 1803,
 };
 
+bool controlCharacter(QChar c)
+{
+    return c.unicode() < 0x20 || c.unicode() == 0x7F;
+}
+
 bool refusedCharacter(QChar c)
 {
     static const QString refused = QStringLiteral("\\/:*?\"<>|");
-    return c.unicode() < 0x20 || c.unicode() == 0x7F || refused.contains(c);
+    return controlCharacter(c) || refused.contains(c);
+}
+
+bool unsafeInPath(QChar c)
+{
+    return controlCharacter(c) || c == QLatin1Char('/') || c == QLatin1Char('\\');
 }
 
 } // namespace
 
 Problem check(const QString &name)
 {
-    if (name.isEmpty())
-        return Problem::Empty;
-    if (name == QLatin1String(".") || name == QLatin1String(".."))
-        return Problem::Reserved;
+    const Problem unsafe = checkExisting(name);
+    if (unsafe != Problem::None)
+        return unsafe;
     for (const QChar c : name) {
         if (refusedCharacter(c))
             return Problem::Character;
@@ -36,6 +45,19 @@ Problem check(const QString &name)
         return Problem::DotAtEnds;
     if (name.size() > MaxLength)
         return Problem::TooLong;
+    return Problem::None;
+}
+
+Problem checkExisting(const QString &name)
+{
+    if (name.isEmpty())
+        return Problem::Empty;
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return Problem::Reserved;
+    for (const QChar c : name) {
+        if (unsafeInPath(c))
+            return Problem::Character;
+    }
     return Problem::None;
 }
 

@@ -21,7 +21,14 @@ enum class Problem {
     Reserved,       // "." and ".." name folders
 };
 
+// The rules of a new name: checkExisting's, and the ones below.
 Problem check(const QString &name);
+
+// The name of an existing file about to be opened: files of earlier
+// versions of the program may hold any name the system allowed, so only
+// what is unsafe as a path is refused: no name at all, "." and "..", a
+// folder separator or a control character.
+Problem checkExisting(const QString &name);
 
 // The message number that tells the installer what is wrong.
 int messageFor(Problem problem);

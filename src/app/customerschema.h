@@ -1,45 +1,82 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
+#include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 class DbConnection;
 
-// The schema a customer file holds: the template's tables and their
-// indexes, each exactly as the template defines it, and the backup copy
-// (name + "_Tempo") that the audio windows make of a table. Anything else
-// (a view, a trigger, a virtual table, a generated column, a constraint or
-// a column the template does not have, a missing table) makes the file a
-// foreign or hostile one: SQLite would run such definitions on every read
-// or write, beyond what any time limit can stop.
+// The structure of a customer database as SQLite reports it: its tables
+// with their columns (name, declared type, not-null, default, place in the
+// key, collation) and their indexes (columns, order, collation, uniqueness). Two files
+// whose statements differ only in layout or comments have the same
+// structure.
+//
+// Reading it also lists what a file must never hold, at any data version:
+// views, triggers, virtual tables, generated columns, CHECK constraints,
+// indexes on expressions and partial indexes. SQLite runs such definitions
+// on reads, writes or its integrity check, beyond what any time limit can
+// stop in time.
 class CustomerSchema
 {
 public:
-    // One object of a schema as sqlite_master lists it.
-    struct Object
+    struct Column
     {
+        QString name;
         QString type;
+        bool notNull = false;
+        bool hasDefault = false;
+        QString defaultValue;
+        int keyPosition = 0; // 0: not in the primary key
+        QString collation;
+    };
+
+    struct Table
+    {
+        QString name;
+        QList<Column> columns;
+        bool withoutRowid = false;
+        bool strict = false;
+    };
+
+    struct Index
+    {
         QString name;
         QString table;
-        QString sql;
-        bool hasSql = false;
+        bool unique = false;
+        QString origin; // "c" CREATE INDEX, "u" UNIQUE constraint, "pk" primary key
+        QStringList key; // per key column: name, order and collation
+    };
+
+    struct Structure
+    {
+        QHash<QString, Table> tables;  // by lower-case name
+        QHash<QString, Index> indexes; // by lower-case name
+        // The objects that run code or cost unbounded time when read.
+        QStringList runningCode;
     };
 
     // The schema of the template at path, read once and again only when
     // the file changes. AppError when the template cannot be read.
     static const CustomerSchema &ofTemplate(const QString &path);
 
-    // What the database on connection holds; reads only sqlite_master,
-    // which runs none of the definitions.
-    static QHash<QString, Object> read(DbConnection &connection);
+    // What the database holds. Reads only what SQLite keeps of the schema,
+    // which runs none of the definitions. AppError when the file cannot be
+    // read.
+    static Structure read(DbConnection &connection);
+    static Structure read(QSqlDatabase &db);
 
-    // True when every object of file is one the template allows and every
-    // object of the template is there.
-    bool matches(const QHash<QString, Object> &file) const;
-    // True when the file's table of that name is the template's.
-    bool sameTable(const QHash<QString, Object> &file, const QString &table) const;
+    // True when every table and index of the file is the template's, or
+    // the backup copy the audio windows make of a template table (name +
+    // "_Tempo"), and every table and index of the template is there.
+    bool matches(const Structure &file) const;
+
+    // The template's table of that name, case-blind; nullptr when it has none.
+    const Table *table(const QString &name) const;
 
 private:
-    QHash<QString, Object> m_required; // by key(): the template's own objects
-    QHash<QString, Object> m_backups;  // the backup copies the program may leave
+    Structure m_required;
+    QHash<QString, Table> m_backups; // by lower-case name
 };

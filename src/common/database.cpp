@@ -273,6 +273,20 @@ QString quoteName(const QString &name)
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
+QString columnCollation(QSqlDatabase &db, const QString &table, const QString &column)
+{
+    sqlite3 *handle = handleOf(db);
+    if (!handle)
+        return {};
+    const char *collation = nullptr;
+    if (sqlite3_table_column_metadata(handle, "main", table.toUtf8().constData(), column.toUtf8().constData(), nullptr,
+                                      &collation, nullptr, nullptr, nullptr)
+            != SQLITE_OK
+        || !collation)
+        return {};
+    return QString::fromUtf8(collation).toUpper();
+}
+
 void releaseFile(const QString &path)
 {
     const QString canonical = QFileInfo(path).absoluteFilePath();

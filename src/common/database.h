@@ -115,6 +115,11 @@ QString fromJetSql(const QString &sql);
 // A table or column name quoted for SQL ([N°] and [index] included).
 QString quoteName(const QString &name);
 
+// The collating sequence SQLite gives a column of a table of db's main
+// database, in upper case ("BINARY" when none is declared); "" when SQLite
+// cannot tell.
+QString columnCollation(QSqlDatabase &db, const QString &table, const QString &column);
+
 // Drops the named connections Qt may still keep to a file, so that it can
 // be renamed or deleted (a DbConnection drops its own when destroyed).
 void releaseFile(const QString &path);

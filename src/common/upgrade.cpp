@@ -51,15 +51,10 @@ void carry(DbConnection &connection, const QString &table)
     const QString oldName = tableIn(connection, QStringLiteral("old"), table);
     if (oldName.isEmpty())
         return; // the template's rows stay
-    const QStringList target = columnsOf(connection, QStringLiteral("main"), table);
-    QStringList oldColumns = columnsOf(connection, QStringLiteral("old"), oldName);
-    for (QString &c : oldColumns)
-        c = c.toUpper();
-    QStringList common;
-    for (const QString &column : target) {
-        if (oldColumns.contains(column.toUpper()))
-            common << Database::quoteName(column);
-    }
+    QStringList common = carriedColumns(columnsOf(connection, QStringLiteral("main"), table),
+                                        columnsOf(connection, QStringLiteral("old"), oldName));
+    for (QString &column : common)
+        column = Database::quoteName(column);
     if (common.isEmpty())
         throw AppError(ErrorNumber::DatabaseProvider,
                        QStringLiteral("The table %1 of the old file has none of the template's columns").arg(table));
@@ -70,6 +65,16 @@ void carry(DbConnection &connection, const QString &table)
 }
 
 } // namespace
+
+QStringList carriedColumns(const QStringList &templateColumns, const QStringList &oldColumns)
+{
+    QStringList common;
+    for (const QString &column : templateColumns) {
+        if (oldColumns.contains(column, Qt::CaseInsensitive))
+            common << column;
+    }
+    return common;
+}
 
 const QStringList &carriedTables()
 {

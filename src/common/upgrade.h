@@ -13,6 +13,11 @@ namespace Upgrade {
 // The tables whose rows survive an upgrade.
 const QStringList &carriedTables();
 
+// The template's columns of a carried table that the old file's table also
+// has, matched by name whatever their case or order: what the upgrade
+// copies. Empty when the old table cannot be carried.
+QStringList carriedColumns(const QStringList &templateColumns, const QStringList &oldColumns);
+
 // Scratch file, beside the customer file, that becomes the upgraded file.
 inline const QString ScratchName = QStringLiteral("ReferenceTempo.mdb");
 

@@ -2,6 +2,7 @@
 
 #include "common/apperror.h"
 #include "common/database.h"
+#include "common/nametext.h"
 #include "common/variables.h"
 
 #include <QSqlQuery>
@@ -10,15 +11,18 @@ namespace AudioCommands {
 
 namespace {
 
-const QString Columns = QStringLiteral("[AdresseQel], [NumCommande], [NomCommande], [ByteSerialNumber], [Function], "
-                                       "[Data1], [Data2], [Data3], [Output], [Twr]");
+// The name is cut to what its box takes: a file with names of megabytes
+// would otherwise freeze the command list.
+const QString Columns = QStringLiteral("[AdresseQel], [NumCommande], %1, [ByteSerialNumber], [Function], "
+                                       "[Data1], [Data2], [Data3], [Output], [Twr]")
+                            .arg(NameText::selected(QStringLiteral("[NomCommande]"), NameText::TextBoxLength));
 
 AudioCommandRecord fromQuery(const QSqlQuery &q)
 {
     AudioCommandRecord r;
     r.AdresseQel = q.value(0).toInt();
     r.NumCommande = q.value(1).toInt();
-    r.NomCommande = q.value(2).toString();
+    r.NomCommande = NameText::bounded(q.value(2).toString(), NameText::TextBoxLength);
     r.ByteSerialNumber = q.value(3).toString();
     r.Function = q.value(4).toInt();
     r.Data1 = q.value(5).toInt();

@@ -30,7 +30,8 @@ constexpr int PerModule = 100;
 // A new command: named after its number, no push-button, everything else 0.
 AudioCommandRecord created(int adresseQel, int numCommande);
 
-// The commands of one module in ascending number (none for an unknown module).
+// The commands of one module in ascending number (none for an unknown
+// module). The reads cut each name to NameText::TextBoxLength.
 QList<AudioCommandRecord> readAll(int adresseQel);
 // One command; AppError 3021 when the module has no such command.
 AudioCommandRecord read(int adresseQel, int numCommande);

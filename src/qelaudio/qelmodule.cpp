@@ -18,13 +18,14 @@ QelModule fromQuery(const QSqlQuery &q)
 {
     QelModule m;
     m.AdresseQel = q.value(0).toInt();
-    m.NomQel = NameText::bounded(q.value(1).toString(), NameText::ModuleLength);
+    m.NomQel = NameText::bounded(q.value(1).toString(), NameText::TextBoxLength);
     m.MonoStereo = q.value(2).toString();
     m.QelModifie = q.value(3).toInt();
     return m;
 }
 
-const QString Select = QStringLiteral("SELECT [AdresseQel], [NomQel], [MonoStereo], [QelModifie] FROM [QelAu_Qel]");
+const QString Select = QStringLiteral("SELECT [AdresseQel], %1, [MonoStereo], [QelModifie] FROM [QelAu_Qel]")
+                           .arg(NameText::selected(QStringLiteral("[NomQel]"), NameText::TextBoxLength));
 
 std::optional<int> nextAddress(DbConnection &db)
 {

@@ -2,6 +2,7 @@
 
 #include "common/apperror.h"
 #include "common/database.h"
+#include "common/nametext.h"
 #include "common/translation.h"
 #include "common/variables.h"
 #include "qelaudio/qelaudiomessages.h"
@@ -39,14 +40,15 @@ QString defaultName(QelNameType type, int numero)
 QStringList read(int adresseQel, QelNameType type)
 {
     DbConnection db(Variables::CheminFichierClient, DbConnection::Mode::ReadOnly);
-    QSqlQuery q = db.exec(QStringLiteral("SELECT [Nom] FROM [QelAu_Nom] WHERE [Type] = ? AND [AdresseQel] = ? "
-                                         "ORDER BY [Numero]"),
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM [QelAu_Nom] WHERE [Type] = ? AND [AdresseQel] = ? "
+                                         "ORDER BY [Numero]")
+                              .arg(NameText::selected(QStringLiteral("[Nom]"), NameText::TextBoxLength)),
                           {typeText(type), adresseQel});
     QStringList names;
     while (q.next()) {
         if (q.value(0).isNull())
             throw AppError(ErrorNumber::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
-        names << q.value(0).toString();
+        names << NameText::bounded(q.value(0).toString(), NameText::TextBoxLength);
     }
     return names;
 }

@@ -23,7 +23,8 @@ QString typeText(QelNameType type);
 // The default name of input or output n: message 303 or 304, a blank, n.
 QString defaultName(QelNameType type, int numero);
 
-// The names of one type in ascending number.
+// The names of one type in ascending number, each cut to
+// NameText::TextBoxLength.
 QStringList read(int adresseQel, QelNameType type);
 
 // Gives a module without any name four default inputs and four default

@@ -54,6 +54,17 @@ struct FaultSession : CustomerSession
         prompter.answerFile(path);
         MnuOuvrirFichier_Click(host);
     }
+    // The three ways a close runs: at the exit, before a create, before an open.
+    static QStringList closeKinds() { return {"exit", "create", "open"}; }
+    void closeBy(const QString &kind)
+    {
+        if (kind == "exit")
+            ProcessDeSortie(host);
+        else if (kind == "create")
+            MnuCreerFichier_Click(host);
+        else
+            MnuOuvrirFichier_Click(host);
+    }
     // A new run of the program: nothing open, nothing cached.
     void restart()
     {

@@ -12,8 +12,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <functional>
 
 // The customer file's life on real files: create, quit, reopen in every
 // form the open dialog can hand over, the upgrade on open, and the group
@@ -57,6 +60,51 @@ class TestCustomerFile : public QObject
     static QStringList filesIn(const QString &folder)
     {
         return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    static QStringList columnsOf(DbConnection &c, const QString &table)
+    {
+        QStringList columns;
+        QSqlQuery q = c.exec("SELECT name FROM pragma_table_info(?)", {table});
+        while (q.next())
+            columns << Database::quoteName(q.value(0).toString());
+        return columns;
+    }
+
+    // Rebuilds the template at path as a program update would ship it: the
+    // same statements, each passed through edit first, and the same rows.
+    static void rebuildTemplate(const QString &path, const std::function<QString(const QString &, QString)> &edit)
+    {
+        QList<std::pair<QString, QString>> statements;
+        {
+            DbConnection old(path, DbConnection::Mode::ReadOnly);
+            QSqlQuery q = old.exec("SELECT name, sql FROM sqlite_master WHERE sql IS NOT NULL ORDER BY rowid");
+            while (q.next())
+                statements.append({q.value(0).toString(), q.value(1).toString()});
+        }
+        Database::releaseFile(path);
+        const QString rebuilt = path + ".rebuilt";
+        QFile::remove(rebuilt);
+        {
+            QFile empty(rebuilt);
+            QVERIFY(empty.open(QIODevice::WriteOnly));
+        }
+        {
+            DbConnection c(rebuilt);
+            for (const auto &[name, sql] : statements)
+                c.exec(edit(name, sql));
+            c.exec("ATTACH DATABASE ? AS old", {path});
+            for (const QString &table : c.tables()) {
+                DbConnection old(path, DbConnection::Mode::ReadOnly);
+                const QString columns = columnsOf(old, table).join(", ");
+                c.exec(QString("INSERT INTO main.%1 (%2) SELECT %2 FROM old.%1").arg(Database::quoteName(table), columns));
+            }
+            c.exec("DETACH DATABASE old");
+        }
+        Database::releaseFile(rebuilt);
+        Database::releaseFile(path);
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::rename(rebuilt, path));
     }
 
 private slots:
@@ -360,6 +408,62 @@ private slots:
         s.quit();
         s.open(s.folder() + "Dupont.min");
         QCOMPARE(CustomerFixture::markOf(Variables::CheminFichierClient), QString("Dupont 2"));
+    }
+
+    // A program update that changes a statement of the template only in its
+    // layout leaves every existing file openable as it is.
+    void templateLaidOutAnewStillOpensItsFiles()
+    {
+        Session s;
+        s.create("Dupont", "Dupont 1");
+        s.quit();
+        rebuildTemplate(CustomerFile::templatePath(), [](const QString &name, QString sql) {
+            if (name == "Parts")
+                sql.replace(",", "  ,\n\t\t").replace("[Nom]", "[Nom] /* the group's name */");
+            return sql;
+        });
+        {
+            DbConnection c(CustomerFile::templatePath(), DbConnection::Mode::ReadOnly);
+            QVERIFY(c.scalar("SELECT sql FROM sqlite_master WHERE name = 'Parts'").toString().contains("group's name"));
+        }
+        s.open(s.folder() + "Dupont.min");
+        QVERIFY2(s.prompter.messages.isEmpty(), qPrintable(Variables::MessageErreur));
+        QCOMPARE(Variables::CheminFichierClient, s.folder() + "Dupont.mmi");
+        QCOMPARE(CustomerFixture::markOf(Variables::CheminFichierClient), QString("Dupont 1"));
+        QCOMPARE(filesIn(s.folder()), QStringList{"Dupont.mmi"}); // no upgrade ran
+    }
+
+    // A program update that adds a column to the template upgrades an older
+    // file into it: its QEL Audio rows come along, the new column takes its
+    // default.
+    void olderFileIsUpgradedIntoATemplateWithANewColumn()
+    {
+        Session s;
+        Variables::Langue = 2;
+        QVERIFY(!TexteTraduction(1805).isEmpty());
+        s.create("Dupont", "Dupont 1");
+        CustomerFixture::addQelModule(Variables::CheminFichierClient, 3, "Salon");
+        CustomerFixture::setVersion(Variables::CheminFichierClient, 300);
+        s.quit();
+        rebuildTemplate(CustomerFile::templatePath(), [](const QString &name, QString sql) {
+            if (name == "QelAu_Qel")
+                sql.insert(sql.lastIndexOf(')'), ",\n    [Volume] INTEGER DEFAULT 7\n");
+            return sql;
+        });
+        s.open(s.folder() + "Dupont.min");
+        QCOMPARE(s.prompter.messages.size(), 1);
+        QVERIFY2(s.prompter.messageTexts().first().startsWith(TexteTraduction(1805)),
+                 qPrintable(s.prompter.messageTexts().first()));
+        const QString working = Variables::CheminFichierClient;
+        QCOMPARE(CustomerFixture::version(working), 301);
+        DbConnection c(working, DbConnection::Mode::ReadOnly);
+        QSqlQuery q = c.exec("SELECT [AdresseQel], [NomQel], [Volume] FROM [QelAu_Qel]");
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 3);
+        QCOMPARE(q.value(1).toString(), QString("Salon"));
+        QCOMPARE(q.value(2).toInt(), 7);
+        QVERIFY(!q.next());
+        QCOMPARE(CustomerFixture::rowCount(working, "QelAu_CommandeAudio"), 100);
     }
 
     // The template's version is read again once the template changed (the

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -141,17 +142,15 @@ class TestCustomerFileFaults : public QObject
         QCOMPARE(s.scratchFiles(), QStringList());
     }
 
-    static void runClose(Session &s, const QString &kind)
-    {
-        if (kind == "exit")
-            ProcessDeSortie(s.host);
-        else if (kind == "create")
-            MnuCreerFichier_Click(s.host);
-        else
-            MnuOuvrirFichier_Click(s.host);
-    }
 
-    static QStringList closeKinds() { return {"exit", "create", "open"}; }
+    // The session's file as chosen: its archive, or its working database
+    // when chosen ends with ".mmi".
+    static bool placeFileAs(const Session &s, const QString &chosen)
+    {
+        if (chosen.endsWith(".mmi"))
+            return Zip::extractFirst(s.archive(), chosen).ok();
+        return QFile::copy(s.archive(), chosen);
+    }
 
     bool m_canLockFolder = false;
 
@@ -213,7 +212,7 @@ private slots:
     void killedCloseKeepsTheLatestData_data()
     {
         QTest::addColumn<QString>("kind");
-        for (const QString &kind : closeKinds())
+        for (const QString &kind : Session::closeKinds())
             QTest::newRow(qPrintable(kind)) << kind;
     }
     void killedCloseKeepsTheLatestData()
@@ -226,7 +225,7 @@ private slots:
             {
                 StepInjector killer(at, Fault::Kill);
                 try {
-                    runClose(s, kind);
+                    s.closeBy(kind);
                 } catch (const Killed &) {
                 }
                 if (!killer.reached())
@@ -290,7 +289,7 @@ private slots:
     void failedCloseKeepsBothFiles_data()
     {
         QTest::addColumn<QString>("kind");
-        for (const QString &kind : closeKinds())
+        for (const QString &kind : Session::closeKinds())
             QTest::newRow(qPrintable(kind)) << kind;
     }
     void failedCloseKeepsBothFiles()
@@ -301,7 +300,7 @@ private slots:
             s.prepare(true);
             const QByteArray oldArchive = bytes(s.archive());
             StepInjector failure(at, Fault::Fail);
-            runClose(s, kind);
+            s.closeBy(kind);
             if (!failure.reached())
                 break;
             if (failure.step() == "close.deleteWorking") {
@@ -357,7 +356,7 @@ private slots:
     void diskFullDuringClose_data()
     {
         QTest::addColumn<QString>("kind");
-        for (const QString &kind : closeKinds())
+        for (const QString &kind : Session::closeKinds())
             QTest::newRow(qPrintable(kind)) << kind;
     }
     void diskFullDuringClose()
@@ -368,7 +367,7 @@ private slots:
         const QByteArray oldArchive = bytes(s.archive());
         {
             DiskFull full(100000);
-            runClose(s, kind);
+            s.closeBy(kind);
         }
         QCOMPARE(s.prompter.messages.size(), 1);
         // The failure is told on the archive, never on its scratch copy.
@@ -509,7 +508,7 @@ private slots:
         if (action == "open")
             s.open(s.archive());
         else
-            runClose(s, action);
+            s.closeBy(action);
         unlockFolder(s.folder());
         QCOMPARE(s.prompter.messages.size(), 1);
         QCOMPARE(bytes(s.archive()), archive);
@@ -805,20 +804,19 @@ private slots:
             QCOMPARE(CustomerFixture::version(s.working()), int(Variables::VersionReference));
     }
 
-    // An open takes the name of the chosen file: the rules of a new name
-    // apply, so that no hidden or blank-led customer file comes to be.
-    void chosenNameFollowsTheNewNameRules_data()
+    // An open takes the name of the chosen file: only a name that is unsafe
+    // as a path is refused.
+    void chosenNameUnsafeAsAPathIsRefused_data()
     {
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<int>("reason"); // 0: no further reason
         QTest::newRow("no name") << ".min" << 0;
         QTest::newRow("a dot") << "..min" << 1801;
-        QTest::newRow("hidden") << ".Dupont.min" << 1801;
-        QTest::newRow("leading blank") << " lead.min" << 1800;
-        QTest::newRow("trailing blank, working database") << "Dupont .mmi" << 1800;
-        QTest::newRow("too long") << QString(65, 'D') + ".min" << 1803;
+        QTest::newRow("two dots") << "...mmi" << 1801;
+        QTest::newRow("control character") << "Du\tpont.min" << 1802;
+        QTest::newRow("line break, working database") << "Du\npont.mmi" << 1802;
     }
-    void chosenNameFollowsTheNewNameRules()
+    void chosenNameUnsafeAsAPathIsRefused()
     {
         QFETCH(QString, fileName);
         QFETCH(int, reason);
@@ -828,10 +826,7 @@ private slots:
         QVERIFY(!TexteTraduction(1812).isEmpty());
         QTemporaryDir other;
         const QString chosen = other.filePath(fileName);
-        if (fileName.endsWith(".mmi"))
-            QVERIFY(Zip::extractFirst(s.archive(), chosen).ok());
-        else
-            QVERIFY(QFile::copy(s.archive(), chosen));
+        QVERIFY(placeFileAs(s, chosen));
         const QByteArray chosenBytes = bytes(chosen);
         const QStringList before = s.files();
         s.open(chosen);
@@ -843,6 +838,37 @@ private slots:
         QVERIFY(Variables::CheminFichierClient.isEmpty());
         QCOMPARE(s.files(), before);
         QCOMPARE(bytes(chosen), chosenBytes);
+    }
+
+    // Names the new-name rules refuse today were valid files of earlier
+    // versions of the program: they open, and close into their archive.
+    void chosenNameOfAnEarlierProgramOpens_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("longer than 64 characters") << QString(80, 'D') << ".min";
+        QTest::newRow("leading blank") << " Dupont" << ".min";
+        QTest::newRow("trailing blank, working database") << "Dupont " << ".mmi";
+        QTest::newRow("leading dot") << ".Dupont" << ".min";
+        QTest::newRow("characters Windows refuses") << "Dupont: villa?" << ".min";
+    }
+    void chosenNameOfAnEarlierProgramOpens()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, extension);
+        Session s;
+        s.prepare(false);
+        QTemporaryDir other;
+        const QString chosen = other.filePath(name + extension);
+        QVERIFY(placeFileAs(s, chosen));
+        s.open(chosen);
+        QVERIFY2(s.prompter.messages.isEmpty(), qPrintable(Variables::MessageErreur));
+        QCOMPARE(Variables::CheminFichierClient, s.folder() + name + ".mmi");
+        QCOMPARE(Variables::NomFichierClient, name);
+        QCOMPARE(CustomerFixture::markOf(Variables::CheminFichierClient), QString("archived"));
+        ProcessDeSortie(s.host);
+        QVERIFY2(s.prompter.messages.isEmpty(), qPrintable(Variables::MessageErreur));
+        QCOMPARE(archiveMark(s.folder() + name + ".min"), QString("archived"));
     }
 };
 

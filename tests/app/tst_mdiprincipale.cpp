@@ -25,6 +25,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QtTest>
 
 // Records the order in which forms receive their close event.
@@ -283,6 +284,43 @@ private slots:
         const QString time = w.panel(4)->text();
         UiHooks::setStatusPanel(4, "not the clock's");
         QCOMPARE(w.panel(4)->text(), time);
+    }
+
+    // A window narrower than the panels' widths (not maximised on a small
+    // screen): the panels share the bar and cut their texts; none is drawn
+    // over another or past the bar.
+    void statusPanelsNeverOverlap_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1600;
+        QTest::newRow("narrower than the panels") << 900;
+        QTest::newRow("narrow") << 500;
+    }
+    void statusPanelsNeverOverlap()
+    {
+        QFETCH(int, width);
+        TestEnvironment env;
+        MDIPrincipale w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        UiHooks::setStatusPanel(2, QStringLiteral("Serial number: TVK-000042"));
+        UiHooks::setStatusPanel(3, QStringLiteral("Link USB"));
+        w.MDIForm_Activate();
+        w.resize(width, 600);
+        QTRY_COMPARE(w.StatusBar1()->width(), width);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QRect bar = w.StatusBar1()->rect();
+        for (int i = 1; i <= 5; ++i) {
+            const QRect panel = w.panel(i)->geometry();
+            QVERIFY2(bar.contains(panel) || panel.width() == 0,
+                     qPrintable(QStringLiteral("panel %1 at %2..%3 in a bar %4 wide").arg(i).arg(panel.left()).arg(panel.right()).arg(bar.width())));
+            if (i < 5)
+                QVERIFY2(panel.right() < w.panel(i + 1)->geometry().left(),
+                         qPrintable(QStringLiteral("panel %1 ends at %2, panel %3 starts at %4")
+                                        .arg(i).arg(panel.right()).arg(i + 1).arg(w.panel(i + 1)->geometry().left())));
+        }
+        if (width >= 1600) // room for every panel at its width, and for the whole serial number
+            QVERIFY(w.panel(2)->width() >= w.panel(2)->sizeHint().width());
     }
 
     void debugTracesGoToOneChildWindow()

@@ -47,6 +47,7 @@ private slots:
         QFETCH(QString, option);
         QFETCH(int, langue);
         TestEnvironment env;
+        Variables::Langue = 0; // the first start: no language chosen yet
         FrmLangue dialog;
         dialog.show();
         QVERIFY(dialog.OptE->isChecked());
@@ -60,6 +61,7 @@ private slots:
     void languageDialogCannotBeEscaped()
     {
         TestEnvironment env;
+        Variables::Langue = 0; // the first start: no language chosen yet
         FrmLangue dialog;
         dialog.show();
         QTest::keyClick(&dialog, Qt::Key_Escape);

@@ -1,6 +1,9 @@
 // Every window of the program opened in each of the four languages, as an
-// installer sees it: no label, button, check box, option button or frame
-// caption whose text does not fit its control.
+// installer sees it on a 1280x800 screen: no label, button, check box,
+// option button or frame caption whose text does not fit its control; no
+// control run over by another that the design keeps apart from it; controls
+// that line up on the left or at the top in the design still do; check boxes
+// of lists whole on their rows; the window within the screen.
 
 #include "customerfixture.h"
 #include "scriptedprompter.h"
@@ -20,6 +23,8 @@
 #include "link/forms/frmcommunicationcentrale.h"
 #include "link/forms/frmselectport.h"
 #include "link/framesender.h"
+#include "link/linkmessages.h"
+#include "common/translation.h"
 #include "ostrel/forms/frmafficheinfo.h"
 #include "ostrel/forms/frmipparametrecarte.h"
 #include "qelaudio/forms/frmqelaudio.h"
@@ -41,6 +46,7 @@
 #include "torvik/transfer/forms/frmtransfertpc_systeme.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -48,11 +54,16 @@
 #include <QListWidget>
 #include <QScrollBar>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleOptionGroupBox>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStackedWidget>
 #include <QtTest>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -61,6 +72,29 @@ class SilentBus : public FrameSender
 {
 public:
     QByteArray send(quint8, quint8, const QByteArray &, int, int) override { return QByteArrayLiteral("NOK"); }
+};
+
+// The dialogs of a window opened with every text emptied (for its design
+// places): they have no text to check, and are answered as the scripted
+// prompter answers them in the translated opening (the default button, or
+// the first).
+class QuietPrompter : public Prompter
+{
+public:
+    QuietPrompter() { Prompter::setInstance(this); }
+    ~QuietPrompter() override { Prompter::setInstance(nullptr); }
+    Button message(const Message &m) override
+    {
+        if (m.defaultButton != NoButton)
+            return m.defaultButton;
+        for (int bit = 0; bit < 32; ++bit)
+            if (m.buttons.testFlag(static_cast<Button>(1u << bit)))
+                return static_cast<Button>(1u << bit);
+        return Ok;
+    }
+    std::optional<QString> input(const QString &, const QString &, const QString &) override { return std::nullopt; }
+    QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
 };
 
 class NoWaitWindow : public ProgressWindow
@@ -148,6 +182,151 @@ QStringList clippedControls(const QWidget *form)
     return found;
 }
 
+// The screen the program must fit, and what a window's frame adds to it:
+// a title bar above a window of its own, the main window's title, menu and
+// status bars around a window inside it.
+const QSize Screen(1280, 800);
+constexpr int TitleBar = 30;
+constexpr int MainWindowBars = 80;
+
+// Where the controls of a form are, each by the place it holds among its
+// parent's children (so that two openings of a window can be compared).
+struct Placed
+{
+    QString parent;
+    QString name;
+    QRect geometry;
+    bool hidden = false;
+    bool centredLabel = false;
+};
+using Places = QMap<QString, Placed>;
+
+QString describe(const QWidget *control)
+{
+    QString text;
+    if (const auto *label = qobject_cast<const QLabel *>(control))
+        text = label->text();
+    else if (const auto *button = qobject_cast<const QAbstractButton *>(control))
+        text = button->text();
+    else if (const auto *box = qobject_cast<const QGroupBox *>(control))
+        text = box->title();
+    const QString name = control->objectName().isEmpty() ? QString::fromLatin1(control->metaObject()->className())
+                                                         : control->objectName();
+    return text.isEmpty() ? name : QStringLiteral("%1 \"%2\"").arg(name, text.simplified());
+}
+
+// Widgets whose children are controls the form places: the form, plain
+// widgets and frames, group boxes, stacks (a tab widget's pages too) and
+// the program's own panels; not the insides of Qt's other controls.
+bool placesControls(const QWidget *widget, const QWidget *form)
+{
+    const QMetaObject *meta = widget->metaObject();
+    return widget == form || meta == &QWidget::staticMetaObject || meta == &QFrame::staticMetaObject
+           || meta == &QGroupBox::staticMetaObject || meta == &QStackedWidget::staticMetaObject
+           || meta->className()[0] != 'Q';
+}
+
+void collectPlaces(const QWidget *container, const QString &path, const QWidget *form, Places &places)
+{
+    int index = 0;
+    for (const QObject *object : container->children()) {
+        const auto *child = qobject_cast<const QWidget *>(object);
+        if (!child || child->isWindow() || qobject_cast<const QMdiSubWindow *>(child))
+            continue;
+        const QString at = path + QLatin1Char('/') + QString::number(index++);
+        const auto *label = qobject_cast<const QLabel *>(child);
+        places.insert(at, Placed{path, describe(child), child->geometry(), child->isHidden(),
+                                 label && (label->alignment() & Qt::AlignHCenter)});
+        if (placesControls(child, form))
+            collectPlaces(child, at, form, places);
+    }
+}
+
+Places placesOf(const QWidget *form)
+{
+    Places places;
+    collectPlaces(form, QString(), form, places);
+    return places;
+}
+
+// Siblings that the design keeps apart and the translated window lays over
+// one another, or that line up on the left (a centred label aside) or at the
+// top in the design and no longer do.
+QStringList misplacedControls(const Places &design, const Places &now)
+{
+    QStringList found;
+    const QStringList paths = now.keys();
+    for (int i = 0; i < paths.size(); ++i) {
+        const Placed &a = now[paths[i]];
+        if (a.hidden || a.geometry.isEmpty() || !design.contains(paths[i]))
+            continue;
+        const Placed &da = design[paths[i]];
+        for (int j = i + 1; j < paths.size(); ++j) {
+            const Placed &b = now[paths[j]];
+            if (b.parent != a.parent || b.hidden || b.geometry.isEmpty() || !design.contains(paths[j]))
+                continue;
+            const Placed &db = design[paths[j]];
+            if (a.geometry.intersects(b.geometry) && !da.geometry.intersects(db.geometry))
+                found << QStringLiteral("%1 runs over %2").arg(a.name, b.name);
+            if (da.geometry.left() == db.geometry.left() && a.geometry.left() != b.geometry.left()
+                && !a.centredLabel && !b.centredLabel)
+                found << QStringLiteral("%1 (left %2) and %3 (left %4) no longer line up on the left")
+                             .arg(a.name).arg(a.geometry.left()).arg(b.name).arg(b.geometry.left());
+            if (da.geometry.top() == db.geometry.top() && a.geometry.top() != b.geometry.top())
+                found << QStringLiteral("%1 (top %2) and %3 (top %4) no longer line up at the top")
+                             .arg(a.name).arg(a.geometry.top()).arg(b.name).arg(b.geometry.top());
+        }
+    }
+    return found;
+}
+
+// Lists of check boxes whose rows are not higher than the box.
+QStringList cutCheckBoxes(const QWidget *form)
+{
+    QStringList found;
+    for (const QAbstractItemView *view : form->findChildren<QAbstractItemView *>()) {
+        const QAbstractItemModel *model = view->model();
+        if (!model || model->rowCount() == 0)
+            continue;
+        const QModelIndex first = model->index(0, 0, view->rootIndex());
+        if (!first.data(Qt::CheckStateRole).isValid())
+            continue;
+        const int box = view->style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, view);
+        const int row = view->visualRect(first).height();
+        if (row < box + 2)
+            found << QStringLiteral("%1: rows %2 px high for check boxes %3 px high").arg(describe(view)).arg(row).arg(box);
+    }
+    return found;
+}
+
+// A window larger than the screen, frame included.
+QString offTheScreen(const QWidget *form)
+{
+    const auto *inside = qobject_cast<const QMdiSubWindow *>(form->parentWidget());
+    const QWidget *window = inside ? static_cast<const QWidget *>(inside) : form;
+    const QSize room = Screen - QSize(0, inside ? MainWindowBars : TitleBar);
+    if (window->width() <= room.width() && window->height() <= room.height())
+        return {};
+    return QStringLiteral("the window is %1x%2, the screen has room for %3x%4")
+        .arg(window->width()).arg(window->height()).arg(room.width()).arg(room.height());
+}
+
+// The translation file with every text emptied: windows then open at their
+// design places and sizes, as no text needs more room than the design's.
+void emptyEveryText(const TestEnvironment &env)
+{
+    const QString connection = QStringLiteral("textsfit-empty");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(env.path(QStringLiteral("Sebrin.001")));
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("UPDATE [traduction] SET [Francais] = '', [Anglais] = '', "
+                                          "[Allemand] = '', [Neerlandais] = ''")));
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
 using Opener = std::function<QWidget *(QMdiArea &area)>;
 
 struct Window
@@ -167,7 +346,13 @@ QList<Window> windows(SilentBus &bus, NoWaitWindow &noWait)
         {"FrmMessage", [](QMdiArea &) { return new FrmMessage; }},
         {"FrmWinDebug", [](QMdiArea &) { return new FrmWinDebug; }},
         {"FrmNouveauNom", [](QMdiArea &) { return new FrmNouveauNom; }},
-        {"MDIPrincipale", [](QMdiArea &) { return new MDIPrincipale; }},
+        {"MDIPrincipale",
+         [](QMdiArea &) {
+             // Maximised on the smallest screen the program is used on.
+             auto *window = new MDIPrincipale;
+             window->resize(1280, 800);
+             return window;
+         }},
         {"FrmSelectPort", [](QMdiArea &) { return new FrmSelectPort; }},
         {"FrmCommunicationCentrale", [](QMdiArea &) { return FrmCommunicationCentrale::load(); }},
         {"FrmIPParametreCarte", [](QMdiArea &) { return FrmIPParametreCarte::open(); }},
@@ -220,6 +405,43 @@ class TestTextsFit : public QObject
 {
     Q_OBJECT
 
+    // Opens a window as the program opens it, in a language, lets `look` at
+    // it once shown, and closes it.
+    enum class Texts { Translated, Empty };
+
+    template<typename Look>
+    static auto openAndCheck(int window, int language, Texts texts, Look look)
+    {
+        TestEnvironment env;
+        if (texts == Texts::Empty)
+            emptyEveryText(env);
+        std::optional<ScriptedPrompter> prompter;
+        std::optional<QuietPrompter> quiet;
+        if (texts == Texts::Empty)
+            quiet.emplace();
+        else
+            prompter.emplace();
+        StepFixture fixture(env);
+        Variables::Langue = qint16(language);
+        SilentBus bus;
+        NoWaitWindow noWait;
+        QMdiArea area;
+        area.resize(1600, 1200);
+        QPointer<QWidget> form = windows(bus, noWait).at(window).open(area);
+        decltype(look(form.data())) seen{};
+        if (form) {
+            form->show();
+            // Controls on pages not shown yet get the places their layouts give them.
+            for (QLayout *layout : form->findChildren<QLayout *>())
+                layout->activate();
+            seen = look(form.data());
+        }
+        delete form;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Variables::Langue = 1;
+        return seen;
+    }
+
 private slots:
     void everyTextFits_data()
     {
@@ -236,26 +458,44 @@ private slots:
     {
         QFETCH(int, window);
         QFETCH(int, language);
+        static QHash<int, Places> designs;
+        if (!designs.contains(window))
+            designs.insert(window, openAndCheck(window, 1, Texts::Empty, [](const QWidget *form) { return placesOf(form); }));
+        const Places design = designs.value(window);
+        const QStringList found = openAndCheck(window, language, Texts::Translated, [&design](const QWidget *form) {
+            QStringList found = clippedControls(form) + misplacedControls(design, placesOf(form)) + cutCheckBoxes(form);
+            if (const QString off = offTheScreen(form); !off.isEmpty() && qstrcmp(form->metaObject()->className(), "MDIPrincipale") != 0)
+                found << off;
+            return found;
+        });
+        if (!found.isEmpty())
+            QFAIL(qPrintable(QStringLiteral("\n  ") + found.join(QStringLiteral("\n  "))));
+    }
+
+    // The port window's result line, written after the window opened,
+    // holds either answer of the link test whole.
+    void portTestAnswersFit_data()
+    {
+        QTest::addColumn<int>("language");
+        for (int language = 1; language <= 4; ++language)
+            QTest::addRow("%s", Languages[language - 1]) << language;
+    }
+    void portTestAnswersFit()
+    {
+        QFETCH(int, language);
         TestEnvironment env;
         ScriptedPrompter prompter;
-        StepFixture fixture(env);
         Variables::Langue = qint16(language);
-        SilentBus bus;
-        NoWaitWindow noWait;
-        QMdiArea area;
-        area.resize(1600, 1200);
-        QPointer<QWidget> form = windows(bus, noWait).at(window).open(area);
-        QVERIFY(form);
-        form->show();
-        // Controls on pages not shown yet get the places their layouts give them.
-        for (QLayout *layout : form->findChildren<QLayout *>())
-            layout->activate();
-        const QStringList clippedTexts = clippedControls(form);
-        delete form;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        FrmSelectPort form;
+        form.show();
+        QStringList cut;
+        for (int answer : {LinkMessage::CommunicationOk, LinkMessage::CommunicationFailed}) {
+            form.LblResultatCommunication->setText(TexteTraduction(answer));
+            if (const QString what = clipped(form.LblResultatCommunication); !what.isEmpty())
+                cut << form.LblResultatCommunication->text() + QStringLiteral(": ") + what;
+        }
         Variables::Langue = 1;
-        if (!clippedTexts.isEmpty())
-            QFAIL(qPrintable(QStringLiteral("\n  ") + clippedTexts.join(QStringLiteral("\n  "))));
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
     }
 
     // The output editor's relay list shows the eight relays of a module and

@@ -1,6 +1,7 @@
 #include "messagesfixture.h"
 #include "scriptedprompter.h"
 #include "testenvironment.h"
+#include "common/database.h"
 #include "common/forms/traduitform.h"
 #include "common/forms/widgetui.h"
 #include "common/translation.h"
@@ -56,6 +57,23 @@ class TestTranslation : public QObject
     }
 
 private slots:
+    // Every test runs with a language chosen, so that a check that a message
+    // was shown compares the text of the translation database: a check such
+    // as startsWith(TexteTraduction(1805)) can no longer pass on "".
+    void everyTestRunsWithALanguageChosen()
+    {
+        TestEnvironment env;
+        QCOMPARE(Variables::Langue, TestEnvironment::Language);
+        QString shipped;
+        {
+            DbConnection db(env.path(QStringLiteral("Sebrin.001")), DbConnection::Mode::ReadOnly);
+            shipped = db.scalar(QStringLiteral("SELECT [Anglais] FROM [traduction] WHERE [index] = 1805")).toString();
+        }
+        Database::releaseFile(env.path(QStringLiteral("Sebrin.001")));
+        QVERIFY(!shipped.isEmpty());
+        QCOMPARE(TexteTraduction(1805), shipped);
+    }
+
     void textOfTheCurrentLanguageColumn_data()
     {
         QTest::addColumn<int>("langue");

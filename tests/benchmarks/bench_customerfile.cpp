@@ -11,6 +11,7 @@
 #include "pagefaults.h"
 #include "common/zipfile.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -219,6 +220,35 @@ private slots:
         reportRatio("customer file close + open (target <= 3)", median(all.closeMs) + median(all.openMs),
                     median(all.deflateMs) + median(all.inflateMs), "ms", "deflate and inflate of the same bytes with the same flushes");
         QVERIFY(prompter.messages.isEmpty());
+    }
+
+    // What the open's integrity checks cost on the file of a full
+    // installation: SQLite's quick check, then its full one, which also
+    // compares every index with its table.
+    void integrityChecksOfAFullInstallation()
+    {
+        TestEnvironment env;
+        const QString working = ProgramFolder::customerFolder() + "Chantier.mmi";
+        QVERIFY(QDir().mkpath(ProgramFolder::customerFolder()));
+        QVERIFY(QFile::copy(CustomerFixture::ensureTemplate(env), working));
+        QFile::setPermissions(working, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        CustomerFixture::fillSteps(working);
+        for (int address = 1; address <= 16; ++address)
+            CustomerFixture::addQelModule(working, address, QString("Module %1").arg(address));
+        QList<double> quick, full;
+        DbConnection c(working);
+        for (int round = 0; round < 41; ++round) {
+            QElapsedTimer t;
+            t.start();
+            QCOMPARE(c.scalar("PRAGMA quick_check(1)").toString(), QString("ok"));
+            quick << ms(t);
+            t.restart();
+            QCOMPARE(c.scalar("PRAGMA integrity_check(1)").toString(), QString("ok"));
+            full << ms(t);
+        }
+        std::printf("integrity checks of a full installation's file (%lld bytes, median of %lld rounds):\n",
+                    qlonglong(QFileInfo(working).size()), qlonglong(quick.size()));
+        std::printf("  quick check: %8.3f ms   full integrity check: %8.3f ms\n", median(quick), median(full));
     }
 };
 

@@ -1,4 +1,6 @@
+#include "common/translation.h"
 #include "link/envoitrame.h"
+#include "link/linkmessages.h"
 #include "tst_udpfixture.h"
 
 #include "simtorvik.h"
@@ -202,7 +204,7 @@ private slots:
         for (const QByteArray &datagram : f.sim.received())
             QVERIFY2(!datagram.startsWith("USER:"), datagram.constData()); // no new login
         QCOMPARE(f.bus.framesFromPc().size(), stop == "busy login" ? 0 : 1);
-        QCOMPARE(int(f.prompter.messages.size()), busyBoxes);
+        QCOMPARE(f.prompter.messageTexts(), QStringList(busyBoxes, TexteTraduction(LinkMessage::OstrelAlreadyInUse)));
         QCOMPARE(Variables::TypeCom, LinkKind::Usb);
     }
 

@@ -127,6 +127,7 @@ public:
         : env(TestEnvironment::Shipped::None)
         , sim(bus)
     {
+        env.copyShipped(QStringLiteral("Sebrin.001")); // the messages' texts
         customerFile = env.path(QStringLiteral("Client.mmi"));
         QFile file(customerFile);
         file.open(QIODevice::WriteOnly);

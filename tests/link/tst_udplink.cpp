@@ -3,7 +3,9 @@
 #include "common/apperror.h"
 #include "common/conversions.h"
 #include "common/settings.h"
+#include "common/translation.h"
 #include "common/uihooks.h"
+#include "link/linkmessages.h"
 
 #include <QHostInfo>
 #include <QNetworkDatagram>
@@ -387,6 +389,7 @@ private slots:
         FrmUDP::load();
         QTRY_VERIFY_WITH_TIMEOUT(!FrmUDP::instance(), LoginWaitMs);
         QCOMPARE(f.prompter.messages.size(), 1);
+        QCOMPARE(f.prompter.messages.first().text, TexteTraduction(LinkMessage::OstrelAlreadyInUse));
         QCOMPARE(f.prompter.messages.first().title, QStringLiteral("Vorlis"));
         QCOMPARE(f.prompter.messages.first().icon, Prompter::Icon::Warning);
         QCOMPARE(Variables::TypeCom, LinkKind::Usb);
@@ -497,6 +500,7 @@ private slots:
         QCOMPARE(f.prompter.messages.first().title, QStringLiteral("Sebrin"));
         QCOMPARE(f.prompter.messages.first().icon, Prompter::Icon::Information);
         QVERIFY(f.prompter.messages.first().text.startsWith(QStringLiteral("Invalid procedure call")));
+        QVERIFY(f.prompter.messages.first().text.endsWith("\r\n\r\n" + TexteTraduction(LinkMessage::IpLinkFailed)));
         QVERIFY(f.errorLog().contains(QStringLiteral("(Socket_DataArrival)")));
         QCOMPARE(Variables::TypeCom, LinkKind::Usb);
     }

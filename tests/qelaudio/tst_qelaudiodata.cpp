@@ -64,14 +64,53 @@ private slots:
         QCOMPARE(f.rows("QelAu_Qel"), 3);
     }
 
-    // A module name from the file is cut to what its box takes.
-    void moduleNamesAreBoundedOnRead()
+    // Every QEL Audio name from the file is cut where it is read to what a
+    // text box takes; a name that fits is read as it stands.
+    void namesAreBoundedOnRead_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("read");
+        const QString huge(1 << 20, QChar('n'));
+        QTest::newRow("a megabyte") << huge << huge.left(NameText::TextBoxLength);
+        QTest::newRow("as long as a box takes")
+            << huge.left(NameText::TextBoxLength) << huge.left(NameText::TextBoxLength);
+        // Characters of two UTF-16 units: the cut never leaves half of one.
+        const QString clef = QString::fromUtf8("\xF0\x9D\x84\x9E");
+        QTest::newRow("characters of two units") << clef.repeated(1 << 16)
+                                                 << clef.repeated(NameText::TextBoxLength / 2);
+        QTest::newRow("short") << "Salon" << "Salon";
+    }
+    void namesAreBoundedOnRead()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, read);
+        QelAudioFixture f({3});
+        f.exec("UPDATE [QelAu_Qel] SET [NomQel] = ? WHERE [AdresseQel] = 3", {stored});
+        f.exec("UPDATE [QelAu_Nom] SET [Nom] = ? WHERE [AdresseQel] = 3", {stored});
+        f.exec("UPDATE [QelAu_CommandeAudio] SET [NomCommande] = ? WHERE [AdresseQel] = 3", {stored});
+        QCOMPARE(QelModules::read(3).NomQel, read);
+        QCOMPARE(QelModules::list().first().NomQel, read);
+        QCOMPARE(QelNames::read(3, QelNameType::Input), QStringList(4, read));
+        QCOMPARE(QelNames::read(3, QelNameType::Output), QStringList(4, read));
+        QCOMPARE(AudioCommands::read(3, 100).NomCommande, read);
+        const QList<AudioCommandRecord> commands = AudioCommands::readAll(3);
+        QCOMPARE(commands.size(), AudioCommands::PerModule);
+        for (const AudioCommandRecord &c : commands)
+            QCOMPARE(c.NomCommande, read);
+    }
+
+    // Cut or not, a name that is Null cannot be shown: reading it is an error.
+    void aNullNameIsStillAnError()
     {
         QelAudioFixture f({3});
-        const QString huge(1 << 20, QChar('n'));
-        f.exec("UPDATE [QelAu_Qel] SET [NomQel] = '" + huge + "' WHERE [AdresseQel] = 3");
-        QCOMPARE(QelModules::read(3).NomQel, huge.left(NameText::ModuleLength));
-        QCOMPARE(QelModules::list().first().NomQel.size(), NameText::ModuleLength);
+        f.exec("UPDATE [QelAu_Nom] SET [Nom] = NULL WHERE [AdresseQel] = 3 AND [Type] = 'Output'");
+        QCOMPARE(QelNames::read(3, QelNameType::Input).size(), 4);
+        try {
+            QelNames::read(3, QelNameType::Output);
+            QFAIL("a Null name was read");
+        } catch (const AppError &e) {
+            QCOMPARE(e.number(), int(ErrorNumber::InvalidUseOfNull));
+        }
     }
 
     void anAddedModuleHoldsItsDefaultRows()

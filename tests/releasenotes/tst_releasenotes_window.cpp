@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QtTest>
 #include <memory>
+#include <tuple>
 
 using namespace NotesFixture;
 
@@ -442,6 +443,28 @@ private slots:
         QCOMPARE(w.MsfNew->rowCount(), 4);
         QCOMPARE(w.MsfBug->rowCount(), 1);
         QVERIFY(prompter.messages.isEmpty());
+    }
+
+    // The window is placed once its texts have sized it: centred on the
+    // screen where it fits, and never with a part off the screen's top or
+    // left edge where it does not.
+    void opensCentredAndOnTheScreen()
+    {
+        TestEnvironment env;
+        Variables::Langue = 3; // German, the language that widens the most controls
+        ScriptedPrompter prompter;
+        writeLocal(env);
+        FrmEvolutionBis w;
+        const QRect screen = w.screen()->availableGeometry();
+        const QRect placed = w.geometry();
+        for (const auto &[start, length, room] :
+             {std::tuple{placed.left() - screen.left(), placed.width(), screen.width()},
+              std::tuple{placed.top() - screen.top(), placed.height(), screen.height()}}) {
+            if (length <= room)
+                QVERIFY2(qAbs(2 * start + length - room) <= 1, qPrintable(QStringLiteral("%1 + %2 in %3").arg(start).arg(length).arg(room)));
+            else
+                QCOMPARE(start, 0);
+        }
     }
 
     void closeReleasesTheWindow()

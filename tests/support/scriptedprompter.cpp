@@ -1,5 +1,23 @@
 #include "scriptedprompter.h"
 
+#include <QtTest>
+
+namespace {
+
+// A message or input box without a text means that the test runs without
+// a language or without the translation database: every check of what was
+// shown would then pass on the empty text. The test fails instead.
+void refuseEmptyText(const QString &text, const char *what)
+{
+    if (text.trimmed().isEmpty())
+        QTest::qFail(qPrintable(QStringLiteral("%1 without a text was shown: the test runs without a language or "
+                                               "without Sebrin.001")
+                                    .arg(QLatin1String(what))),
+                     __FILE__, __LINE__);
+}
+
+} // namespace
+
 ScriptedPrompter::ScriptedPrompter()
 {
     Prompter::setInstance(this);
@@ -13,6 +31,7 @@ ScriptedPrompter::~ScriptedPrompter()
 Prompter::Button ScriptedPrompter::message(const Message &m)
 {
     messages.append(m);
+    refuseEmptyText(m.text, "a message box");
     if (!m_messageAnswers.isEmpty())
         return m_messageAnswers.dequeue();
     if (m.defaultButton != Prompter::NoButton)
@@ -28,6 +47,7 @@ Prompter::Button ScriptedPrompter::message(const Message &m)
 std::optional<QString> ScriptedPrompter::input(const QString &prompt, const QString &, const QString &)
 {
     inputPrompts.append(prompt);
+    refuseEmptyText(prompt, "an input box");
     if (!m_inputAnswers.isEmpty())
         return m_inputAnswers.dequeue();
     return std::nullopt;

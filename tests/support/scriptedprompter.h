@@ -9,7 +9,9 @@
 
 // Answers every dialog from a script and records what was asked, so that
 // tests drive flows with message boxes without blocking. Installs itself
-// for its lifetime.
+// for its lifetime. A message or input box shown without a text fails the
+// test: the test runs without a language, and a check of what was shown
+// would pass on any text.
 class ScriptedPrompter : public Prompter
 {
 public:

@@ -13,6 +13,7 @@ TestEnvironment::TestEnvironment(Shipped shipped)
     ProgramFolder::setPath(m_program.path());
     Settings::setStoreFolder(m_settings.path());
     Variables::reset();
+    Variables::Langue = Language;
     ErrorLog::resetBurst();
     ErrorLog::setClock({});
     if (shipped == Shipped::Copy) {

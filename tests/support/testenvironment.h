@@ -6,11 +6,17 @@
 // A scratch program folder and settings store for one test: the program
 // folder points at a temporary directory (optionally holding copies of the
 // generated files that ship beside the program), the settings store at
-// another, and the program state starts as at launch.
+// another, and the program state starts as at launch, except that the
+// interface language is chosen (Language): every text fetched by number,
+// and so every check that a message was shown, is the real text of the
+// translation database, never the empty text of a program without a
+// language.
 class TestEnvironment
 {
 public:
     enum class Shipped { None, Copy };
+    // English (Variables::Langue 2).
+    static constexpr qint16 Language = 2;
     explicit TestEnvironment(Shipped shipped = Shipped::Copy);
     ~TestEnvironment();
 

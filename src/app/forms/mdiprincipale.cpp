@@ -336,26 +336,68 @@ void MDIPrincipale::ChangeLangue(qint16 langue)
 
 // ---------------------------------------------------------------- status bar
 
+namespace {
+
+// A status panel has a width of its own, wider when its text needs it and
+// room allows. When the window is too narrow for every panel at its width,
+// the panels give up room and cut their texts, instead of being drawn over
+// one another.
+class StatusPanel : public QLabel
+{
+public:
+    explicit StatusPanel(QWidget *parent)
+        : QLabel(parent)
+    {
+        setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+
+    void setPanelWidth(int width)
+    {
+        if (width == m_width)
+            return;
+        m_width = width;
+        updateGeometry();
+    }
+
+    QSize sizeHint() const override
+    {
+        const QSize text = QLabel::sizeHint();
+        return QSize(qMax(m_width, text.width()), text.height());
+    }
+
+    QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
+
+private:
+    int m_width = 0;
+};
+
+void setPanelWidth(QLabel *panel, int width)
+{
+    static_cast<StatusPanel *>(panel)->setPanelWidth(width);
+}
+
+} // namespace
+
 void MDIPrincipale::buildStatusBar()
 {
     QStatusBar *bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar1"));
     bar->setSizeGripEnabled(true);
     for (int i = 0; i < 5; ++i) {
-        auto *label = new QLabel(bar);
+        auto *label = new StatusPanel(bar);
         label->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
-        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         bar->addWidget(label, i == 2 ? 1 : 0);
         m_panels[i] = label;
     }
     for (int i = 1; i <= 3; ++i)
         m_panels[i - 1]->setText(UiHooks::statusPanel(i));
-    // Every panel has a width of its own, so that new texts never change
-    // the window's minimum size.
-    m_panels[0]->setMinimumWidth(twips(2000));
-    m_panels[1]->setMinimumWidth(twips(5000));
-    m_panels[2]->setMinimumWidth(twips(9000));
+    setPanelWidth(m_panels[0], twips(2000));
+    setPanelWidth(m_panels[1], twips(5000));
+    setPanelWidth(m_panels[2], twips(9000));
     const QFontMetrics metrics(m_panels[3]->font());
+    // The time and the date are short: they keep their widths, the other
+    // panels give up room first.
     m_panels[3]->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("00:00:00 MM")) + 8);
     m_panels[4]->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("00/00/0000 MM")) + 8);
     m_clock = new QTimer(this);
@@ -383,12 +425,12 @@ QStatusBar *MDIPrincipale::StatusBar1() const
 
 void MDIPrincipale::MDIForm_Activate()
 {
-    m_panels[0]->setMinimumWidth(twips(2000));
+    setPanelWidth(m_panels[0], twips(2000));
     const QString version = QLatin1String(ErrorTrap::ProgramVersion);
     m_panels[0]->setText((Variables::Langue == 4 ? QStringLiteral("Sebrin Versie ") : QStringLiteral("Sebrin Version "))
                          + version);
-    m_panels[1]->setMinimumWidth(twips(5000));
-    m_panels[2]->setMinimumWidth(twips(9000));
+    setPanelWidth(m_panels[1], twips(5000));
+    setPanelWidth(m_panels[2], twips(9000));
 }
 
 void MDIPrincipale::changeEvent(QEvent *event)

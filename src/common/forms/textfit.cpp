@@ -11,6 +11,8 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionTabWidgetFrame>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <algorithm>
@@ -18,6 +20,9 @@
 namespace TextFit {
 
 namespace {
+
+// The room kept on each side of a push-button's text, inside its frame.
+constexpr int ButtonTextMargin = 4;
 
 // The room a plain text has in a label, and how it is laid out there.
 QSize labelShortfall(const QLabel *label)
@@ -73,6 +78,9 @@ QSize buttonShortfall(const QAbstractButton *button)
         return {};
     const QRect room = button->style()->subElementRect(contents, &option, button);
     QSize needed = QFontMetrics(button->font()).size(Qt::TextShowMnemonic, button->text());
+    // A push-button's text keeps clear of its bevel.
+    if (contents == QStyle::SE_PushButtonContents)
+        needed.rwidth() += 2 * ButtonTextMargin;
     if (!button->icon().isNull() && contents == QStyle::SE_PushButtonContents)
         needed.rwidth() += button->iconSize().width() + 4;
     // A check box or option button needs the width of its size hint (box,
@@ -95,23 +103,29 @@ QSize groupBoxShortfall(const QGroupBox *box)
     return QSize(qMax(0, needed + 2 * margin - box->width()), 0);
 }
 
-bool centredHorizontally(const QWidget *control)
-{
-    if (const auto *label = qobject_cast<const QLabel *>(control))
-        return label->alignment() & Qt::AlignHCenter;
-    return qobject_cast<const QPushButton *>(control) != nullptr;
-}
+// The least room kept between a grown control and a neighbour it grows
+// towards, or the edge of its container (unless the design left less).
+constexpr int MinimumGap = 4;
 
-bool centredVertically(const QWidget *control)
+bool centredLabel(const QWidget *control)
 {
-    if (const auto *label = qobject_cast<const QLabel *>(control))
-        return label->alignment() & Qt::AlignVCenter;
-    return true;
+    const auto *label = qobject_cast<const QLabel *>(control);
+    return label && (label->alignment() & Qt::AlignHCenter);
 }
 
 bool overlap(int a1, int a2, int b1, int b2)
 {
     return a1 < b2 && b1 < a2;
+}
+
+bool sameRows(const QRect &a, const QRect &b)
+{
+    return overlap(a.top(), a.bottom() + 1, b.top(), b.bottom() + 1);
+}
+
+bool sameColumns(const QRect &a, const QRect &b)
+{
+    return overlap(a.left(), a.right() + 1, b.left(), b.right() + 1);
 }
 
 QList<QWidget *> placedChildren(QWidget *container)
@@ -143,35 +157,225 @@ QRect reach(const QList<QWidget *> &children)
     return all;
 }
 
-// Grows one control by what it lacks and moves the siblings after it along.
+// The free room around a control: up to its nearest neighbours on the same
+// rows (left, right) or columns (above, below), less the gap kept, and to
+// the right and below no further than the other controls reach. A control
+// that holds it or that it holds (a frame around it) is no neighbour; one
+// that the design lets touch it or overlap it a little leaves no room.
+// `cutRight` and `cutBelow` are where columns and rows are put in when the
+// room is not enough: right of the control, or before a neighbour that
+// overlaps it.
+struct Room
+{
+    int left = 0, right = 0, below = 0;
+    int cutRight = 0, cutBelow = 0;
+};
+
+int roomTo(int gap)
+{
+    return qMax(0, gap - MinimumGap);
+}
+
+Room freeRoom(const QWidget *control, const QRect &r, const QList<QWidget *> &siblings)
+{
+    const QRect all = reach(siblings);
+    Room room;
+    room.left = roomTo(r.left());
+    room.right = qMax(0, all.right() - r.right());
+    room.below = qMax(0, all.bottom() - r.bottom());
+    room.cutRight = r.right();
+    room.cutBelow = r.bottom();
+    for (const QWidget *sibling : siblings) {
+        const QRect s = sibling->geometry();
+        if (sibling == control || s.contains(r) || r.contains(s))
+            continue;
+        if (sameRows(s, r) && s.left() > r.left() && s.right() > r.right()) {
+            room.right = qMin(room.right, roomTo(s.left() - r.right() - 1));
+            room.cutRight = qMin(room.cutRight, s.left() - 1);
+        }
+        if (sameRows(s, r) && s.right() < r.right() && s.left() < r.left())
+            room.left = qMin(room.left, roomTo(r.left() - s.right() - 1));
+        if (sameColumns(s, r) && s.top() > r.top() && s.bottom() > r.bottom()) {
+            room.below = qMin(room.below, roomTo(s.top() - r.bottom() - 1));
+            room.cutBelow = qMin(room.cutBelow, s.top() - 1);
+        }
+    }
+    return room;
+}
+
+// Along one direction: where a rectangle starts and ends, and whether two
+// rectangles lie side by side across it (rows for a column put in, columns
+// for a row put in).
+struct Axis
+{
+    Qt::Orientation orientation;
+
+    int start(const QRect &r) const { return orientation == Qt::Horizontal ? r.left() : r.top(); }
+    int end(const QRect &r) const { return orientation == Qt::Horizontal ? r.right() : r.bottom(); }
+    bool across(const QRect &a, const QRect &b) const
+    {
+        return orientation == Qt::Horizontal ? sameRows(a, b) : sameColumns(a, b);
+    }
+    QRect moved(QRect r, int by) const
+    {
+        return orientation == Qt::Horizontal ? r.translated(by, 0) : r.translated(0, by);
+    }
+    QRect stretched(QRect r, int by) const
+    {
+        if (orientation == Qt::Horizontal)
+            r.setRight(r.right() + by);
+        else
+            r.setBottom(r.bottom() + by);
+        return r;
+    }
+};
+
+void setPlace(QWidget *control, const QRect &place)
+{
+    control->setMinimumSize(0, 0);
+    control->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    control->setGeometry(place);
+}
+
+// Makes room for a control grown past the free room beside it: the controls
+// after the cut on its rows (on its columns for a row) move along by
+// `amount`, and with them every control after the cut that shares an edge
+// with one that moves (so that columns and rows stay even) or that one that
+// moves would run into. A control across the cut that touches one that
+// moves (a line joining it) is stretched.
+void putInSpace(const QWidget *control, const QRect &grown, Axis axis, int cut, int amount,
+                const QList<QWidget *> &siblings)
+{
+    QList<QWidget *> moving;
+    for (QWidget *sibling : siblings)
+        if (sibling != control && axis.start(sibling->geometry()) > cut && axis.across(sibling->geometry(), grown))
+            moving << sibling;
+    for (bool more = true; more;) {
+        more = false;
+        for (QWidget *sibling : siblings) {
+            const QRect s = sibling->geometry();
+            if (sibling == control || moving.contains(sibling) || axis.start(s) <= cut)
+                continue;
+            const bool joins = std::any_of(moving.cbegin(), moving.cend(), [&](const QWidget *m) {
+                const QRect r = m->geometry();
+                return axis.start(r) == axis.start(s)
+                       || (axis.across(r, s) && axis.start(s) > axis.start(r)
+                           && axis.start(s) - axis.end(r) - 1 < amount + MinimumGap);
+            });
+            if (joins) {
+                moving << sibling;
+                more = true;
+            }
+        }
+    }
+    for (QWidget *sibling : siblings) {
+        const QRect s = sibling->geometry();
+        if (sibling == control || moving.contains(sibling) || axis.end(s) <= cut)
+            continue;
+        const bool touches = std::any_of(moving.cbegin(), moving.cend(), [&](const QWidget *m) {
+            return m->geometry().adjusted(-1, -1, 1, 1).intersects(s);
+        });
+        if (touches)
+            setPlace(sibling, axis.stretched(s, amount));
+    }
+    for (QWidget *sibling : moving)
+        setPlace(sibling, axis.moved(sibling->geometry(), amount));
+}
+
+// The height a word-wrapped label's text needs at a width.
+int wrappedHeight(const QLabel *label, int width)
+{
+    const int frame = label->height() - label->contentsRect().height() + 2 * label->margin();
+    const int indent = label->indent() > 0 ? label->indent() : 0;
+    const int room = qMax(1, width - (label->width() - label->contentsRect().width()) - 2 * label->margin() - indent);
+    const QString text = label->text();
+    if (label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text))) {
+        QTextDocument document;
+        document.setDefaultFont(label->font());
+        document.setDocumentMargin(0);
+        document.setHtml(text);
+        document.setTextWidth(room);
+        return qCeil(document.size().height()) + frame;
+    }
+    return QFontMetrics(label->font())
+               .boundingRect(QRect(0, 0, room, 1 << 20), Qt::TextExpandTabs | Qt::TextWordWrap, text)
+               .height()
+           + frame;
+}
+
+// A word-wrapped label that lacks height is first widened into the free room
+// beside it, by the least that puts its text on as few lines as that room
+// allows; it then lacks only what those lines still need.
+QSize widenRatherThanHeighten(const QWidget *control, QSize lacking, int room)
+{
+    const auto *label = qobject_cast<const QLabel *>(control);
+    if (!label || !label->wordWrap() || lacking.height() <= 0 || !label->pixmap().isNull())
+        return lacking;
+    const int start = control->width() + qMax(0, lacking.width());
+    const int widest = control->width() + room;
+    if (widest <= start)
+        return lacking;
+    const int fewest = qMax(wrappedHeight(label, widest), control->height());
+    if (fewest >= qMax(wrappedHeight(label, start), control->height()))
+        return lacking;
+    int low = start, high = widest; // the text takes the fewest lines at high
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (wrappedHeight(label, middle) <= fewest)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return QSize(high - control->width(), fewest - control->height());
+}
+
+// Grows one control by what it lacks: into the free room beside it first (a
+// centred label on both sides, any other control rightwards; downwards
+// only), then by putting in a column or a row for the rest. A control the
+// window keeps hidden grows in place only: the others make no room for it. Left and top
+// edges that controls shared in the design stay shared (those of centred
+// labels aside).
 void grow(QWidget *control, QSize lacking, const QList<QWidget *> &siblings)
 {
     const QRect before = control->geometry();
+    Room room = freeRoom(control, before, siblings);
+    lacking = widenRatherThanHeighten(control, lacking, room.right + (centredLabel(control) ? room.left : 0));
     QRect after = before;
     if (lacking.width() > 0) {
-        const int leftward = centredHorizontally(control) ? qMin(lacking.width() / 2, before.left()) : 0;
+        const int leftward = centredLabel(control)
+                                 ? qMin(room.left, qMax(lacking.width() / 2, lacking.width() - room.right))
+                                 : 0;
+        const int rightward = lacking.width() - leftward;
         after.setLeft(before.left() - leftward);
-        after.setRight(before.right() + lacking.width() - leftward);
+        after.setRight(before.right() + rightward);
+        if (rightward > room.right && !control->isHidden())
+            putInSpace(control, after, Axis{Qt::Horizontal}, room.cutRight, rightward - room.right, siblings);
+        setPlace(control, after);
     }
     if (lacking.height() > 0) {
-        const int upward = centredVertically(control) ? qMin(lacking.height() / 2, before.top()) : 0;
-        after.setTop(before.top() - upward);
-        after.setBottom(before.bottom() + lacking.height() - upward);
+        room = freeRoom(control, after, siblings);
+        after.setBottom(after.bottom() + lacking.height());
+        if (lacking.height() > room.below && !control->isHidden())
+            putInSpace(control, after, Axis{Qt::Vertical}, room.cutBelow, lacking.height() - room.below, siblings);
+        setPlace(control, after);
     }
-    control->setMinimumSize(0, 0);
-    control->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    control->setGeometry(after);
-    const int dx = after.right() - before.right(), dy = after.bottom() - before.bottom();
-    for (QWidget *sibling : siblings) {
-        if (sibling == control)
-            continue;
+}
+
+// Push-buttons of one size side by side in a row, or one above the other in
+// a column, grow alike, so that the row or the column stays even.
+QSize evenWithNeighbours(const QWidget *control, const QList<QWidget *> &siblings)
+{
+    QSize lacking = shortfall(control);
+    if (!qobject_cast<const QPushButton *>(control))
+        return lacking;
+    const QRect r = control->geometry();
+    for (const QWidget *sibling : siblings) {
         const QRect s = sibling->geometry();
-        if (dx > 0 && s.left() > before.right() && overlap(s.top(), s.bottom() + 1, after.top(), after.bottom() + 1))
-            sibling->move(sibling->x() + dx, sibling->y());
-        else if (dy > 0 && s.top() > before.bottom()
-                 && overlap(s.left(), s.right() + 1, after.left(), after.right() + 1))
-            sibling->move(sibling->x(), sibling->y() + dy);
+        if (sibling != control && qobject_cast<const QPushButton *>(sibling) && s.size() == r.size()
+            && (s.left() == r.left() || s.top() == r.top()))
+            lacking = lacking.expandedTo(shortfall(sibling));
     }
+    return lacking;
 }
 
 // Widgets that hold controls of the form: plain widgets and frames, group
@@ -194,13 +398,30 @@ QSize larger(QSize a, QSize b)
 QSize fitChildren(QWidget *container);
 
 // Pages share the room of their stack: the stack needs what its most
-// demanding page needs.
-QSize fitPages(const QList<QWidget *> &pages)
+// demanding page needs. A page not shown yet is given the room it will have.
+QSize fitPages(const QList<QWidget *> &pages, QSize room)
 {
     QSize lacking(0, 0);
-    for (QWidget *page : pages)
+    for (QWidget *page : pages) {
+        page->resize(room);
         lacking = larger(lacking, fitChildren(page));
+    }
     return lacking;
+}
+
+// The room a tab widget gives its pages.
+QSize pageRoom(const QTabWidget *tabs)
+{
+    QStyleOptionTabWidgetFrame option;
+    option.initFrom(tabs);
+    option.lineWidth = tabs->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, tabs);
+    option.shape = tabs->tabPosition() == QTabWidget::South ? QTabBar::RoundedSouth
+                   : tabs->tabPosition() == QTabWidget::West ? QTabBar::RoundedWest
+                   : tabs->tabPosition() == QTabWidget::East ? QTabBar::RoundedEast
+                                                             : QTabBar::RoundedNorth;
+    option.tabBarSize = tabs->tabBar()->sizeHint();
+    option.rect = tabs->rect();
+    return tabs->style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, tabs).size();
 }
 
 // Fits the children of a container and returns how much the container
@@ -211,14 +432,14 @@ QSize fitChildren(QWidget *container)
         QList<QWidget *> pages;
         for (int i = 0; i < tabs->count(); ++i)
             pages << tabs->widget(i);
-        return fitPages(pages);
+        return fitPages(pages, pageRoom(tabs));
     }
     QList<QWidget *> children = placedChildren(container);
     if (auto *stack = qobject_cast<QStackedWidget *>(container)) {
         QList<QWidget *> pages;
         for (int i = 0; i < stack->count(); ++i)
             pages << stack->widget(i);
-        return fitPages(pages);
+        return fitPages(pages, stack->contentsRect().size());
     }
     if (QLayout *layout = container->layout()) {
         // The layout gives each control at least what its text needs; a
@@ -239,8 +460,15 @@ QSize fitChildren(QWidget *container)
     std::sort(children.begin(), children.end(), [](const QWidget *a, const QWidget *b) {
         return a->x() != b->x() ? a->x() < b->x() : a->y() < b->y();
     });
-    for (QWidget *child : children) {
-        const QSize lacking = larger(holdsControls(child) ? fitChildren(child) : QSize(), shortfall(child));
+    // The sizes each control needs are taken before any grows (a control
+    // stretched meanwhile by a column put in lacks that much less).
+    QList<QSize> needed;
+    for (QWidget *child : children)
+        needed << child->size() + larger(holdsControls(child) ? fitChildren(child) : QSize(),
+                                         evenWithNeighbours(child, children));
+    for (int i = 0; i < children.size(); ++i) {
+        QWidget *child = children.at(i);
+        const QSize lacking = larger(needed.at(i) - child->size(), shortfall(child));
         if (lacking.width() > 0 || lacking.height() > 0)
             grow(child, lacking, children);
     }

@@ -14,6 +14,7 @@
 #include "common/errortrap.h"
 #include "common/numbers.h"
 #include "common/prompter.h"
+#include "common/forms/textfit.h"
 #include "common/forms/traduitform.h"
 #include "common/translation.h"
 #include "common/uihooks.h"
@@ -105,6 +106,11 @@ void FrmSelectPort::Form_Load()
 {
     ErrorTrap::guard({ErrorTrap::Style::Sebrin, QStringLiteral("FrmSelectPort"), QStringLiteral("Form_Load")}, [&] {
         TraduitForm(this);
+        // The result line holds the longer of its two answers.
+        for (int answer : {LinkMessage::CommunicationOk, LinkMessage::CommunicationFailed}) {
+            LblResultatCommunication->setText(TexteTraduction(answer));
+            TextFit::growBy(LblResultatCommunication, TextFit::shortfall(LblResultatCommunication));
+        }
         WaitPointer::show();
         const QString r = TrouvePortAdaptateurUSB();
         if (r.contains(QLatin1Char(';'))) {

@@ -62,10 +62,11 @@ void AudioTransferFrame::refreshModules()
     LstListeQelTransfert->clear();
     ErrorTrap::guard({ErrorTrap::Style::Bracketed, QStringLiteral("FrmQelAudio"), QStringLiteral("MAJ_ListeQel")}, [&] {
         DbConnection db(Variables::CheminFichierClient);
-        QSqlQuery q = db.exec(QStringLiteral("SELECT [AdresseQel], [NomQel] FROM [QelAu_Qel] ORDER BY [AdresseQel]"));
+        QSqlQuery q = db.exec(QStringLiteral("SELECT [AdresseQel], %1 FROM [QelAu_Qel] ORDER BY [AdresseQel]")
+                                  .arg(NameText::selected(QStringLiteral("[NomQel]"), NameText::TextBoxLength)));
         while (q.next()) {
             auto *item = new QListWidgetItem(
-                QStringLiteral("%1 (%2)").arg(NameText::bounded(q.value(1).toString(), NameText::ModuleLength),
+                QStringLiteral("%1 (%2)").arg(NameText::bounded(q.value(1).toString(), NameText::TextBoxLength),
                                               q.value(0).toString()),
                 LstListeQelTransfert);
             item->setData(Qt::UserRole, q.value(0).toInt());

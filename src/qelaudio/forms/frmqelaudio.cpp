@@ -230,6 +230,7 @@ void FrmQelAudio::buildManagementFrame()
     OptMono = make<QRadioButton>(f, "OptMono");
     OptMono->setText(QStringLiteral("8 entrées et 8 sorties mono"));
     Label16 = label(f, QelAudioMessage::ConfigurationWarning, 4800, 3360, 4200, 495);
+    Label16->setWordWrap(true); // a warning on two lines
     for (QWidget *hidden : {static_cast<QWidget *>(Label5), static_cast<QWidget *>(OptStereo),
                             static_cast<QWidget *>(OptMono), static_cast<QWidget *>(Label16)})
         hidden->hide();

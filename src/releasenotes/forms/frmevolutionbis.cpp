@@ -148,11 +148,16 @@ FrmEvolutionBis::FrmEvolutionBis(QWidget *parent, ReleaseNotes::LocalFile *local
     // Opens on the corrections unless the opening choice says otherwise.
     SSTab1->setCurrentIndex(1);
 
-    if (const QScreen *s = screen())
-        move(s->availableGeometry().center() - rect().center());
-
     ReleaseNotes::LocalFile own;
     Form_Load(local ? *local : own);
+
+    // Centred at the size its texts gave it, and wholly on the screen.
+    if (const QScreen *s = screen()) {
+        const QRect free = s->availableGeometry();
+        const QPoint centred = free.center() - rect().center();
+        move(qBound(free.left(), centred.x(), qMax(free.left(), free.right() + 1 - width())),
+             qBound(free.top(), centred.y(), qMax(free.top(), free.bottom() + 1 - height())));
+    }
 }
 
 void FrmEvolutionBis::initGrid(QTableWidget *g)

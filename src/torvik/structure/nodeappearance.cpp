@@ -1,6 +1,7 @@
 #include "torvik/structure/nodeappearance.h"
 
 #include "common/apperror.h"
+#include "common/nametext.h"
 #include "torvik/structure/torvikstate.h"
 #include "torvik/structure/nodekey.h"
 #include "torvik/structure/structureimages.h"
@@ -60,7 +61,9 @@ Look command(std::optional<CommandKind> kind, int a, int g, const QString &nom, 
     case CommandKind::Tempo: return {text(116), Img::Tempo};
     case CommandKind::TelerupteurMultiRelais:
         return {joined(text(156), remoteSwitchName(g)), Img::TelerupteurMultiRelais};
-    case CommandKind::RetourClavier: return {joined(text(61), nom), Img::RetourClavier};
+    // The keypad text is the step's Nom, which the file may hold at any
+    // length: the node shows what the editor's box takes.
+    case CommandKind::RetourClavier: return {joined(text(61), NameText::bounded(nom)), Img::RetourClavier};
     case CommandKind::ActiveCondition: return {joined(text(113), conditionName(a)), Img::ActiveCondition};
     case CommandKind::EteindGroupe: return {joined(text(114), conditionName(a)), Img::EteindGroupe};
     }

@@ -239,6 +239,14 @@ private slots:
                "  N008-000-001-000-001-000-000-050 | #61 ABC | 13\n"
                "  N008-000-001-000-002-000-000-051 | #61 XYZ | 13\n";
 
+        // The file may hold a keypad text of any length: the node shows
+        // what the editor's box takes.
+        QTest::newRow("RetourClavier text longer than its box")
+            << QStringList{"12 T3:1 RetourClavier Nom=ABCDEFGHIJKLMNOPQRSTUVWXYZ"} << false
+            << "@N004-000-003-000\n"
+               "N001-000-003-000 | #92 | 10\n"
+               "  N008-000-003-000-001-000-000-012 | #61 ABCDEFGHIJKLMNOP | 13\n";
+
         QTest::newRow("equal TelerupteurMultiRelais steps without condition make one node")
             << QStringList{"52 T12 TelerupteurMultiRelais g3", "53 T12 TelerupteurMultiRelais g3"} << false
             << "@N004-000-012-000\n"

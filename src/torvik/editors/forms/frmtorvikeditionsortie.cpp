@@ -4,6 +4,7 @@
 #include "common/errortrap.h"
 #include "common/translation.h"
 #include "common/variables.h"
+#include "common/forms/checklistrows.h"
 #include "common/forms/textfit.h"
 #include "common/forms/traduitform.h"
 #include "common/forms/windowplacement.h"
@@ -85,6 +86,7 @@ FrmTorvikEditionSortie::FrmTorvikEditionSortie(QWidget *parent, EditorHandback *
     place(LstSortie, 2880, 480, 1695, 1860);
     LstSortie->viewport()->installEventFilter(this);
     LstSortie->installEventFilter(this);
+    giveCheckBoxesRoom(LstSortie);
     CmdToutSelectionner->setObjectName(QStringLiteral("CmdToutSelectionner"));
     Translation::setTag(CmdToutSelectionner, EditorText::SelectAll);
     place(CmdToutSelectionner, 2880, 2460, 1695, 375);

@@ -3,7 +3,9 @@
 #include "common/conversions.h"
 #include "common/translation.h"
 #include "common/variables.h"
+#include "common/forms/checklistrows.h"
 #include "common/forms/singlewindow.h"
+#include "common/forms/textfit.h"
 #include "common/forms/traduitform.h"
 #include "common/forms/transferlock.h"
 #include "common/forms/windowplacement.h"
@@ -139,6 +141,7 @@ RelayGroupWindow::RelayGroupWindow(RelayGroupKind kind, QWidget *parent)
     LstSortie->setObjectName(QStringLiteral("LstSortie"));
     place(LstSortie, 8160, 840, 3375, 1860);
     LstSortie->viewport()->installEventFilter(this);
+    giveCheckBoxesRoom(LstSortie);
     place(CmdToutSelectionner, 8160, 2880, 3375, 375);
     place(CmdToutDeselectionner, 8160, 3360, 3375, 375);
     place(CmdOk, 8400, 4800, 1455, 495);
@@ -182,6 +185,9 @@ void RelayGroupWindow::Form_Load()
     for (int m = 0; m < RelayGroupEditor::Modules; ++m)
         CmdQEL[m]->setText(QStringLiteral("%1 %2").arg(qel).arg(m + 1));
     fillList(true);
+    // The eight relays of a module in view, on rows that hold their boxes.
+    const int rows = LstSortie->sizeHintForRow(0) * RelayGroupEditor::RelaysPerModule + 2 * LstSortie->frameWidth();
+    TextFit::growBy(LstSortie, QSize(0, rows - LstSortie->height()));
     showMarks();
     placeGroupEnd();
     placeModuleEnd();
