@@ -58,11 +58,12 @@ QList<ContextMenuEntry> entriesFor(const QString &key, const QString &parentKey,
 {
     QList<E> shown;
     const int length = int(key.size());
-    const QString section = key.mid(5, 3);
+    // A key too short for a section field (none in the tree) offers no entry of its own.
+    const int section = length >= 8 ? NodeKey::section(key) : -1;
     const bool command20 = length == 20;
     const bool commandWithSteps = length >= 31 && NodeKey::isCommandKind(NodeKey::kind(key));
 
-    if (section == QLatin1String("000")) {
+    if (section == int(NodeKey::Section::Terminals)) {
         if (length == 16) {
             shown = {E::MnuModifieTypeZone, E::MnuAjoutFonction, E::MnuSupprimerBorne};
             setInput(record, 0, NodeKey::zone(key), 9);
@@ -71,7 +72,7 @@ QList<ContextMenuEntry> entriesFor(const QString &key, const QString &parentKey,
                               : QList<E>{E::MnuModifFonction, E::MnuSupprimerCommande};
             setInput(record, 0, NodeKey::zone(parentKey), 9);
         }
-    } else if (section == QLatin1String("001")) {
+    } else if (section == int(NodeKey::Section::VirtualRelays)) {
         if (length == 16) {
             shown = {E::MnuAjoutFonction};
             setInput(record, NodeKey::zone(parentKey) - 900, NodeKey::zone(key) % 8 + 1, 11);
@@ -80,7 +81,7 @@ QList<ContextMenuEntry> entriesFor(const QString &key, const QString &parentKey,
                               : QList<E>{E::MnuModifFonction, E::MnuSupprimerCommande};
             setInput(record, NodeKey::zone(parentKey) / 8 + 1, NodeKey::zone(key) % 8 + 1, 11);
         }
-    } else if (section == QLatin1String("002")) {
+    } else if (section == int(NodeKey::Section::PushButtons)) {
         if (length == 8) {
             shown = {E::MnuAjouterBouton, E::MnuScanBouton};
             setInput(record, 0, 0, 12);

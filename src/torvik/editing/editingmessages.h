@@ -17,4 +17,5 @@ constexpr int PressTheButton = 191;
 constexpr int SystemNotAnswering = 232;
 constexpr int ScanRunning = 234;
 constexpr int StopScan = 57;
+constexpr int NoButtonNumberLeft = 1822; // every push-button number is in use
 } // namespace EditingMessage

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "torvik/structure/steprow.h"
 #include "torvik/structure/typecommandeencours.h"
 
 #include <QList>
@@ -24,4 +25,5 @@ struct EditingSession
     QList<qint16> steps; // the main steps listed to the editor, in order
     bool orphaned = false;
     TypeCommandeEnCours command; // the node's command (its input at least) at opening
+    QList<StepRow::Owner> owners; // of the steps, at opening
 };

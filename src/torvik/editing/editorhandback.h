@@ -2,8 +2,10 @@
 
 #include "torvik/structure/typecommandeencours.h"
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
+#include <array>
 #include <optional>
 
 // What the structure window gives the command, input-type and relay
@@ -12,14 +14,22 @@
 // of the node the editor was opened for, so that the structure window
 // applies it to that node whatever is selected when it arrives, and never
 // when the node or its steps have become another command's meanwhile.
+// The editors write nothing: their results carry the new values, which the
+// structure window writes.
 
 // The command editor's modes.
 enum class CommandEditorMode {
     Creation,              // "Création": a new command on the node
     Modification,          // "Modification": opened on an existing command
     ModificationCommande,  // confirmed with another kind: the steps are to be replaced
-    ModificationParametre, // confirmed with the same kind: the editor rewrote the steps
+    ModificationParametre, // confirmed with the same kind: the steps get the new parameters
 };
+
+// Names typed into the command editor's lists: entry k (1..8) names Parts
+// row k + 1, entry k (1..3) of the remote-switch groups the k-th
+// GroupeConfig row above 7. "" leaves a name alone.
+using ConditionGroupNames = std::array<QString, 9>;
+using RemoteSwitchGroupNames = std::array<QString, 4>;
 // The mode word as the result text spells it.
 QString modeWord(CommandEditorMode mode);
 
@@ -46,6 +56,13 @@ struct CommandEditorResult
     QString P_CleNoeud;
     TypeCommandeEnCours command;
     int session = 0;
+    // The command's new parameters go into these main steps (the steps the
+    // editor was opened with, when it keeps the command's kind); with
+    // swapOutputs their day and night outputs change places.
+    QList<qint16> steps;
+    bool swapOutputs = false;
+    ConditionGroupNames conditionNames;
+    RemoteSwitchGroupNames remoteSwitchNames;
 
     // "mode;c;g", as the structure window has always received it.
     QString text() const;
@@ -62,12 +79,18 @@ struct InputTypeInput
     int session = 0;
 };
 
-// RetourTypeZone: the chosen wiring type 0..4.
+// RetourTypeZone: the chosen wiring type 0..4, and what changes with it:
+// Type on the terminal's steps, Debounce on its ZoneSurPCB row.
 struct InputTypeResult
 {
     qint16 type = 0;
     QString P_CleNoeud;
     int session = 0;
+    QList<qint16> steps; // the terminal's steps the dialog was opened with
+    bool typeChanged = false;
+    qint16 zone = 0;
+    qint16 debounce = 0;
+    bool debounceChanged = false;
 };
 
 // Opening the relay selection of a command node.
@@ -92,16 +115,12 @@ struct RelaySelectionResult
 // Implemented by the structure editing (and passed on by the launcher of
 // the editors' windows). Each call is made within the editor's
 // confirmation, before the editor closes; the editor makes none on Cancel
-// or its close box.
+// or its close box. A failure to write a result reaches the editor's own
+// error trap, and the editor stays open.
 class EditorHandback
 {
 public:
     virtual ~EditorHandback() = default;
-    // Asked by an editor that writes step rows itself, just before it
-    // writes: whether the node and the steps of its session are still the
-    // ones it was opened for. False: it writes nothing and hands nothing
-    // back.
-    virtual bool stillOwns(int session) = 0;
     virtual void RetourFonction(const CommandEditorResult &result) = 0;
     virtual void RetourTypeZone(const InputTypeResult &result) = 0;
     virtual void RetourSortie(const RelaySelectionResult &result) = 0;

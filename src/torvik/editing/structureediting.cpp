@@ -4,12 +4,12 @@
 #include "common/database.h"
 #include "common/prompter.h"
 #include "common/translation.h"
-#include "common/variables.h"
 #include "torvik/editing/editingmessages.h"
+#include "torvik/editing/editorresults.h"
 #include "torvik/structure/nodeappearance.h"
 #include "torvik/structure/nodekey.h"
 #include "torvik/structure/programsteps.h"
-#include "torvik/structure/stepownership.h"
+#include "torvik/structure/stepmessages.h"
 #include "torvik/structure/steprow.h"
 #include "torvik/structure/structurebuilder.h"
 #include "torvik/structure/structureimages.h"
@@ -31,17 +31,6 @@ AppError noCurrentRecord()
                     QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
                                    "Requested operation requires a current record."),
                     QStringLiteral("Quarnel database"));
-}
-
-QString messageNoButtonNumberLeft()
-{
-    switch (Variables::Langue) {
-    case 2: return QStringLiteral("No push-button can be added: the numbers 1 to 999 are all in use.");
-    case 3: return QStringLiteral("Es kann kein Taster hinzugefügt werden: die Nummern 1 bis 999 sind alle belegt.");
-    case 4: return QStringLiteral("Er kan geen drukknop worden toegevoegd: de nummers 1 tot 999 zijn allemaal in gebruik.");
-    default:
-        return QStringLiteral("Impossible d'ajouter un bouton-poussoir : les numéros 1 à 999 sont tous utilisés.");
-    }
 }
 
 bool confirmDelete()
@@ -150,7 +139,16 @@ int StructureEditing::openSession(EditorKind kind, const QString &nodeKey, const
                                   const TypeCommandeEnCours &command)
 {
     const int session = ++m_lastSession;
-    m_sessions.insert(session, EditingSession{kind, nodeKey, steps, false, command});
+    EditingSession opened;
+    opened.kind = kind;
+    opened.nodeKey = nodeKey;
+    opened.steps = steps;
+    opened.command = command;
+    if (!steps.isEmpty()) {
+        DbConnection db(m_steps.path(), DbConnection::Mode::ReadOnly);
+        opened.owners = StepRow::owners(db, steps);
+    }
+    m_sessions.insert(session, opened);
     return session;
 }
 
@@ -217,8 +215,29 @@ const EditingSession *StructureEditing::sessionToApply(int session)
 {
     if (stillOwns(session))
         return &m_sessions[session];
-    Prompter::show(StepOwnership::messageNoLongerOwned(), Sebrin, Prompter::Ok, Prompter::Icon::Warning);
+    Prompter::show(TexteTraduction(StepMessage::NoLongerOwned), Sebrin, Prompter::Ok, Prompter::Icon::Warning);
     return nullptr;
+}
+
+bool StructureEditing::writeResult(int session, const QList<qint16> &steps,
+                                   const std::function<void(DbConnection &)> &write)
+{
+    bool owned = stillOwns(session);
+    const EditingSession *held = owned ? &m_sessions[session] : nullptr;
+    owned = owned && (steps.isEmpty() || steps == held->steps);
+    if (owned) {
+        // The rows are checked in the transaction that writes them: no
+        // other write comes between the check and the result.
+        DbConnection db(m_steps.path());
+        db.inTransaction([&] {
+            owned = held->steps.isEmpty() || StepRow::owners(db, held->steps) == held->owners;
+            if (owned)
+                write(db);
+        });
+    }
+    if (!owned)
+        Prompter::show(TexteTraduction(StepMessage::NoLongerOwned), Sebrin, Prompter::Ok, Prompter::Icon::Warning);
+    return owned;
 }
 
 void StructureEditing::forgetNodes(const QStringList &keys)
@@ -377,10 +396,11 @@ void StructureEditing::run(ContextMenuEntry entry)
 QString StructureEditing::terminalStepList(const QString &typeNodeKey) const
 {
     QList<qint16> steps;
-    const QString zone = typeNodeKey.mid(9, 3);
+    const int zone = NodeKey::zone(typeNodeKey);
     for (Node node : m_tree.nodesInIndexOrder()) {
         const QString key = m_tree.key(node);
-        if (key.size() > 30 && key.mid(5, 3) == QLatin1String("000") && key.mid(9, 3) == zone)
+        if (key.size() > 30 && NodeKey::section(key) == int(NodeKey::Section::Terminals)
+            && NodeKey::zone(key) == zone)
             appendUnique(steps, NodeKey::steps(key));
     }
     QString digits;
@@ -415,9 +435,11 @@ void StructureEditing::MnuModifieTypeZone_Click()
 
 void StructureEditing::RetourTypeZone(const InputTypeResult &handback)
 {
+    // Written before the trap: a failed write reaches the dialog's own
+    // trap, and the dialog stays open.
+    if (!writeResult(handback.session, handback.steps, [&](DbConnection &db) { EditorResults::write(db, handback); }))
+        return;
     StructureTrap::guard("RetourTypeZone", Wording::ApplicatiOn, [&] {
-        if (!sessionToApply(handback.session))
-            return;
         Node node = m_tree.find(handback.P_CleNoeud);
         if (!node || handback.type < 0 || handback.type > 4)
             return;
@@ -447,13 +469,9 @@ void StructureEditing::MnuAjoutFonction_Click()
         EditorLauncher *launcher = EditorLaunchers::current();
         if (!launcher)
             return; // no editor to release the lock again
-        const QString kindField = CleNoeudSelectionne.mid(1, 3);
-        for (int type = 0; type <= 4; ++type) {
-            if (kindField == NodeKey::field(type)) {
-                CommandeEnCours.Type = qint16(type);
-                break;
-            }
-        }
+        // On a terminal's type node, the kind field is the wiring type.
+        if (const int type = NodeKey::kind(CleNoeudSelectionne); type >= 0 && type <= 4)
+            CommandeEnCours.Type = qint16(type);
         lockOn(CleNoeudSelectionne);
         const int session = openSession(EditorKind::Command, CleNoeudSelectionne, {}, CommandeEnCours);
         launcher->openCommandEditor({CommandEditorMode::Creation, QString(), CleNoeudSelectionne, session,
@@ -496,10 +514,23 @@ void StructureEditing::MnuModifFonction_Click()
 
 void StructureEditing::RetourFonction(const CommandEditorResult &handback)
 {
+    // Written before the trap: a failed write reaches the editor's own trap,
+    // and the editor stays open.
+    QList<qint16> written;
+    if (!writeResult(handback.session, handback.steps,
+                     [&](DbConnection &db) { written = EditorResults::write(db, handback); })) {
+        // The node or its steps went while the editor was open: nothing to
+        // apply to, and the edit it locked the tree for is over.
+        TorvikState::NavigationLibre = true;
+        if (TorvikState::CleNoeudEnCours == handback.P_CleNoeud)
+            TorvikState::CleNoeudEnCours.clear();
+        return;
+    }
+    EditorResults::shareNames(handback);
+    if (!written.isEmpty())
+        TorvikState::NavigationLibre = true;
     StructureTrap::guard("RetourFonction (Let)", Wording::ApplicatiOn, [&] {
-        if (!sessionToApply(handback.session) || !m_tree.find(handback.P_CleNoeud)) {
-            // The node or its steps went while the editor was open: nothing
-            // to apply to, and the edit it locked the tree for is over.
+        if (!m_tree.find(handback.P_CleNoeud)) {
             if (TorvikState::CleNoeudEnCours == handback.P_CleNoeud)
                 releaseLock();
             return;
@@ -574,7 +605,7 @@ void StructureEditing::changeCommandKind(const QString &commandKey, int a, int g
     m_commandsWithoutSteps.remove(commandKey);
 
     const std::optional<CommandKind> kind = record.Remarques.kind();
-    QString newKey = QLatin1Char('N') + NodeKey::field(record.Fonction) + commandKey.mid(4, 16);
+    QString newKey = NodeKey::commandWithKind(commandKey, record.Fonction);
     if (NodeAppearance::hasOutputs(kind)) {
         m_commandsWithoutSteps.insert(newKey, record);
     } else {
@@ -719,7 +750,7 @@ void StructureEditing::MnuSupprimerCommande_Click()
         if (!confirmDelete())
             return;
         const QString commandKey = CleNoeudSelectionne;
-        const bool onButton = commandKey.mid(5, 3) == QLatin1String("002");
+        const bool onButton = NodeKey::section(commandKey) == int(NodeKey::Section::PushButtons);
         QString parentKey = commandKey;
         SupprimerNoeudEnfant(commandKey, true, false, &parentKey);
         selectParentOfRemoved(parentKey);
@@ -942,7 +973,7 @@ void StructureEditing::MnuAjouterBouton_Click()
             number = used + 1;
         }
         if (number > HighestButton) {
-            Prompter::show(messageNoButtonNumberLeft(), Sebrin, Prompter::Ok, Prompter::Icon::Information);
+            Prompter::show(TexteTraduction(EditingMessage::NoButtonNumberLeft), Sebrin, Prompter::Ok, Prompter::Icon::Information);
             return;
         }
         const QString key = NodeKey::pushButton(number);

@@ -12,6 +12,9 @@
 #include <QString>
 #include <Qt>
 
+#include <functional>
+
+class DbConnection;
 class ProgramSteps;
 class StructureBuilder;
 
@@ -84,9 +87,9 @@ public:
     void RetourFonction(const CommandEditorResult &result) override;
     void RetourTypeZone(const InputTypeResult &result) override;
     void RetourSortie(const RelaySelectionResult &result) override;
-    // Whether the session's node and steps are still the ones its editor
-    // was opened for.
-    bool stillOwns(int session) override;
+    // Whether the session's node and steps are still, in the tree, the ones
+    // its editor was opened for.
+    bool stillOwns(int session);
 
     // The editors open now, by session (sessions whose editor closed are
     // dropped first).
@@ -114,6 +117,11 @@ private:
     // The session a handback names, when its node is still its own; else
     // the user is told and nullptr comes back.
     const EditingSession *sessionToApply(int session);
+    // Writes an editor's result in one transaction, after checking the
+    // session's node in the tree and its steps (the ones the result names)
+    // against the rows in that transaction; when they are no longer the
+    // session's, nothing is written and the user is told.
+    bool writeResult(int session, const QList<qint16> &steps, const std::function<void(DbConnection &)> &write);
     void forgetNodes(const QStringList &keys);
     bool acceptSelection(StructureTree::Node node);
     void selectLockedNode();

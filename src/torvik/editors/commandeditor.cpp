@@ -117,7 +117,6 @@ void CommandEditor::open(const CommandEditorInput &input)
     PasAssocie = input.PasAssocie;
     m_session = input.session;
     m_command = input.command;
-    m_owners.clear();
     if (input.Fonction == CommandEditorMode::Creation) {
         ModeFonction = modeWord(CommandEditorMode::Creation);
         m_command.Remarques = CommandKindWord::notChosen();
@@ -170,7 +169,6 @@ void CommandEditor::InitialiseAffichage()
         const QList<qint16> steps = parseStepList(PasAssocie);
         if (!steps.isEmpty()) {
             CommandSteps::readFirstStep(db, steps.first(), record);
-            m_owners = StepOwnership::read(db, steps);
         } else {
             ResetCommandeEnCours(record);
         }
@@ -410,63 +408,36 @@ bool CommandEditor::confirm(EditorHandback *handback)
     return ErrorTrap::guard(trap(QStringLiteral("CmdOk_Click")), [&] { store(choice(), handback); });
 }
 
-bool CommandEditor::stepsStillOwned(EditorHandback *handback)
-{
-    if (handback && !handback->stillOwns(m_session))
-        return false;
-    const QList<qint16> steps = parseStepList(PasAssocie);
-    if (steps.isEmpty())
-        return true;
-    DbConnection db(m_path, DbConnection::Mode::ReadOnly);
-    return StepOwnership::read(db, steps) == m_owners;
-}
-
 void CommandEditor::store(const CommandChoice &chosen, EditorHandback *handback)
 {
-    if (m_opening == CommandEditorMode::Modification && !stepsStillOwned(handback)) {
-        // Its steps are another command's now (or nobody's): writing them,
-        // or handing the command back, would change what it is not.
-        Prompter::show(StepOwnership::messageNoLongerOwned(), QStringLiteral("Sebrin"), Prompter::Ok,
-                       Prompter::Icon::Warning);
-        TorvikState::NavigationLibre = true;
-        return;
-    }
     DureeAction = chosen.duree;
     const int c = CommandEncoding::conditionPart(chosen);
     const int g = chosen.groupeTelerupteur;
     CommandEncoding::encode(chosen, m_command);
 
+    // The same kind keeps the command's steps, which take its new
+    // parameters; another kind is a new command for the structure window.
     const bool sameKind = m_command.Remarques == TypeCommandeChargee;
-    QList<qint16> written;
-    {
-        DbConnection db(m_path);
-        db.inTransaction([&] {
-            if (sameKind) {
-                const bool conditionChanged = ConditionTrouvee ? c == 0 : c > 0;
-                written = CommandSteps::rewriteMainSteps(db, parseStepList(PasAssocie), m_command,
-                                                         conditionChanged);
-            }
-            CommandSteps::writeConditionNames(db, NouveauNomGroupeCondition);
-            CommandSteps::writeRemoteSwitchNames(db, NouveauNomGroupeTelerupteur);
-        });
-    }
-    for (int k = 1; k <= 8; ++k) {
-        if (!NouveauNomGroupeCondition[k].isEmpty())
-            setSharedName(Variables::NomGroupeCondition, k, NouveauNomGroupeCondition[k], 9);
-    }
-    for (int k = 1; k <= 3; ++k) {
-        if (!NouveauNomGroupeTelerupteur[k].isEmpty())
-            setSharedName(Variables::NomGroupeTelerupteur, k, NouveauNomGroupeTelerupteur[k], 4);
-    }
-    if (!written.isEmpty())
-        TorvikState::NavigationLibre = true;
-
     CommandEditorMode mode = m_opening;
     if (m_opening == CommandEditorMode::Modification)
         mode = sameKind ? CommandEditorMode::ModificationParametre : CommandEditorMode::ModificationCommande;
     ModeFonction = modeWord(mode);
-    if (handback)
-        handback->RetourFonction(CommandEditorResult{mode, c, g, P_CleNoeud, m_command, m_session});
+    if (!handback)
+        return;
+    CommandEditorResult result;
+    result.mode = mode;
+    result.condition = c;
+    result.group = g;
+    result.P_CleNoeud = P_CleNoeud;
+    result.command = m_command;
+    result.session = m_session;
+    if (sameKind) {
+        result.steps = parseStepList(PasAssocie);
+        result.swapOutputs = ConditionTrouvee ? c == 0 : c > 0; // the condition came or went
+    }
+    result.conditionNames = NouveauNomGroupeCondition;
+    result.remoteSwitchNames = NouveauNomGroupeTelerupteur;
+    handback->RetourFonction(result);
 }
 
 void CommandEditor::cancel()

@@ -4,7 +4,6 @@
 #include "torvik/editors/commandkinds.h"
 #include "torvik/editors/commandsteps.h"
 #include "torvik/editing/editorhandback.h"
-#include "torvik/structure/stepownership.h"
 
 #include <QList>
 #include <QString>
@@ -39,9 +38,9 @@ struct EditorListState
 // actions; tests drive it directly.
 //
 // It works on its own copy of the command record that the opener describes
-// the node with, and hands its result to an EditorHandback. Before it
-// rewrites the steps of a command it checks that they are still that
-// command's: when they are not, it writes nothing and says so.
+// the node with, and hands its result to an EditorHandback: the command,
+// the steps that take its new parameters and the typed group names. It
+// writes nothing.
 class CommandEditor
 {
 public:
@@ -81,8 +80,8 @@ public:
     // True when the selected kind has its parameter; else the focus goes to
     // the control that lacks it.
     bool TestDeSortie();
-    // OK: checks, stores and hands the result back. True when the editor is
-    // done and closes; false when it stays open (a missing parameter or an
+    // OK: checks and hands the result back. True when the editor is done
+    // and closes; false when it stays open (a missing parameter or an
     // error, both told to the user).
     bool confirm(EditorHandback *handback);
     // The command as the editor holds it (the opener's record, then the
@@ -127,12 +126,10 @@ private:
     void requestFocus(EditorControl control);
     CommandChoice choice() const;
     void store(const CommandChoice &choice, EditorHandback *handback);
-    bool stepsStillOwned(EditorHandback *handback);
 
     QString m_path;
     TypeCommandeEnCours m_command;
     int m_session = 0;
-    QList<StepOwner> m_owners; // of the listed steps, when they were loaded
     CommandEditorMode m_opening = CommandEditorMode::Creation;
     std::array<EditorListState, ListCount> m_lists;
     std::optional<CommandKind> m_kind;

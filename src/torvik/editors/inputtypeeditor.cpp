@@ -1,11 +1,7 @@
 #include "torvik/editors/inputtypeeditor.h"
 
-#include "common/apperror.h"
-#include "common/database.h"
 #include "common/errortrap.h"
-#include "common/prompter.h"
 #include "torvik/editors/steplist.h"
-#include "torvik/structure/torvikstate.h"
 
 namespace Wiring {
 
@@ -25,11 +21,6 @@ InputTypeEditor::InputTypeEditor(QString databasePath)
 void InputTypeEditor::open(const InputTypeInput &input)
 {
     m_input = input;
-    m_owners.clear();
-    if (const QList<qint16> steps = parseStepList(input.PasAssocie); !steps.isEmpty()) {
-        DbConnection db(m_path, DbConnection::Mode::ReadOnly);
-        m_owners = StepOwnership::read(db, steps);
-    }
     m_initialType = input.TypeZone.value_or(0);
     if (input.TypeZone && *input.TypeZone >= 0 && *input.TypeZone < Wiring::TypeCount)
         clickType(*input.TypeZone);
@@ -68,42 +59,16 @@ bool InputTypeEditor::confirm(EditorHandback *handback)
 {
     return ErrorTrap::guard({ErrorTrap::Style::Plain, QStringLiteral("FrmTorvikTypeZone"), QStringLiteral("CmdOk_Click")},
                             [&] {
-        const qint16 type = chosenType();
-        const QList<qint16> steps = parseStepList(m_input.PasAssocie);
-        bool owned = !handback || handback->stillOwns(m_input.session);
-        if (owned && !steps.isEmpty()) {
-            DbConnection db(m_path, DbConnection::Mode::ReadOnly);
-            owned = StepOwnership::read(db, steps) == m_owners;
-        }
-        if (!owned) {
-            Prompter::show(StepOwnership::messageNoLongerOwned(), QStringLiteral("Sebrin"), Prompter::Ok,
-                           Prompter::Icon::Warning);
-            return;
-        }
+        InputTypeResult result;
+        result.type = chosenType();
+        result.P_CleNoeud = m_input.P_CleNoeud;
+        result.session = m_input.session;
+        result.steps = parseStepList(m_input.PasAssocie);
+        result.typeChanged = result.type != m_initialType && !result.steps.isEmpty();
+        result.zone = m_input.Zone;
+        result.debounce = chosenDebounce();
+        result.debounceChanged = result.debounce != m_initialDebounce;
         if (handback)
-            handback->RetourTypeZone(InputTypeResult{type, m_input.P_CleNoeud, m_input.session});
-        const qint16 debounce = chosenDebounce();
-        const bool typeChanged = type != m_initialType && !steps.isEmpty();
-        const bool debounceChanged = debounce != m_initialDebounce;
-        if (!typeChanged && !debounceChanged)
-            return;
-        DbConnection db(m_path);
-        db.inTransaction([&] {
-            if (typeChanged) {
-                for (qint16 step : steps) {
-                    if (db.exec(QStringLiteral("UPDATE [Boucles] SET Type = ?, Twr = 1 WHERE Boucle = ?"), {type, step})
-                            .numRowsAffected()
-                        != 1)
-                        throw AppError::noCurrentRecord();
-                }
-            }
-            if (debounceChanged) {
-                if (db.exec(QStringLiteral("UPDATE [ZoneSurPCB] SET Debounce = ?, Twr = 1 WHERE [Zone] = ?"),
-                            {debounce, m_input.Zone})
-                        .numRowsAffected()
-                    != 1)
-                    throw AppError::noCurrentRecord();
-            }
-        });
+            handback->RetourTypeZone(result);
     });
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "torvik/editing/editorhandback.h"
-#include "torvik/structure/stepownership.h"
 
 #include <QString>
 #include <array>
@@ -15,7 +14,8 @@ int captionNumber(int type); // 76, 77, 78, 75, 74
 } // namespace Wiring
 
 // The input-type dialog without its window: which frames are shown, and the
-// confirmation that writes the terminal's steps and its ZoneSurPCB row.
+// confirmation that hands back the type and what changes with it (the
+// terminal's steps and its ZoneSurPCB row); it writes nothing.
 class InputTypeEditor
 {
 public:
@@ -37,12 +37,9 @@ public:
     qint16 chosenType() const;
     qint16 chosenDebounce() const;
 
-    // OK: hands the type back, then writes Type and Twr on the listed steps
-    // when the type changed, and Debounce and Twr on the terminal's row when
-    // the debounce changed. When the terminal's steps are no longer the ones
-    // it was opened with (freed, or taken by another input meanwhile), it
-    // writes nothing, hands nothing back and says so. True when done; false
-    // after an error (reported; the dialog stays open).
+    // OK: hands back the type, the steps it goes into when it changed and
+    // the debounce when that changed. True when done; false after an error
+    // (reported; the dialog stays open).
     bool confirm(EditorHandback *handback);
 
     qint16 initialType() const { return m_initialType; }
@@ -51,7 +48,6 @@ public:
 private:
     QString m_path;
     InputTypeInput m_input;
-    QList<StepOwner> m_owners; // of the listed steps, at opening
     qint16 m_initialType = 0;
     qint16 m_initialDebounce = 0;
     std::array<bool, Wiring::TypeCount> m_typeFrames{true, true, true, true, true};

@@ -164,6 +164,11 @@ QString withoutSteps(const QString &key)
     return key.left(FirstStepPosition - 2);
 }
 
+QString commandWithKind(const QString &commandKey, int kind)
+{
+    return QLatin1Char('N') % FieldText(kind).view() % QStringView(commandKey).mid(4, 16);
+}
+
 int kind(const QString &key) { return numberAt(key, 2); }
 int section(const QString &key) { return numberAt(key, 6); }
 int zone(const QString &key) { return numberAt(key, 10); }

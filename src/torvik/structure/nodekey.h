@@ -77,6 +77,9 @@ QString output(const QString &moduleKey, int outputNumber, int stepsToFollow = 0
 QString withKind(const QString &key, int kind);
 // The key cut back to its fixed fields (no step numbers).
 QString withoutSteps(const QString &key);
+// The 20-character key of a command node (with or without its steps), with
+// its kind field replaced: the command's key before its steps are added.
+QString commandWithKind(const QString &commandKey, int kind);
 
 // --- Reading keys --------------------------------------------------------
 // Numeric fields raise AppError 13 when they do not hold a number, and

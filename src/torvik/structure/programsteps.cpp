@@ -2,13 +2,13 @@
 
 #include "common/apperror.h"
 #include "common/database.h"
-#include "torvik/structure/nodekey.h"
+#include "common/numbers.h"
 #include "common/prompter.h"
+#include "common/translation.h"
+#include "torvik/structure/nodekey.h"
+#include "torvik/structure/stepmessages.h"
 #include "torvik/structure/steprow.h"
 #include "torvik/structure/structuretrap.h"
-#include "common/variables.h"
-
-#include "common/numbers.h"
 
 using StructureTrap::Wording;
 
@@ -22,123 +22,84 @@ AppError noCurrentRecord()
                     QStringLiteral("Quarnel database"));
 }
 
-const QString FreeStepsJoin = QStringLiteral(
-    "FROM [Boucles] INNER JOIN [BoucleNumCmdTorvik] ON Boucles.Boucle = BoucleNumCmdTorvik.NumBoucle "
-    "WHERE Boucles.Fonction = 0");
-
-// Writes the free state into a step row (its link row is the caller's).
-const QString FreeRowSql = QStringLiteral(
-    "UPDATE [Boucles] SET Remarques = '', Type = 0, Fonction = 0, Nom = ?, AdrEx = 0, ZoneEx = 0, ZoneType = 0, "
-    "Delai = 0, Domotique = 0, JourSireneExt = 0, JourFlash = 0, JourSireneInt = 0, NuitSireneExt = 0, "
-    "NuitFlash = 0, NuitSireneInt = 0, JourSortieQel = 0, JourSortieZoneQel = 0, JourSortieDuree = 0, "
-    "NuitSortieQel = 0, NuitSortieZoneQel = 0, NuitSortieDuree = 0, Twr = 1, ActivePart1 = 0, ActivePart2 = 0, "
-    "ActivePart3 = 0, ActivePart4 = 0, ActivePart5 = 0, ActivePart6 = 0, ActivePart7 = 0, ActivePart8 = 0 "
-    "WHERE Boucle = ?");
-
-// The columns one allocated step receives, in the order of the values.
+// What one allocated step receives: the step record and its link row.
 struct StepWrite
 {
-    QString remarques;
-    qint16 type, fonction, adrEx, zoneEx, zoneType;
-    qint32 delai;
-    qint16 domotique;
-    qint16 part[9];
-    qint16 jsq, jszq;
-    qint32 jsd;
-    qint16 jse, jf, jsi;
-    qint16 nsq, nszq;
-    qint32 nsd;
-    qint16 nse, nf, nsi;
-    qint16 numCommande;
+    TypeCommandeEnCours row; // the columns StepRow::writeTaken writes
+    qint16 numCommande = 0;
     bool writesMainStep = false; // link row gets PasPrgPrincipal
     qint16 pasPrgPrincipal = CommandNumber::NoMainStep;
 };
 
 StepWrite stepFromRecord(const TypeCommandeEnCours &r, int j, qint16 mainStep)
 {
-    StepWrite s{};
-    s.remarques = r.Remarques.text();
-    s.numCommande = r.NumCommande;
-    s.type = r.Type;
-    s.fonction = r.Fonction;
-    s.adrEx = r.AdrEx;
-    s.zoneEx = r.ZoneEx;
-    s.zoneType = r.ZoneType;
-    s.delai = r.Delai;
-    s.domotique = r.Domotique;
+    StepWrite w;
+    TypeCommandeEnCours &s = w.row;
+    s.Remarques = r.Remarques;
+    w.numCommande = r.NumCommande;
+    s.Type = r.Type;
+    s.Fonction = r.Fonction;
+    s.AdrEx = r.AdrEx;
+    s.ZoneEx = r.ZoneEx;
+    s.ZoneType = r.ZoneType;
+    s.Delai = r.Delai;
+    s.Domotique = r.Domotique;
     for (int k = 1; k <= 8; ++k)
-        s.part[k] = r.ActivePart[k];
+        s.ActivePart[k] = r.ActivePart[k];
     // A command with a condition or group flag lives in the night columns.
     if (r.hasCondition()) {
-        s.nsq = r.NuitSortieQel;
-        s.nszq = r.NuitSortieZoneQel;
-        s.nsd = r.NuitSortieDuree;
-        s.nse = r.NuitSireneExt;
-        s.nf = r.NuitFlash;
-        s.nsi = r.NuitSireneInt;
+        s.NuitSortieQel = r.NuitSortieQel;
+        s.NuitSortieZoneQel = r.NuitSortieZoneQel;
+        s.NuitSortieDuree = r.NuitSortieDuree;
+        s.NuitSireneExt = r.NuitSireneExt;
+        s.NuitFlash = r.NuitFlash;
+        s.NuitSireneInt = r.NuitSireneInt;
     } else {
-        s.jsq = r.JourSortieQel;
-        s.jszq = r.JourSortieZoneQel;
-        s.jsd = r.JourSortieDuree;
-        s.jse = r.JourSireneExt;
-        s.jf = r.JourFlash;
-        s.jsi = r.JourSireneInt;
+        s.JourSortieQel = r.JourSortieQel;
+        s.JourSortieZoneQel = r.JourSortieZoneQel;
+        s.JourSortieDuree = r.JourSortieDuree;
+        s.JourSireneExt = r.JourSireneExt;
+        s.JourFlash = r.JourFlash;
+        s.JourSireneInt = r.JourSireneInt;
     }
     const auto secondStep = [&] {
-        s.numCommande = CommandNumber::SecondStep;
-        s.writesMainStep = true;
-        s.pasPrgPrincipal = mainStep;
-        s.remarques.clear();
+        w.numCommande = CommandNumber::SecondStep;
+        w.writesMainStep = true;
+        w.pasPrgPrincipal = mainStep;
+        s.Remarques.clear();
     };
     switch (r.NumCommande) {
     case 2:
     case 5:
         if (j == 1) {
-            s.type = 3;
+            s.Type = 3;
         } else {
-            s.type = 4;
+            s.Type = 4;
             secondStep();
         }
         break;
     case 9:
         if (j == 2) {
             secondStep();
-            s.fonction = 15;
-            s.delai = 2;
-            s.domotique = 2;
-            s.jsq = s.nsq = r.AdrEx;
-            s.jszq = s.nszq = r.ZoneEx;
+            s.Fonction = 15;
+            s.Delai = 2;
+            s.Domotique = 2;
+            s.JourSortieQel = s.NuitSortieQel = r.AdrEx;
+            s.JourSortieZoneQel = s.NuitSortieZoneQel = r.ZoneEx;
             for (int k = 1; k <= 8; ++k)
-                s.part[k] = 1;
+                s.ActivePart[k] = 1;
         }
         break;
-    case 10: s.type = 3; break;
+    case 10: s.Type = 3; break;
     default: break;
     }
-    return s;
+    return w;
 }
 
-void writeStep(DbConnection &db, qint16 boucle, const StepWrite &s, const QString &nom)
+void writeStep(DbConnection &db, qint16 boucle, StepWrite s, const QString &nom)
 {
-    QString sql = QStringLiteral("UPDATE [Boucles] SET Remarques = ?, ");
-    QVariantList values{s.remarques};
-    if (!nom.isEmpty()) {
-        sql += QStringLiteral("Nom = ?, ");
-        values << nom;
-    }
-    sql += QStringLiteral(
-        "Type = ?, Fonction = ?, AdrEx = ?, ZoneEx = ?, ZoneType = ?, Delai = ?, Domotique = ?, "
-        "ActivePart1 = ?, ActivePart2 = ?, ActivePart3 = ?, ActivePart4 = ?, "
-        "ActivePart5 = ?, ActivePart6 = ?, ActivePart7 = ?, ActivePart8 = ?, "
-        "JourSortieQel = ?, JourSortieZoneQel = ?, JourSortieDuree = ?, JourSireneExt = ?, JourFlash = ?, "
-        "JourSireneInt = ?, NuitSortieQel = ?, NuitSortieZoneQel = ?, NuitSortieDuree = ?, NuitSireneExt = ?, "
-        "NuitFlash = ?, NuitSireneInt = ?, Twr = 1 WHERE Boucle = ?");
-    values << s.type << s.fonction << s.adrEx << s.zoneEx << s.zoneType << s.delai << s.domotique;
-    for (int k = 1; k <= 8; ++k)
-        values << s.part[k];
-    values << s.jsq << s.jszq << s.jsd << s.jse << s.jf << s.jsi << s.nsq << s.nszq << s.nsd << s.nse << s.nf
-           << s.nsi << boucle;
-    db.exec(sql, values);
+    s.row.Nom = nom;
+    StepRow::writeTaken(db, boucle, s.row, !nom.isEmpty());
     if (s.writesMainStep)
         db.exec(QStringLiteral("UPDATE [BoucleNumCmdTorvik] SET NumCommande = ?, PasPrgPrincipal = ? WHERE NumBoucle = ?"),
                 {s.numCommande, s.pasPrgPrincipal, boucle});
@@ -201,7 +162,7 @@ ProgramSteps::Allocation ProgramSteps::allocate(const TypeCommandeEnCours &recor
         const int needed = stepsNeeded(record);
 
         // Count first: a command must never be stored with only part of its steps.
-        const int available = StepRow::toInt16(db.scalar(QStringLiteral("SELECT COUNT(*) ") + FreeStepsJoin));
+        const int available = StepRow::countFree(db);
         if (available < needed) {
             Prompter::show(messageNotEnoughSteps(needed, available), QStringLiteral("Sebrin"), Prompter::Ok,
                            Prompter::Icon::Warning);
@@ -212,8 +173,7 @@ ProgramSteps::Allocation ProgramSteps::allocate(const TypeCommandeEnCours &recor
         db.inTransaction([&] {
             qint16 mainStep = 0;
             for (int j = 1; j <= needed; ++j) {
-                const QVariant lowest = db.scalar(QStringLiteral("SELECT Boucles.Boucle ") + FreeStepsJoin
-                                                  + QStringLiteral(" ORDER BY Boucles.Boucle LIMIT 1"));
+                const QVariant lowest = StepRow::lowestFree(db);
                 if (!lowest.isValid())
                     throw noCurrentRecord();
                 const qint16 boucle = StepRow::toInt16(lowest);
@@ -244,8 +204,7 @@ void ProgramSteps::refreshAfterChange(const char *routine, bool applicatiOn)
 
 void ProgramSteps::freeRow(DbConnection &db, qint16 boucle)
 {
-    QSqlQuery q = db.exec(FreeRowSql, {QString::number(boucle), boucle});
-    if (q.numRowsAffected() < 1)
+    if (StepRow::writeFree(db, boucle) < 1)
         throw noCurrentRecord();
 }
 
@@ -253,11 +212,7 @@ void ProgramSteps::SupprimerPasDeProgramme(qint16 boucle)
 {
     const bool released = StructureTrap::guard("SupprimerPasDeProgramme", Wording::ApplicatiOn, [&] {
         DbConnection db(m_path);
-        const QVariant linked = db.scalar(
-            QStringLiteral("SELECT COUNT(*) FROM [Boucles] INNER JOIN [BoucleNumCmdTorvik] "
-                           "ON Boucles.Boucle = BoucleNumCmdTorvik.NumBoucle WHERE Boucles.Boucle = ?"),
-            {boucle});
-        if (StepRow::toInt16(linked) == 0)
+        if (!StepRow::isLinked(db, boucle))
             throw noCurrentRecord();
         db.inTransaction([&] {
             freeRow(db, boucle);
@@ -302,11 +257,8 @@ void ProgramSteps::IdButtonExist(TypeCommandeEnCours &record)
 {
     StructureTrap::guard("IdButtonExist", Wording::Standard, [&] {
         DbConnection db(m_path, DbConnection::Mode::ReadOnly);
-        const QVariant nom = db.scalar(QStringLiteral("SELECT Nom FROM [Boucles] WHERE ZoneType = 12 AND "
-                                                      "length(Nom) = 16 AND ZoneEx = ? ORDER BY Boucle LIMIT 1"),
-                                       {record.ZoneEx});
-        if (nom.isValid())
-            record.Nom = StepRow::toText(nom);
+        if (const std::optional<QString> nom = StepRow::buttonIdentifier(db, record.ZoneEx))
+            record.Nom = *nom;
     });
 }
 
@@ -316,8 +268,7 @@ qint16 ProgramSteps::NbPasSurBouton(const QString &nodeKey)
     StructureTrap::guard("NbPasSurBouton", Wording::Standard, [&] {
         const int button = NodeKey::zone(nodeKey);
         DbConnection db(m_path, DbConnection::Mode::ReadOnly);
-        count = StepRow::toInt16(
-            db.scalar(QStringLiteral("SELECT COUNT(*) FROM [Boucles] WHERE ZoneType = 12 AND ZoneEx = ?"), {button}));
+        count = StepRow::countOnButton(db, button);
     });
     return count;
 }
@@ -340,15 +291,9 @@ QList<qint16> ProgramSteps::mainSteps(const QList<qint16> &steps)
 bool ProgramSteps::loadCommand(qint16 step, TypeCommandeEnCours &record)
 {
     DbConnection db(m_path, DbConnection::Mode::ReadOnly);
-    QSqlQuery q = db.exec(QStringLiteral("SELECT Boucles.*, BoucleNumCmdTorvik.NumCommande FROM [Boucles] "
-                                         "INNER JOIN [BoucleNumCmdTorvik] ON Boucles.Boucle = BoucleNumCmdTorvik.NumBoucle "
-                                         "WHERE BoucleNumCmdTorvik.NumCommande <> 255 AND Boucles.Fonction <> 0 "
-                                         "AND Boucles.Boucle = ?"),
-                          {step});
-    if (!q.next())
-        return false;
     TypeCommandeEnCours row;
-    StepRow::Reader(q).read(q, row);
+    if (!StepRow::readMainStep(db, step, row))
+        return false;
     const QString nom = record.Nom;
     const qint16 jsq = record.JourSortieQel, nsq = record.NuitSortieQel;
     const qint16 jszq = record.JourSortieZoneQel, nszq = record.NuitSortieZoneQel;
@@ -368,35 +313,28 @@ void ProgramSteps::writeType(const QList<qint16> &steps, int type)
     DbConnection db(m_path);
     db.inTransaction([&] {
         for (qint16 step : steps)
-            db.exec(QStringLiteral("UPDATE [Boucles] SET Type = ?, Twr = 1 WHERE Boucle = ?"), {type, step});
+            StepRow::writeType(db, step, type);
     });
 }
 
 void ProgramSteps::writeButtonIdentifier(int button, const QString &identifier)
 {
     DbConnection db(m_path);
-    db.exec(QStringLiteral("UPDATE [Boucles] SET Nom = ?, Twr = 1 WHERE ZoneEx = ? AND ZoneType = 12"),
-            {identifier, button});
+    StepRow::writeButtonIdentifier(db, button, identifier);
 }
 
 std::optional<int> ProgramSteps::findButtonByIdentifier(const QString &identifier)
 {
     DbConnection db(m_path, DbConnection::Mode::ReadOnly);
-    const QVariant zone = db.scalar(QStringLiteral("SELECT ZoneEx FROM [Boucles] WHERE Nom = ? AND ZoneType = 12 "
-                                                   "AND Fonction <> 0 ORDER BY Boucle LIMIT 1"),
-                                    {identifier});
-    if (!zone.isValid())
-        return std::nullopt;
-    return StepRow::toInt16(zone);
+    return StepRow::buttonWithIdentifier(db, identifier);
 }
 
 qint16 ProgramSteps::stepsInUse(DbConnection *connection)
 {
-    const QString count = QStringLiteral("SELECT COUNT(*) FROM [Boucles] WHERE Fonction <> 0");
     if (connection)
-        return StepRow::toInt16(connection->scalar(count));
+        return StepRow::countInUse(*connection);
     DbConnection db(m_path, DbConnection::Mode::ReadOnly);
-    return StepRow::toInt16(db.scalar(count));
+    return StepRow::countInUse(db);
 }
 
 qint16 ProgramSteps::percentOfSteps(qint16 stepsInUse)
@@ -407,31 +345,10 @@ qint16 ProgramSteps::percentOfSteps(qint16 stepsInUse)
 qint16 ProgramSteps::freeSteps()
 {
     DbConnection db(m_path, DbConnection::Mode::ReadOnly);
-    return StepRow::toInt16(db.scalar(QStringLiteral("SELECT COUNT(*) ") + FreeStepsJoin));
+    return StepRow::countFree(db);
 }
 
 QString messageNotEnoughSteps(int needed, int available)
 {
-    switch (Variables::Langue) {
-    case 2:
-        return QStringLiteral("Not enough free program steps: this command needs %1, %2 left.\n"
-                              "Nothing has been stored.")
-            .arg(needed)
-            .arg(available);
-    case 3:
-        return QStringLiteral("Nicht genug freie Programmschritte: dieser Befehl braucht %1, frei sind %2.\n"
-                              "Es wurde nichts gespeichert.")
-            .arg(needed)
-            .arg(available);
-    case 4:
-        return QStringLiteral("Niet genoeg vrije programmastappen: deze opdracht heeft er %1 nodig, %2 vrij.\n"
-                              "Er is niets opgeslagen.")
-            .arg(needed)
-            .arg(available);
-    default:
-        return QStringLiteral("Pas assez de pas de programme libres : cette commande en demande %1, il en reste %2.\n"
-                              "Rien n'a été enregistré.")
-            .arg(needed)
-            .arg(available);
-    }
+    return TexteTraduction(StepMessage::NotEnoughSteps).arg(needed).arg(available);
 }

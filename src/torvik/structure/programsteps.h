@@ -11,8 +11,9 @@
 class DbConnection;
 
 // Allocation and release of the Torvik program steps of a customer file
-// (Boucles with its link table BoucleNumCmdTorvik), and the small queries
-// on them. The only code that moves step rows between free and used.
+// (the step rows with their link table BoucleNumCmdTorvik), and the small
+// queries on them. The only code that moves step rows between free and
+// used; the rows themselves are read and written through StepRow.
 //
 // Each operation opens its own connection and traps its own errors the way
 // the structure window's routines do (reported, logged, then it returns).

@@ -50,60 +50,8 @@ constexpr int NodesPerStep = 6;
 // Beyond this many steps in a pass (a damaged count) the tree grows as it goes.
 constexpr qint64 MostStepsReservedFor = 1 << 16;
 
-// The columns on which the construction compares two steps of an input to
-// tell whether they belong to one command. The rows are sorted on all of
-// them (after the input), so that the steps of one command always arrive
-// one after another; the output columns come last.
-const QString CommandSortColumns = QStringLiteral(
-    "Boucles.Fonction, Boucles.Delai, Boucles.Domotique, "
-    "Boucles.JourSireneExt, Boucles.JourFlash, Boucles.JourSireneInt, "
-    "Boucles.NuitSireneExt, Boucles.NuitFlash, Boucles.NuitSireneInt, "
-    "Boucles.JourSortieDuree, Boucles.NuitSortieDuree, "
-    "Boucles.ActivePart1, Boucles.ActivePart2, Boucles.ActivePart3, Boucles.ActivePart4, "
-    "Boucles.ActivePart5, Boucles.ActivePart6, Boucles.ActivePart7, Boucles.ActivePart8, "
-    "Boucles.JourSortieQel, Boucles.JourSortieZoneQel, Boucles.NuitSortieQel, Boucles.NuitSortieZoneQel, "
-    "Boucles.Boucle");
-
-// The columns of a step row that the construction reads (see StepRow::Reader).
-const QString StepColumns = QStringLiteral(
-    "Boucles.Boucle, Boucles.Nom, Boucles.Type, Boucles.ZoneType, Boucles.AdrEx, Boucles.ZoneEx, "
-    "Boucles.Fonction, Boucles.Delai, Boucles.Domotique, "
-    "Boucles.JourSireneExt, Boucles.JourFlash, Boucles.JourSireneInt, "
-    "Boucles.NuitSireneExt, Boucles.NuitFlash, Boucles.NuitSireneInt, "
-    "Boucles.JourSortieDuree, Boucles.JourSortieQel, Boucles.JourSortieZoneQel, "
-    "Boucles.NuitSortieDuree, Boucles.NuitSortieQel, Boucles.NuitSortieZoneQel, "
-    "Boucles.ActivePart1, Boucles.ActivePart2, Boucles.ActivePart3, Boucles.ActivePart4, "
-    "Boucles.ActivePart5, Boucles.ActivePart6, Boucles.ActivePart7, Boucles.ActivePart8");
-
-const QString PassCountQuery = QStringLiteral("SELECT COUNT(*) FROM [Boucles] WHERE Fonction <> 0 AND ZoneType = ?");
-
-// Everything of a pass's query after its select list; the rows of one input
-// arrive together, in the order of their commands.
-QString passRowsFromClause(bool sortsOnAdrEx)
-{
-    return QStringLiteral(", BoucleNumCmdTorvik.NumCommande FROM [Boucles] "
-                          "INNER JOIN [BoucleNumCmdTorvik] ON Boucles.Boucle = BoucleNumCmdTorvik.NumBoucle "
-                          "WHERE Boucles.Fonction <> 0 AND BoucleNumCmdTorvik.NumCommande <> 255 "
-                          "AND Boucles.ZoneType = ? ORDER BY ")
-           + (sortsOnAdrEx ? QStringLiteral("Boucles.AdrEx, ") : QString()) + QStringLiteral("Boucles.ZoneEx, ")
-           + CommandSortColumns;
-}
-
 const QString SecondStepsQuery = QStringLiteral(
     "SELECT NumBoucle, PasPrgPrincipal FROM [BoucleNumCmdTorvik] WHERE PasPrgPrincipal IS NOT NULL ORDER BY NumBoucle");
-
-// The steps an output node may show. The kind words compare without regard
-// to case, as the customer files' original engine did.
-const QString OutputStepsQuery = QStringLiteral(
-    "SELECT Boucle, ZoneType, AdrEx, ZoneEx, Domotique, JourSortieDuree, NuitSortieDuree, "
-    "ActivePart1, ActivePart2, ActivePart3, ActivePart4, ActivePart5, ActivePart6, ActivePart7, "
-    "ActivePart8, JourSortieQel, NuitSortieQel, JourSortieZoneQel, NuitSortieZoneQel "
-    "FROM [Boucles] WHERE Remarques = ? COLLATE NOCASE OR Remarques = ? COLLATE NOCASE");
-
-QVariantList outputStepsValues()
-{
-    return {commandKindText(CommandKind::Telerupteur1Relais), commandKindText(CommandKind::Tempo)};
-}
 
 // The three passes, in the order the build runs them.
 struct PassQuery
@@ -179,12 +127,11 @@ QList<StructureBuilder::ReadStatement> StructureBuilder::readStatements()
 {
     QList<ReadStatement> statements;
     for (const PassQuery &pass : PassQueries) {
-        statements.append({PassCountQuery, {pass.zoneType}});
-        statements.append({QStringLiteral("SELECT ") + StepColumns + passRowsFromClause(pass.sortsOnAdrEx),
-                           {pass.zoneType}});
+        statements.append({StepRow::passCountQuery(), {pass.zoneType}});
+        statements.append({StepRow::passQuery(pass.sortsOnAdrEx), {pass.zoneType}});
     }
     statements.append({SecondStepsQuery, {}});
-    statements.append({OutputStepsQuery, outputStepsValues()});
+    statements.append({StepRow::outputStepsQuery(), StepRow::outputStepsValues()});
     return statements;
 }
 
@@ -407,26 +354,25 @@ void StructureBuilder::runPass(const Pass &pass)
     };
     try {
         withConnection([&](DbConnection &db) {
-            const qint64 count = db.scalar(PassCountQuery, {pass.query.zoneType}).toLongLong();
+            const qint64 count = db.scalar(StepRow::passCountQuery(), {pass.query.zoneType}).toLongLong();
             if (count != 0) {
                 m_tree.reserve(m_tree.count() + int(qMin<qint64>(count, MostStepsReservedFor)) * NodesPerStep);
-                const QString rest = passRowsFromClause(pass.query.sortsOnAdrEx);
                 // Only the columns a step is read from, which the sort then
                 // carries along; a file that lacks one of them is read whole
                 // again, so that the reading names the missing column. Any
                 // other failure (a busy or damaged file) is not tried twice.
                 QSqlQuery rows;
                 try {
-                    rows = db.exec(QStringLiteral("SELECT ") + StepColumns + rest, {pass.query.zoneType});
+                    rows = db.exec(StepRow::passQuery(pass.query.sortsOnAdrEx), {pass.query.zoneType});
                 } catch (const AppError &error) {
                     if (!error.description().contains(QLatin1String("no such column")))
                         throw;
-                    rows = db.exec(QStringLiteral("SELECT Boucles.*") + rest, {pass.query.zoneType});
+                    rows = db.exec(StepRow::passQuery(pass.query.sortsOnAdrEx, true), {pass.query.zoneType});
                 }
                 // The passes select the same columns: their positions are
                 // found once a build.
                 if (!m_stepReader || !m_stepReader->fits(rows))
-                    m_stepReader.emplace(rows);
+                    m_stepReader.emplace(rows, StepRow::Use::Construction);
                 const StepRow::Reader &reader = *m_stepReader;
                 if (m_progress) {
                     m_progress->show();
@@ -437,8 +383,8 @@ void StructureBuilder::runPass(const Pass &pass)
                 m_lastButton = nullptr;
                 int shown = -1;
                 for (qint64 i = 0; rows.next(); ++i) {
-                    NumPasEnCours = reader.boucle(rows);
                     reader.read(rows, PasEnCours);
+                    NumPasEnCours = PasEnCours.Boucle;
                     placeCommand((this->*pass.input)());
                     // Each even percentage once: a repaint per row would cost
                     // more than the build itself.
@@ -715,7 +661,7 @@ void StructureBuilder::loadGathered()
 {
     auto gathered = std::make_unique<std::unordered_map<GatherMatch, QList<GatherRow>, GatherMatchHash>>();
     withConnection([&](DbConnection &db) {
-        QSqlQuery q = db.exec(OutputStepsQuery, outputStepsValues());
+        QSqlQuery q = db.exec(StepRow::outputStepsQuery(), StepRow::outputStepsValues());
         while (q.next()) {
             GatherMatch match{};
             bool comparable = true;

@@ -1,56 +1,55 @@
-// The program steps: one step command per Boucles row, in step order.
+// The program steps: one step command per step row, in step order.
 
 #include "torvik/transfer/programmingsteps.h"
 
 #include "common/database.h"
 #include "link/lienprg_rs485.h"
-#include "torvik/transfer/rowvalue.h"
+#include "torvik/structure/steprow.h"
 #include "torvik/transfer/transfermessages.h"
+
+#include <optional>
 
 namespace {
 
-BlocPasPrg stepRecord(const QSqlRecord &r)
+BlocPasPrg stepRecord(const TypeCommandeEnCours &r)
 {
-    using RowValue::int16;
-    using RowValue::int32;
-    const auto v = [&r](const char *column) { return r.value(QLatin1String(column)); };
     BlocPasPrg s;
-    s.Type = int16(v("Type"));
-    s.Fonction = int16(v("Fonction"));
-    s.Nom = RowValue::text(v("Nom"));
-    s.AdrEx = int16(v("AdrEx"));
-    s.ZoneEx = int16(v("ZoneEx"));
-    s.ZoneType = int16(v("ZoneType"));
-    s.Delai = int32(v("Delai"));
-    s.Analyse = int32(v("Analyse"));
-    s.Confirm = int16(v("Confirm"));
-    s.Eject = int32(v("Eject"));
-    s.Rearm = int16(v("Rearm"));
-    s.Domotique = int16(v("Domotique"));
-    s.JourSireneExt = int16(v("JourSireneExt"));
-    s.JourFlash = int16(v("JourFlash"));
-    s.JourSireneInt = int16(v("JourSireneInt"));
-    s.Jourteleph = int16(v("Jourteleph"));
-    s.JourCodeurBuzzer = int16(v("JourCodeurBuzzer"));
-    s.JourSortieQel = int16(v("JourSortieQel"));
-    s.JourSortieZoneQel = int16(v("JourSortieZoneQel"));
-    s.JourSortieDuree = int32(v("JourSortieDuree"));
-    s.JourRelClav = int16(v("JourRelClav"));
-    s.JourRelClavDuree = int32(v("JourRelClavDuree"));
-    s.NuitSireneExt = int16(v("NuitSireneExt"));
-    s.NuitFlash = int16(v("NuitFlash"));
-    s.NuitSireneInt = int16(v("NuitSireneInt"));
-    s.nuitteleph = int16(v("nuitteleph"));
-    s.NuitCodeurBuzzer = int16(v("NuitCodeurBuzzer"));
-    s.NuitSortieQel = int16(v("NuitSortieQel"));
-    s.NuitSortieZoneQel = int16(v("NuitSortieZoneQel"));
-    s.NuitSortieDuree = int32(v("NuitSortieDuree"));
-    s.NuitRelClav = int16(v("NuitRelClav"));
-    s.NuitRelClavDuree = int32(v("NuitRelClavDuree"));
+    s.Type = r.Type;
+    s.Fonction = r.Fonction;
+    s.Nom = r.Nom;
+    s.AdrEx = r.AdrEx;
+    s.ZoneEx = r.ZoneEx;
+    s.ZoneType = r.ZoneType;
+    s.Delai = r.Delai;
+    s.Analyse = r.Analyse;
+    s.Confirm = r.Confirm;
+    s.Eject = r.Eject;
+    s.Rearm = r.Rearm;
+    s.Domotique = r.Domotique;
+    s.JourSireneExt = r.JourSireneExt;
+    s.JourFlash = r.JourFlash;
+    s.JourSireneInt = r.JourSireneInt;
+    s.Jourteleph = r.Jourteleph;
+    s.JourCodeurBuzzer = r.JourCodeurBuzzer;
+    s.JourSortieQel = r.JourSortieQel;
+    s.JourSortieZoneQel = r.JourSortieZoneQel;
+    s.JourSortieDuree = r.JourSortieDuree;
+    s.JourRelClav = r.JourRelClav;
+    s.JourRelClavDuree = r.JourRelClavDuree;
+    s.NuitSireneExt = r.NuitSireneExt;
+    s.NuitFlash = r.NuitFlash;
+    s.NuitSireneInt = r.NuitSireneInt;
+    s.nuitteleph = r.nuitteleph;
+    s.NuitCodeurBuzzer = r.NuitCodeurBuzzer;
+    s.NuitSortieQel = r.NuitSortieQel;
+    s.NuitSortieZoneQel = r.NuitSortieZoneQel;
+    s.NuitSortieDuree = r.NuitSortieDuree;
+    s.NuitRelClav = r.NuitRelClav;
+    s.NuitRelClavDuree = r.NuitRelClavDuree;
     for (int k = 0; k < 8; ++k)
-        s.ActivePart[k] = int16(r.value(QStringLiteral("ActivePart%1").arg(k + 1)));
-    s.SuppDef = int16(v("SuppDef"));
-    s.SuppTemp = int16(v("SuppTemp"));
+        s.ActivePart[k] = r.ActivePart[k + 1];
+    s.SuppDef = r.SuppDef;
+    s.SuppTemp = r.SuppTemp;
     return s;
 }
 
@@ -60,15 +59,18 @@ bool ProgrammingSteps::Ecrire_PasDeProgramme(Selection SeulementModifies)
 {
     return trapped("Ecrire_PasDeProgramme", true, [&] {
         DbConnection db(m_path);
-        const QString selection = SeulementModifies == Selection::ChangedOnly
-            ? QStringLiteral("SELECT * FROM [boucles] WHERE [twr] = 1 ORDER BY [boucle]")
-            : QStringLiteral("SELECT * FROM [boucles] ORDER BY [boucle]");
         LienPrgRS485 link(m_sender);
-        return sendRows(db, selection, TransferMessage::StepProgramSteps, QStringLiteral("Boucles"),
-                        QStringLiteral("Boucle"), [&](const QSqlRecord &row, int) {
-                            const qint16 step = RowValue::int16(row.value(QStringLiteral("Boucle")));
-                            const BlocPasPrg record = stepRecord(row);
-                            return link.Ecrire_PasPrg(step, record);
+        // The whole row is read, so that only a row still as it was sent
+        // loses its flag; the columns sent are read by name.
+        std::optional<StepRow::Reader> reader;
+        return sendRows(db, StepRow::transferQuery(SeulementModifies == Selection::ChangedOnly),
+                        TransferMessage::StepProgramSteps, StepRow::tableName(), StepRow::keyColumn(),
+                        [&](const QSqlRecord &row, int) {
+                            if (!reader)
+                                reader.emplace(row, StepRow::Use::Transfer);
+                            TypeCommandeEnCours step;
+                            reader->read(row, step);
+                            return link.Ecrire_PasPrg(step.Boucle, stepRecord(step));
                         });
     });
 }

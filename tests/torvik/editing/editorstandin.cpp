@@ -90,19 +90,26 @@ void EditorStandIn::confirmCommand(ProgramSteps &steps, const QString &kindWord,
     CommandEncoding::encode(choice, c);
 
     CommandEditorMode mode = CommandEditorMode::Creation;
+    QList<qint16> rewritten;
     if (command.Fonction == CommandEditorMode::Modification) {
         if (kindAtOpening == c.Remarques) {
-            DbConnection db(steps.path());
-            db.inTransaction(
-                [&] { CommandSteps::rewriteMainSteps(db, listed, c, conditionAtOpening != c.hasCondition()); });
-            TorvikState::NavigationLibre = true;
+            rewritten = listed;
             mode = CommandEditorMode::ModificationParametre;
         } else {
             mode = CommandEditorMode::ModificationCommande;
         }
     }
+    CommandEditorResult result;
+    result.mode = mode;
+    result.condition = a;
+    result.group = g;
+    result.P_CleNoeud = command.P_CleNoeud;
+    result.command = c;
+    result.session = command.session;
+    result.steps = rewritten;
+    result.swapOutputs = conditionAtOpening != c.hasCondition();
     if (EditorHandback *to = handTo(command.session))
-        to->RetourFonction({mode, a, g, command.P_CleNoeud, c, command.session});
+        to->RetourFonction(result);
     m_open.remove(command.session);
 }
 
@@ -113,13 +120,19 @@ void EditorStandIn::cancelCommand()
     m_open.remove(command.session);
 }
 
-void EditorStandIn::confirmType(ProgramSteps &steps, int type)
+void EditorStandIn::confirmType(ProgramSteps &, int type)
 {
-    // The dialog writes the steps before it hands the type back.
-    if (type != inputType.TypeZone.value_or(-1))
-        steps.writeType(NodeKey::stepsFromDigits(inputType.PasAssocie), type);
+    // The dialog hands the type back with the steps it goes into.
+    InputTypeResult result;
+    result.type = qint16(type);
+    result.P_CleNoeud = inputType.P_CleNoeud;
+    result.session = inputType.session;
+    result.steps = NodeKey::stepsFromDigits(inputType.PasAssocie);
+    result.typeChanged = type != inputType.TypeZone.value_or(0) && !result.steps.isEmpty();
+    result.zone = inputType.Zone;
+    result.debounce = inputType.DebouceTime;
     if (EditorHandback *to = handTo(inputType.session))
-        to->RetourTypeZone({qint16(type), inputType.P_CleNoeud, inputType.session});
+        to->RetourTypeZone(result);
     m_open.remove(inputType.session);
 }
 

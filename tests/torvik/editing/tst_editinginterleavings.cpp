@@ -7,7 +7,6 @@
 
 #include "torvik/structure/nodekey.h"
 #include "torvik/structure/programsteps.h"
-#include "torvik/structure/stepownership.h"
 
 #include "common/translation.h"
 #include "torvik/editing/editingmessages.h"
@@ -18,6 +17,8 @@ using E = ContextMenuEntry;
 using Node = StructureTree::Node;
 
 namespace {
+const QString NoLongerOwnedText = QStringLiteral(
+    "The programming this window was opened for has been changed or deleted in the meantime.\nNothing has been stored.");
 const QString TempoOn3 = QStringLiteral("N015-000-003-000-001");
 const QString ConditionOn5 = QStringLiteral("N016-000-005-000-001-000-000-001");
 const QString NewTimerOn5 = QStringLiteral("N015-000-005-000-003"); // after two commands on terminal 5
@@ -192,7 +193,7 @@ private slots:
         confirmKind(command, CommandKind::ActiveCondition, "CmbConditionChoix", 7);
         QTRY_VERIFY(!command);
         QCOMPARE(f.steps.snapshot(), before);
-        QCOMPARE(f.prompter.messageTexts(), QStringList{StepOwnership::messageNoLongerOwned()});
+        QCOMPARE(f.prompter.messageTexts(), QStringList{NoLongerOwnedText});
         QVERIFY(TorvikState::NavigationLibre);
     }
 
@@ -238,7 +239,7 @@ private slots:
         QTest::mouseClick(type->CmdOk, Qt::LeftButton);
         QTRY_VERIFY(!type || !type->isVisible());
         QCOMPARE(f.steps.row(20).value("Type").toInt(), 4);
-        QCOMPARE(f.prompter.messageTexts(), QStringList{StepOwnership::messageNoLongerOwned()});
+        QCOMPARE(f.prompter.messageTexts(), QStringList{NoLongerOwnedText});
         QVERIFY(f.tree().find("N001-000-003-000")); // the node keeps its type too
     }
 

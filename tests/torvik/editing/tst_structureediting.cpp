@@ -9,7 +9,6 @@
 #include "torvik/structure/programsteps.h"
 #include "torvik/structure/structureimages.h"
 
-
 using E = ContextMenuEntry;
 using Node = StructureTree::Node;
 
@@ -107,6 +106,35 @@ private slots:
         QVERIFY(reopened.contains("N000-000-005-000-001-001-001-001 |"));
         QVERIFY(reopened.contains("N000-000-005-000-001-001-002-002 |"));
         QVERIFY(!reopened.contains("N015-000-005-000-002 |"));
+    }
+
+    // The editors write nothing: the window writes a result only when, in
+    // the transaction that writes it, the steps still belong to the command
+    // the editor was opened for.
+    void aResultForStepsThatAreNoLongerTheCommandsIsNotWritten_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("step freed") << "UPDATE [Boucles] SET Fonction = 0 WHERE Boucle = 1";
+        QTest::newRow("step of another input") << "UPDATE [Boucles] SET ZoneEx = 4 WHERE Boucle = 1";
+        QTest::newRow("step of another command") << "UPDATE [BoucleNumCmdTorvik] SET NumCommande = 3 WHERE NumBoucle = 1";
+    }
+    void aResultForStepsThatAreNoLongerTheCommandsIsNotWritten()
+    {
+        QFETCH(QString, change);
+        EditingDocument f;
+        f.load({"1 T5 ActiveCondition c5"});
+        const QString command = "N016-000-005-000-001-000-000-001";
+        QVERIFY(f.choose(command, E::MnuModifFonction));
+        QVERIFY(!TorvikState::NavigationLibre);
+        f.steps.exec(change);
+        const QString before = f.steps.snapshot();
+        f.editors.confirmCommand(f.programSteps(), "ActiveCondition", 6, 0);
+        QCOMPARE(f.prompter.messageTexts(),
+                 QStringList{"The programming this window was opened for has been changed or deleted in the "
+                             "meantime.\nNothing has been stored."});
+        QCOMPARE(f.steps.snapshot(), before);
+        QVERIFY(f.tree().find(command));
+        QVERIFY(TorvikState::NavigationLibre);
     }
 
     void aKindChangeWithoutFreeStepsRemovesTheCommand()
@@ -214,6 +242,7 @@ private slots:
         const QString tempo = "N015-000-005-000-001";
         QVERIFY(f.choose(tempo, E::MnuModifFonction));
         f.editors.confirmCommand(f.programSteps(), "Tempo", 6, 0);
+        QVERIFY(TorvikState::NavigationLibre); // the steps are written: the edit is over
         Node first = f.tree().firstChild(f.tree().node(tempo));
         QCOMPARE(f.tree().key(first), QString("N001-000-005-000-001-000"));
         QCOMPARE(f.tree().text(first), QString("#96 Cond6"));
@@ -327,7 +356,8 @@ private slots:
         const int nodes = f.tree().count();
         QVERIFY(f.choose(ButtonsRoot, E::MnuAjouterBouton));
         QCOMPARE(f.tree().count(), nodes);
-        QCOMPARE(f.prompter.messages.size(), 1);
+        QCOMPARE(f.prompter.messageTexts(),
+                 QStringList{"No push-button can be added: the numbers 1 to 999 are all in use."});
     }
 
     void anIdentifierStaysWithItsButton()

@@ -1,6 +1,30 @@
 #include "recordinghandback.h"
 
+#include "common/database.h"
+#include "common/variables.h"
+#include "torvik/editing/editorresults.h"
+
 #include <QRegularExpression>
+
+// A result is kept once it is written: a failed write reaches the editor.
+void RecordingHandback::RetourFonction(const CommandEditorResult &result)
+{
+    if (writes) {
+        DbConnection db(Variables::CheminFichierClient);
+        db.inTransaction([&] { EditorResults::write(db, result); });
+        EditorResults::shareNames(result);
+    }
+    commands.append(result);
+}
+
+void RecordingHandback::RetourTypeZone(const InputTypeResult &result)
+{
+    if (writes) {
+        DbConnection db(Variables::CheminFichierClient);
+        db.inTransaction([&] { EditorResults::write(db, result); });
+    }
+    types.append(result);
+}
 
 void pointAt(const QString &input)
 {

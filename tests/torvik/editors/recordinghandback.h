@@ -5,13 +5,14 @@
 
 #include <QList>
 
-// Stands in for the structure window: keeps every result it receives.
+// Stands in for the structure window: keeps every result it receives and,
+// unless told not to, writes it into the open customer file as the window
+// does once it has found the steps still the editor's (without the tree).
 class RecordingHandback : public EditorHandback
 {
 public:
-    bool stillOwns(int) override { return ownsSteps; }
-    void RetourFonction(const CommandEditorResult &result) override { commands.append(result); }
-    void RetourTypeZone(const InputTypeResult &result) override { types.append(result); }
+    void RetourFonction(const CommandEditorResult &result) override;
+    void RetourTypeZone(const InputTypeResult &result) override;
     void RetourSortie(const RelaySelectionResult &result) override { relays.append(result); }
 
     int calls() const { return int(commands.size() + types.size() + relays.size()); }
@@ -19,7 +20,7 @@ public:
     QList<CommandEditorResult> commands;
     QList<InputTypeResult> types;
     QList<RelaySelectionResult> relays;
-    bool ownsSteps = true; // what the structure window answers before an editor writes
+    bool writes = true;
 };
 
 // Puts CommandeEnCours on an input, as the structure window does before it

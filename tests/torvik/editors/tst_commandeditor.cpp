@@ -13,6 +13,7 @@
 
 namespace {
 
+
 const char *listName(EditorList which)
 {
     switch (which) {
@@ -491,7 +492,6 @@ private slots:
             QVERIFY(opened.editor.confirm(&handback));
             QCOMPARE(handback.commands.value(0).text(), QString("ModificationParamètre;6;0"));
         }
-        QVERIFY(TorvikState::NavigationLibre);
         const QString toNight = "ActivePart6=1 JourSortieDuree=0 NuitSortieDuree=30 Twr=1 JourSortieQel=0 "
                                 "JourSortieZoneQel=0 ";
         compareRow(fixture.row(5), changed(row5, columns(toNight + "NuitSortieQel=2 NuitSortieZoneQel=3")));
@@ -505,13 +505,15 @@ private slots:
             Opened opened("005009");
             QVERIFY(opened.editor.ConditionTrouvee);
             QCOMPARE(opened.editor.durationText(), QString("30"));
-            QVERIFY(opened.editor.confirm(nullptr));
+            RecordingHandback window;
+            QVERIFY(opened.editor.confirm(&window));
         }
         compareRow(fixture.row(5), changed(row5, columns(toNight + "NuitSortieQel=2 NuitSortieZoneQel=3")));
         {
             Opened opened("005009");
             opened.choose(EditorList::Condition, 0);
-            QVERIFY(opened.editor.confirm(nullptr));
+            RecordingHandback window;
+            QVERIFY(opened.editor.confirm(&window));
         }
         compareRow(fixture.row(5), changed(row5, columns("Twr=1")));
         compareRow(fixture.row(9), changed(row9, columns("Twr=1 Nom=5")));
@@ -555,7 +557,8 @@ private slots:
             else
                 opened.choose(listNamed(name), value.toInt());
         }
-        QVERIFY(opened.editor.confirm(nullptr));
+        RecordingHandback window;
+        QVERIFY(opened.editor.confirm(&window));
         QCOMPARE(prompter.messageTexts(), QStringList());
         compareRow(fixture.row(listed[0]), changed(main, columns(mainChanges)));
         compareRow(fixture.row(listed[1]), second);
@@ -620,7 +623,8 @@ private slots:
         e.typeInList(which, name);
         e.leaveList(which);
         QCOMPARE(e.list(which).selectedItemData(), entry); // the old name shows again until confirmed
-        QVERIFY(e.confirm(nullptr));
+        RecordingHandback window;
+        QVERIFY(e.confirm(&window));
         QCOMPARE(prompter.messageTexts(), QStringList());
 
         const QString keyColumn = table == "Parts" ? "[Parts]" : "[N°]";
@@ -772,23 +776,11 @@ private slots:
         QCOMPARE(handback.calls(), 0);
     }
 
-    void stepsThatAreNoLongerTheCommandsAreNotWritten_data()
+    // The editor writes nothing: it hands back the command and the steps
+    // the command's new parameters go into; the structure window writes
+    // them once it has found them still the command's.
+    void theEditorWritesNothing()
     {
-        QTest::addColumn<QString>("change");
-        QTest::addColumn<bool>("windowOwns");
-        // A step of the command freed, or freed and taken by a command of
-        // another input, while the editor was open; or the structure window
-        // no longer holds the node for the editor.
-        QTest::newRow("step freed") << "UPDATE [Boucles] SET Fonction = 0 WHERE Boucle = 6" << true;
-        QTest::newRow("step of another input") << "UPDATE [Boucles] SET ZoneEx = 4 WHERE Boucle = 6" << true;
-        QTest::newRow("step of another command") << "UPDATE [BoucleNumCmdTorvik] SET NumCommande = 7 WHERE NumBoucle = 6"
-                                                 << true;
-        QTest::newRow("node no longer held") << "" << false;
-    }
-    void stepsThatAreNoLongerTheCommandsAreNotWritten()
-    {
-        QFETCH(QString, change);
-        QFETCH(bool, windowOwns);
         TestEnvironment env;
         ScriptedPrompter prompter;
         StepFixture fixture(env);
@@ -796,16 +788,17 @@ private slots:
         pointAt("T1");
         Opened opened("005006");
         opened.editor.typeDuration("45");
-        if (!change.isEmpty())
-            fixture.exec(change);
         const QString before = fixture.snapshot();
         RecordingHandback handback;
-        handback.ownsSteps = windowOwns;
-        QVERIFY(opened.editor.confirm(&handback)); // done: there is nothing left to edit
-        QCOMPARE(prompter.messageTexts(), QStringList{StepOwnership::messageNoLongerOwned()});
+        handback.writes = false;
+        QVERIFY(opened.editor.confirm(&handback));
+        QCOMPARE(prompter.messageTexts(), QStringList());
         QCOMPARE(fixture.snapshot(), before);
-        QCOMPARE(handback.calls(), 0);
-        QVERIFY(TorvikState::NavigationLibre);
+        QCOMPARE(handback.commands.size(), 1);
+        QCOMPARE(handback.commands[0].text(), QString("ModificationParamètre;0;0"));
+        QCOMPARE(handback.commands[0].steps, (QList<qint16>{5, 6}));
+        QVERIFY(!handback.commands[0].swapOutputs);
+        QCOMPARE(handback.commands[0].command.JourSortieDuree, 45);
     }
 };
 

@@ -2,6 +2,7 @@
 #include "testenvironment.h"
 
 #include "common/database.h"
+#include "torvik/editing/editorresults.h"
 #include "torvik/editors/commandkinds.h"
 #include "torvik/editors/commandsteps.h"
 #include "torvik/structure/programsteps.h"
@@ -69,7 +70,7 @@ private slots:
         fixture.exec("UPDATE [Boucles] SET Remarques = 'other' WHERE Boucle = 1");
         {
             DbConnection db(fixture.path());
-            QCOMPARE(CommandSteps::rewriteMainSteps(db, {1}, record, false), QList<qint16>{1});
+            QCOMPARE(EditorResults::rewriteMainSteps(db, {1}, record, false), QList<qint16>{1});
         }
         QCOMPARE(storedWord(fixture, 1), stored);
     }
@@ -110,7 +111,7 @@ private slots:
         fixture.exec("UPDATE [Boucles] SET Remarques = lower(Remarques) WHERE Boucle = ?", {taken.steps.first()});
         {
             DbConnection db(fixture.path());
-            CommandSteps::rewriteMainSteps(db, taken.steps, record, false);
+            EditorResults::rewriteMainSteps(db, taken.steps, record, false);
         }
         QCOMPARE(storedWord(fixture, taken.steps.first()), word);
     }

@@ -111,39 +111,37 @@ private slots:
         QTest::addColumn<QStringList>("actions");
         QTest::addColumn<QString>("result");
         QTest::addColumn<QString>("changes"); // of every listed main step
-        QTest::addColumn<bool>("navigationFreed");
 
         QTest::newRow("remote switch for one relay: a condition")
             << QStringList{"1 T1 Telerupteur1Relais o1.4"} << "T1" << "001" << QStringList{"pick:CmbCondition=5"}
             << "ModificationParamètre;5;0"
-            << "ActivePart5=1 JourSortieQel=0 JourSortieZoneQel=0 NuitSortieQel=1 NuitSortieZoneQel=4 Twr=1" << true;
+            << "ActivePart5=1 JourSortieQel=0 JourSortieZoneQel=0 NuitSortieQel=1 NuitSortieZoneQel=4 Twr=1";
         QTest::newRow("timer: another duration") << QStringList{"1 T1 Tempo d30 o2.3"} << "T1" << "001"
                                                  << QStringList{"type:TxtTempo=45"} << "ModificationParamètre;0;0"
-                                                 << "JourSortieDuree=45 Twr=1" << true;
+                                                 << "JourSortieDuree=45 Twr=1";
         QTest::newRow("timer: the longest duration") << QStringList{"1 T1 Tempo c6 d30 o2.3"} << "T1" << "001"
                                                      << QStringList{"type:TxtTempo=65000"} << "ModificationParamètre;6;0"
-                                                     << "NuitSortieDuree=65000 Twr=1" << true;
+                                                     << "NuitSortieDuree=65000 Twr=1";
         QTest::newRow("switch-off group: another group")
             << QStringList{"1 R1.1 EteindGroupe c1", "2 R1.1 second:1 Fonction=15 Delai=2 Domotique=2 ActivePart1=1 "
                                                      "ActivePart2=1 ActivePart3=1 ActivePart4=1 ActivePart5=1 "
                                                      "ActivePart6=1 ActivePart7=1 ActivePart8=1"}
             << "R1.1" << "001" << QStringList{"pick:CmbGroupeExtinction=3"} << "ModificationParamètre;3;0"
-            << "ActivePart1=0 ActivePart3=1 Twr=1" << true;
+            << "ActivePart1=0 ActivePart3=1 Twr=1";
         QTest::newRow("group remote switch: another group")
             << QStringList{"1 B3 TelerupteurMultiRelais g1 Nom=0123456789ABCDEF"} << "B3" << "001"
             << QStringList{"pick:CmbGroupeTelerupteur=2"} << "ModificationParamètre;0;2"
-            << "JourSireneExt=0 JourFlash=1 Twr=1" << true;
+            << "JourSireneExt=0 JourFlash=1 Twr=1";
         QTest::newRow("keypad text: another text")
             << QStringList{"1 T4 RetourClavier Nom=Bonjour Delai=7"} << "T4" << "001"
             << QStringList{"type:TxtRetourClavier=L'été;\"12\""} << "ModificationParamètre;0;0"
-            << "Nom=L'été;\"12\" Twr=1" << true;
+            << "Nom=L'été;\"12\" Twr=1";
         QTest::newRow("condition to activate: another condition")
             << QStringList{"1 T1 ActiveCondition c5"} << "T1" << "001" << QStringList{"pick:CmbConditionChoix=8"}
-            << "ModificationParamètre;8;0" << "ActivePart5=0 ActivePart8=1 Twr=1" << true;
+            << "ModificationParamètre;8;0" << "ActivePart5=0 ActivePart8=1 Twr=1";
         QTest::newRow("timer becomes a switch-off group")
             << QStringList{"1 T1 Tempo d30 o2.3"} << "T1" << "001"
-            << QStringList{"kind:EteindGroupe", "pick:CmbGroupeExtinction=4"} << "ModificationCommande;4;0" << ""
-            << false;
+            << QStringList{"kind:EteindGroupe", "pick:CmbGroupeExtinction=4"} << "ModificationCommande;4;0" << "";
     }
     void eachKindLoadsChangesAndConfirms()
     {
@@ -153,7 +151,6 @@ private slots:
         QFETCH(QStringList, actions);
         QFETCH(QString, result);
         QFETCH(QString, changes);
-        QFETCH(bool, navigationFreed);
         TestEnvironment env;
         ScriptedPrompter prompter;
         StepFixture fixture(env);
@@ -178,7 +175,8 @@ private slots:
             const bool main = listed.contains(qint16(step)) && !steps.value(step - 1).contains("second:");
             compareRows(fixture.row(step), before[step - 1], main ? columns(changes) : QVariantMap());
         }
-        QCOMPARE(TorvikState::NavigationLibre, navigationFreed);
+        // The selection lock is the structure window's: the editor leaves it.
+        QVERIFY(!TorvikState::NavigationLibre);
     }
 
     void theWindowShowsTheLoadedCommand()

@@ -45,6 +45,10 @@ private slots:
             << condition("N015-001-009-000-001-000-000-020") << "N001-001-009-000-001-000-000-020-000";
         QTest::newRow("condition of a Tempo") << condition("N015-000-005-000-002") << "N001-000-005-000-002-000";
         QTest::newRow("type node re-keyed") << withKind("N004-000-003-000", 1) << "N001-000-003-000";
+        QTest::newRow("command with steps re-kinded")
+            << commandWithKind("N008-000-003-000-001-000-000-012", 15) << "N015-000-003-000-001";
+        QTest::newRow("command without steps re-kinded") << commandWithKind("N015-002-004-000-002", 16)
+                                                         << "N016-002-004-000-002";
         QTest::newRow("negative number") << field(-5) << "-005";
     }
     void builtKeys()

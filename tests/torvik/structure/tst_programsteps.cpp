@@ -239,7 +239,10 @@ private slots:
         QCOMPARE(steps.CreePasDeProgramme(command), QString());
         QCOMPARE(fixture.snapshot(), snapshot);
         QCOMPARE(prompter.messages.size(), 1);
-        QCOMPARE(prompter.messages.first().text, messageNotEnoughSteps(needed, available));
+        QCOMPARE(prompter.messages.first().text,
+                 QString("Not enough free program steps: this command needs %1, %2 left.\nNothing has been stored.")
+                     .arg(needed)
+                     .arg(available));
         QCOMPARE(prompter.messages.first().title, QString("Sebrin"));
         QVERIFY(!TorvikState::NavigationLibre);
         QCOMPARE(gaugeRefreshes, 0);

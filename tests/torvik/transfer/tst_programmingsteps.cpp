@@ -126,6 +126,36 @@ private slots:
         QVERIFY(m_prompter->messages.isEmpty());
     }
 
+    // The steps are read by column name: a file whose step table holds its
+    // columns in another order sends the very same frames.
+    void stepsAreReadByColumnName()
+    {
+        const auto payloads = [this] {
+            m_controller = ScriptedController();
+            auto s = steps();
+            const bool sent = s->Ecrire_PasDeProgramme(S::All);
+            QList<QByteArray> list;
+            for (const auto &f : m_controller.withCommand(1, 0x03))
+                list << f.payload;
+            return sent ? list : QList<QByteArray>{};
+        };
+        const QList<QByteArray> asBuilt = payloads();
+        QCOMPARE(asBuilt.size(), 254);
+
+        QStringList reversed;
+        {
+            DbConnection db(m_db, DbConnection::Mode::ReadOnly);
+            QSqlQuery columns = db.exec("SELECT name FROM pragma_table_info('Boucles')");
+            while (columns.next())
+                reversed.prepend("[" + columns.value(0).toString() + "]");
+        }
+        exec(m_db, "CREATE TABLE [Reordered] AS SELECT " + reversed.join(", ") + " FROM [Boucles]");
+        exec(m_db, "DROP TABLE [Boucles]");
+        exec(m_db, "ALTER TABLE [Reordered] RENAME TO [Boucles]");
+        QCOMPARE(payloads(), asBuilt);
+        QVERIFY(m_prompter->messages.isEmpty());
+    }
+
     void changedOnlySendsMarkedRows()
     {
         clearAllFlags(m_db);

@@ -93,12 +93,6 @@ EditorHandback *StructureEditorLauncher::openerOf(int session) const
     return it == m_sessions.cend() ? nullptr : it->opener;
 }
 
-bool StructureEditorLauncher::stillOwns(int session)
-{
-    EditorHandback *opener = openerOf(session);
-    return opener && opener->stillOwns(session);
-}
-
 void StructureEditorLauncher::RetourFonction(const CommandEditorResult &result)
 {
     if (EditorHandback *opener = openerOf(result.session))

@@ -35,7 +35,6 @@ public:
 
 private:
     // EditorHandback: from the windows to the opener of their session.
-    bool stillOwns(int session) override;
     void RetourFonction(const CommandEditorResult &result) override;
     void RetourTypeZone(const InputTypeResult &result) override;
     void RetourSortie(const RelaySelectionResult &result) override;
