@@ -2,8 +2,7 @@
 # compiled once per kind of target and reused:
 #   logic  every library under src/ outside forms/, and the bus simulator:
 #          Qt Core, Sql and Serial Port (never Qt Gui or Widgets, so that
-#          logic code cannot use a widget without including it, and never Qt
-#          Network, which only the IP link's module loads);
+#          logic code cannot use a widget without including it);
 #   forms  the forms libraries and the program: the same plus Gui and Widgets;
 #   tests  every target under tests/ but the simulator: all of the above plus
 #          Network and Qt Test.
@@ -15,7 +14,10 @@
 # Only clang's precompiled headers pay: it reads what a file uses from them,
 # while GCC loads the whole image into every compile, which costs more than
 # it saves once several compiles run side by side. The fuzz build (per-target
-# sanitizer options) compiles without.
+# sanitizer options) compiles without, and so does a build configured with
+# QUARNEL_PRECOMPILED_HEADERS off (the sanitizer build of scripts/test.sh),
+# which shows a file that builds only because the precompiled header brings
+# in a header it does not include.
 
 set(QUARNEL_PCH_LOGIC_HEADERS <QtCore> <QtSql> <QtSerialPort>)
 set(QUARNEL_PCH_FORMS_HEADERS ${QUARNEL_PCH_LOGIC_HEADERS} <QtGui> <QtWidgets>)
@@ -39,7 +41,7 @@ function(quarnel_reuse_pch target kind)
 endfunction()
 
 function(quarnel_use_precompiled_headers)
-    if(QUARNEL_FUZZ OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    if(NOT QUARNEL_PRECOMPILED_HEADERS OR QUARNEL_FUZZ OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         return()
     endif()
     foreach(kind logic forms tests)
@@ -50,12 +52,6 @@ function(quarnel_use_precompiled_headers)
 
     quarnel_collect_targets(${PROJECT_SOURCE_DIR}/src src_targets)
     foreach(target IN LISTS src_targets)
-        # The modules the program loads when needed (the sound player) link
-        # only what they use.
-        get_target_property(type ${target} TYPE)
-        if(type STREQUAL "MODULE_LIBRARY")
-            continue()
-        endif()
         get_target_property(dir ${target} SOURCE_DIR)
         if(dir MATCHES "/forms$" OR target STREQUAL "quarnel")
             quarnel_reuse_pch(${target} forms)

@@ -8,7 +8,7 @@ PACKAGES=(
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
     qt6-serialport-dev qt6-multimedia-dev
     qt6-svg-dev                # renders the icon's fixed sizes at build time
-    libzip-dev libzip4 qt6-translations-l10n  # libzip4: loaded at the first close or open
+    libzip-dev qt6-translations-l10n
     libsqlite3-dev zlib1g-dev  # SQLite time limits; zlib for tests and the benchmark floor
     clang lld libclang-rt-14-dev  # the compiler and linker, sanitizer runtime
     xvfb xauth                 # to see the program in a virtual display

@@ -24,8 +24,14 @@ std::size_t prepare(std::size_t bytes)
 #if defined(__GLIBC__) && !defined(QUARNEL_OWN_ALLOCATOR)
     constexpr int LargestHeapBlock = 8 << 20;
     constexpr int FreeHeapKept = 16 << 20;
-    // Pages made resident together instead of faulted one by one (Linux 5.14).
+#ifdef MADV_POPULATE_WRITE
+    // Pages made resident together instead of faulted one by one.
+    constexpr int PopulateWrite = MADV_POPULATE_WRITE;
+#else
+    // The same advice number (Linux 5.14) where the C library's headers are
+    // older than the kernel's.
     constexpr int PopulateWrite = 23;
+#endif
     if (bytes == 0 || bytes > std::size_t(LargestHeapBlock))
         return 0;
     mallopt(M_MMAP_THRESHOLD, LargestHeapBlock);

@@ -7,6 +7,12 @@
 // begins, where it would otherwise be mapped a page at a time as each page
 // is first written: one fault per page, a cost that dominates the start-up
 // on machines where faults are dear.
+//
+// What it buys, measured side by side with the program built without it on
+// the development machine while other builds kept it busy: 34 to 78 ms of a
+// start-up of 360 to 440 ms (9 to 18 %), medians of three runs of 40 to 60
+// starts each; when it was written, 6 to 8 ms of a quieter start-up of about
+// 36 ms.
 namespace StartupHeap {
 
 // Grows the heap by at least `bytes`, makes those pages resident at once,

@@ -1,20 +1,14 @@
 #include "common/zipfile.h"
 
-#include "common/paralleldeflate.h"
 #include "common/safefile.h"
-#include "common/ziplibrary.h"
 
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
+#include <zip.h>
+
 #include <algorithm>
 #include <cstring>
-#include <optional>
-
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
 
 namespace Zip {
 
@@ -25,138 +19,38 @@ Result failure(qint32 status, const QString &text)
     return Result{status, text};
 }
 
-Result fromZipError(const ZipLibrary &z, zip_error_t *error, const QString &context)
+Result fromZipError(zip_error_t *error, const QString &context)
 {
-    const qint32 code = z.zip_error_code_zip(error);
-    const QString text = QString::fromLocal8Bit(z.zip_error_strerror(error)) + QStringLiteral(" (") + context
+    const qint32 code = zip_error_code_zip(error);
+    const QString text = QString::fromLocal8Bit(zip_error_strerror(error)) + QStringLiteral(" (") + context
                          + QLatin1Char(')');
     return failure(code == ZIP_ER_OK ? ZIP_ER_INTERNAL : code, text);
 }
 
-Result fromOpenError(const ZipLibrary &z, int code, const QString &path)
+Result fromOpenError(int code, const QString &path)
 {
     zip_error_t error;
-    z.zip_error_init_with_code(&error, code);
-    Result r = fromZipError(z, &error, path);
-    z.zip_error_fini(&error);
+    zip_error_init_with_code(&error, code);
+    Result r = fromZipError(&error, path);
+    zip_error_fini(&error);
     return r;
 }
 
-// libzip for one call; a library that cannot be loaded fails the call.
-struct Loaded
-{
-    const ZipLibrary *z = nullptr;
-    Result failed;
-    Loaded()
-    {
-        z = ZipLibrary::get(&failed.text);
-        if (!z)
-            failed.status = Unavailable;
-    }
-};
-
 struct ArchiveCloser
 {
-    const ZipLibrary &z;
     zip_t *archive = nullptr;
     ~ArchiveCloser()
     {
         if (archive)
-            z.zip_discard(archive);
+            zip_discard(archive);
     }
 };
 
-// The entry's data already compressed: libzip stores it as it is and takes
-// the size, CRC and method from here, as when it copies an entry from one
-// archive to another.
-struct PackedEntry
+// libzip's progress of a close (0.0 to 1.0) as percentages.
+void reportProgress(zip_t *, double done, void *state)
 {
-    const ZipLibrary &z;
-    const ParallelDeflate::Compressed &packed;
-    time_t modified = 0;
-    zip_uint32_t mode = 0; // the file's type and permissions, 0 when unknown
-    qsizetype position = 0;
-    zip_error_t error;
-
-    PackedEntry(const ZipLibrary &library, const ParallelDeflate::Compressed &data)
-        : z(library)
-        , packed(data)
-    {
-        z.zip_error_init(&error);
-    }
-    ~PackedEntry() { z.zip_error_fini(&error); }
-    PackedEntry(const PackedEntry &) = delete;
-    PackedEntry &operator=(const PackedEntry &) = delete;
-
-    static zip_int64_t callback(void *state, void *data, zip_uint64_t length, zip_source_cmd_t command)
-    {
-        auto &self = *static_cast<PackedEntry *>(state);
-        switch (command) {
-        case ZIP_SOURCE_OPEN:
-            self.position = 0;
-            return 0;
-        case ZIP_SOURCE_READ: {
-            const zip_uint64_t left = zip_uint64_t(self.packed.data.size() - self.position);
-            const qsizetype n = qsizetype(std::min(length, left));
-            std::memcpy(data, self.packed.data.constData() + self.position, size_t(n));
-            self.position += n;
-            return n;
-        }
-        case ZIP_SOURCE_CLOSE:
-        case ZIP_SOURCE_FREE:
-            return 0;
-        case ZIP_SOURCE_STAT: {
-            auto *st = static_cast<zip_stat_t *>(data);
-            self.z.zip_stat_init(st);
-            st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC | ZIP_STAT_MTIME;
-            st->size = zip_uint64_t(self.packed.size);
-            st->comp_size = zip_uint64_t(self.packed.data.size());
-            st->comp_method = ZIP_CM_DEFLATE;
-            st->crc = self.packed.crc;
-            st->mtime = self.modified;
-            return sizeof(*st);
-        }
-        case ZIP_SOURCE_GET_FILE_ATTRIBUTES: {
-            // What libzip records for a file it compresses itself: made on
-            // Unix with the file's mode, deflated at a fast level.
-            auto *attributes = static_cast<zip_file_attributes_t *>(data);
-            attributes->valid = ZIP_FILE_ATTRIBUTES_GENERAL_PURPOSE_BIT_FLAGS;
-            attributes->general_purpose_bit_flags = FastDeflateFlag;
-            attributes->general_purpose_bit_mask = DeflateLevelFlags;
-            if (self.mode != 0) {
-                attributes->valid |= ZIP_FILE_ATTRIBUTES_HOST_SYSTEM | ZIP_FILE_ATTRIBUTES_EXTERNAL_FILE_ATTRIBUTES;
-                attributes->host_system = ZIP_OPSYS_UNIX;
-                attributes->external_file_attributes = (self.mode & 0xFFFF) << 16;
-            }
-            return sizeof(*attributes);
-        }
-        case ZIP_SOURCE_ERROR:
-            return self.z.zip_error_to_data(&self.error, data, length);
-        case ZIP_SOURCE_SUPPORTS:
-            return ZIP_SOURCE_SUPPORTS_READABLE | ZIP_SOURCE_MAKE_COMMAND_BITMASK(ZIP_SOURCE_GET_FILE_ATTRIBUTES);
-        default:
-            self.z.zip_error_set(&self.error, ZIP_ER_OPNOTSUPP, 0);
-            return -1;
-        }
-    }
-
-    // Bits 1 and 2 of an entry's flags tell the deflate level it was
-    // written at; 2 (bit 2 alone) is "fast".
-    static constexpr zip_uint16_t DeflateLevelFlags = 0x6;
-    static constexpr zip_uint16_t FastDeflateFlag = 0x4;
-};
-
-void readFileFacts(const QString &path, PackedEntry &entry)
-{
-#ifdef Q_OS_UNIX
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
-        entry.modified = st.st_mtime;
-        entry.mode = zip_uint32_t(st.st_mode);
-        return;
-    }
-#endif
-    entry.modified = time_t(QFileInfo(path).lastModified().toSecsSinceEpoch());
+    const Progress &progress = *static_cast<const Progress *>(state);
+    progress(qBound(0, int(done * 100), 100));
 }
 
 } // namespace
@@ -180,38 +74,32 @@ QString bareName(const QString &stored)
 Result archiveFile(const QString &sourcePath, const QString &archivePath, const QString &entryName,
                    const Progress &progress)
 {
-    const Loaded library;
-    if (!library.z)
-        return library.failed;
-    const ZipLibrary &z = *library.z;
     if (!QFileInfo(sourcePath).isFile())
         return failure(ZIP_ER_NOENT, QStringLiteral("No file %1").arg(sourcePath));
-    // The pieces are compressed on every core; libzip then writes the
-    // archive around the finished stream.
-    QString why;
-    const std::optional<ParallelDeflate::Compressed> packed =
-        ParallelDeflate::compressFile(sourcePath, DeflateLevel, progress, &why);
-    if (!packed)
-        return failure(ReadFailed, why);
-    PackedEntry data(z, *packed);
-    readFileFacts(sourcePath, data);
-
     int code = 0;
-    ArchiveCloser guard{z};
-    guard.archive = z.zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    ArchiveCloser guard;
+    guard.archive = zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!guard.archive)
-        return fromOpenError(z, code, archivePath);
-    zip_source_t *source = z.zip_source_function(guard.archive, &PackedEntry::callback, &data);
+        return fromOpenError(code, archivePath);
+    // libzip reads and compresses the file when the archive is closed, and
+    // records its modification time and permissions in the entry.
+    zip_source_t *source = zip_source_file(guard.archive, QFile::encodeName(sourcePath).constData(), 0, -1);
     if (!source)
-        return fromZipError(z, z.zip_get_error(guard.archive), sourcePath);
+        return fromZipError(zip_get_error(guard.archive), sourcePath);
     const QByteArray name = entryName.toUtf8();
-    if (z.zip_file_add(guard.archive, name.constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
-        z.zip_source_free(source);
-        return fromZipError(z, z.zip_get_error(guard.archive), entryName);
+    const zip_int64_t index = zip_file_add(guard.archive, name.constData(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
+        zip_source_free(source);
+        return fromZipError(zip_get_error(guard.archive), entryName);
     }
-    if (z.zip_close(guard.archive) != 0) {
-        const Result r = fromZipError(z, z.zip_get_error(guard.archive), archivePath);
-        return r; // the guard discards the archive and libzip its scratch file
+    if (zip_set_file_compression(guard.archive, zip_uint64_t(index), ZIP_CM_DEFLATE, zip_uint32_t(DeflateLevel)) != 0)
+        return fromZipError(zip_get_error(guard.archive), entryName);
+    if (progress)
+        zip_register_progress_callback_with_state(guard.archive, 0.01, &reportProgress, nullptr,
+                                                  const_cast<Progress *>(&progress));
+    if (zip_close(guard.archive) != 0) {
+        // The guard discards the archive, and libzip its scratch file.
+        return fromZipError(zip_get_error(guard.archive), archivePath);
     }
     guard.archive = nullptr;
     return {};
@@ -219,25 +107,21 @@ Result archiveFile(const QString &sourcePath, const QString &archivePath, const 
 
 Result verify(const QString &archivePath, const QString &sourcePath, const QString &entryName)
 {
-    const Loaded library;
-    if (!library.z)
-        return library.failed;
-    const ZipLibrary &z = *library.z;
     QFile source(sourcePath);
     if (!source.open(QIODevice::ReadOnly))
         return failure(ReadFailed, QStringLiteral("Could not read %1").arg(sourcePath));
     const qint64 size = source.size();
     int code = 0;
-    ArchiveCloser guard{z};
-    guard.archive = z.zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    ArchiveCloser guard;
+    guard.archive = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!guard.archive)
-        return fromOpenError(z, code, archivePath);
-    if (z.zip_get_num_entries(guard.archive, 0) != 1)
+        return fromOpenError(code, archivePath);
+    if (zip_get_num_entries(guard.archive, 0) != 1)
         return failure(EntryMismatch, QStringLiteral("%1 does not hold exactly one entry").arg(archivePath));
     zip_stat_t st;
-    z.zip_stat_init(&st);
-    if (z.zip_stat_index(guard.archive, 0, 0, &st) != 0)
-        return fromZipError(z, z.zip_get_error(guard.archive), archivePath);
+    zip_stat_init(&st);
+    if (zip_stat_index(guard.archive, 0, 0, &st) != 0)
+        return fromZipError(zip_get_error(guard.archive), archivePath);
     if (QString::fromUtf8(st.name) != entryName || !(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_CRC)
         || qint64(st.size) != size)
         return failure(EntryMismatch, QStringLiteral("%1 does not match %2").arg(archivePath, sourcePath));
@@ -245,11 +129,11 @@ Result verify(const QString &archivePath, const QString &sourcePath, const QStri
     // the stored CRC when the entry ends, and every piece must equal the
     // source's bytes at the same place. Together: the entry holds the
     // source's bytes, and its CRC is theirs.
-    zip_file_t *entry = z.zip_fopen_index(guard.archive, 0, 0);
+    zip_file_t *entry = zip_fopen_index(guard.archive, 0, 0);
     if (!entry)
-        return fromZipError(z, z.zip_get_error(guard.archive), archivePath);
+        return fromZipError(zip_get_error(guard.archive), archivePath);
     auto fail = [&](const Result &r) {
-        z.zip_fclose(entry);
+        zip_fclose(entry);
         return r;
     };
     auto mismatch = [&] {
@@ -258,9 +142,9 @@ Result verify(const QString &archivePath, const QString &sourcePath, const QStri
     QByteArray unpacked(1 << 16, Qt::Uninitialized);
     QByteArray original(unpacked.size(), Qt::Uninitialized);
     for (;;) {
-        const zip_int64_t n = z.zip_fread(entry, unpacked.data(), zip_uint64_t(unpacked.size()));
+        const zip_int64_t n = zip_fread(entry, unpacked.data(), zip_uint64_t(unpacked.size()));
         if (n < 0)
-            return fail(fromZipError(z, z.zip_file_get_error(entry), archivePath));
+            return fail(fromZipError(zip_file_get_error(entry), archivePath));
         if (n == 0)
             break;
         const qint64 read = source.read(original.data(), n);
@@ -271,30 +155,26 @@ Result verify(const QString &archivePath, const QString &sourcePath, const QStri
     }
     if (!source.atEnd())
         return mismatch();
-    z.zip_fclose(entry);
+    zip_fclose(entry);
     return {};
 }
 
 Result extractFirst(const QString &archivePath, const QString &destinationPath, QString *entryName,
                     const Progress &progress, qint64 maxSize)
 {
-    const Loaded library;
-    if (!library.z)
-        return library.failed;
-    const ZipLibrary &z = *library.z;
     if (entryName)
         entryName->clear();
     int code = 0;
-    ArchiveCloser guard{z};
-    guard.archive = z.zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &code);
+    ArchiveCloser guard;
+    guard.archive = zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY, &code);
     if (!guard.archive)
-        return fromOpenError(z, code, archivePath);
-    if (z.zip_get_num_entries(guard.archive, 0) < 1)
+        return fromOpenError(code, archivePath);
+    if (zip_get_num_entries(guard.archive, 0) < 1)
         return failure(NoEntry, QStringLiteral("%1 holds no file").arg(archivePath));
     zip_stat_t st;
-    z.zip_stat_init(&st);
-    if (z.zip_stat_index(guard.archive, 0, 0, &st) != 0)
-        return fromZipError(z, z.zip_get_error(guard.archive), archivePath);
+    zip_stat_init(&st);
+    if (zip_stat_index(guard.archive, 0, 0, &st) != 0)
+        return fromZipError(zip_get_error(guard.archive), archivePath);
     if (entryName)
         *entryName = bareName(QString::fromUtf8(st.name));
     const qint64 expected = (st.valid & ZIP_STAT_SIZE) ? qint64(st.size) : -1;
@@ -304,12 +184,12 @@ Result extractFirst(const QString &archivePath, const QString &destinationPath, 
     if (maxSize >= 0 && (expected < 0 || expected > maxSize))
         return tooLarge();
 
-    zip_file_t *entry = z.zip_fopen_index(guard.archive, 0, 0);
+    zip_file_t *entry = zip_fopen_index(guard.archive, 0, 0);
     if (!entry)
-        return fromZipError(z, z.zip_get_error(guard.archive), archivePath);
+        return fromZipError(zip_get_error(guard.archive), archivePath);
     QFile out(destinationPath);
     auto fail = [&](const Result &r) {
-        z.zip_fclose(entry);
+        zip_fclose(entry);
         out.close();
         QFile::remove(destinationPath);
         return r;
@@ -320,9 +200,9 @@ Result extractFirst(const QString &archivePath, const QString &destinationPath, 
     qint64 total = 0;
     int lastPercent = -1;
     for (;;) {
-        const zip_int64_t n = z.zip_fread(entry, buffer.data(), zip_uint64_t(buffer.size()));
+        const zip_int64_t n = zip_fread(entry, buffer.data(), zip_uint64_t(buffer.size()));
         if (n < 0) // also a CRC that does not match once the entry is read
-            return fail(fromZipError(z, z.zip_file_get_error(entry), archivePath));
+            return fail(fromZipError(zip_file_get_error(entry), archivePath));
         if (n == 0)
             break;
         if (maxSize >= 0 && total + n > maxSize) // the stored size may lie
@@ -344,7 +224,7 @@ Result extractFirst(const QString &archivePath, const QString &destinationPath, 
         return fail(failure(EntryMismatch, QStringLiteral("%1: entry size differs").arg(archivePath)));
     if (!SafeFile::flush(destinationPath))
         return fail(failure(WriteFailed, QStringLiteral("The system could not push the data to the disk")));
-    z.zip_fclose(entry);
+    zip_fclose(entry);
     return {};
 }
 

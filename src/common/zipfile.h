@@ -21,7 +21,6 @@ enum Status : qint32 {
     WriteFailed = 1003,   // the extracted file could not be written completely
     ReadFailed = 1004,    // the source file could not be read
     TooLarge = 1005,      // the entry is larger than the caller allows
-    Unavailable = 1006,   // the zip library could not be loaded
 };
 
 struct Result

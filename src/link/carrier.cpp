@@ -1,6 +1,7 @@
 #include "link/carrier.h"
 
 #include "link/receiveparser.h"
+#include "link/windoweventsleep.h"
 #include "common/variables.h"
 
 #include <QElapsedTimer>
@@ -21,6 +22,7 @@ public:
         if (ms > 0)
             QThread::msleep(static_cast<unsigned long>(ms));
     }
+    void pauseRunningWindowEvents(int ms) override { sleepRunningWindowEvents(ms); }
 
 private:
     QElapsedTimer m_timer; // monotonic: never jumps, never wraps at midnight

@@ -26,6 +26,11 @@ public:
     virtual qint64 nowMs() const = 0;
     // A pause that lets nothing run (the Helvan pause after an answer).
     virtual void sleepMs(int ms) = 0;
+    // A pause during which paints, timers and the window system's requests
+    // run, user input waiting for its end (the pause after each relay mask
+    // sent to the relay-group unit). A clock that runs no events pauses as
+    // sleepMs() does.
+    virtual void pauseRunningWindowEvents(int ms) { sleepMs(ms); }
 };
 
 Clock &clock();

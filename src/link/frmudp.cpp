@@ -16,11 +16,12 @@
 #include "common/numbers.h"
 #include "common/prompter.h"
 #include "link/securiteip.h"
-#include "link/udpmodule.h"
 #include "common/translation.h"
 #include "common/variables.h"
 
 #include <QCoreApplication>
+#include <QHostInfo>
+#include <QNetworkDatagram>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -42,7 +43,6 @@ SingleInstance<FrmUDP> &loaded()
 
 // Error numbers of the socket layer, as installers know them from reports.
 constexpr qint32 HostNotFound = 11001;
-constexpr qint32 ModuleNotLoaded = 48; // "Error in loading DLL"
 constexpr qint32 InvalidPropertyValue = 380;
 constexpr qint32 WrongState = 40006;
 
@@ -143,9 +143,15 @@ FrmUDP::FrmUDP()
     Conversions::markAsForm(this);
     m_timer.setSingleShot(false);
     connect(&m_timer, &QTimer::timeout, this, &FrmUDP::Timer1_Timer);
+    connect(&m_socket, &QUdpSocket::readyRead, this, &FrmUDP::datagramsPending);
+    connect(&m_socket, &QUdpSocket::errorOccurred, this, &FrmUDP::socketError);
 }
 
-FrmUDP::~FrmUDP() = default;
+FrmUDP::~FrmUDP()
+{
+    // The socket goes after this body: nothing it says reaches the link.
+    QObject::disconnect(&m_socket, nullptr, this, nullptr);
+}
 
 void FrmUDP::formLoad()
 {
@@ -175,8 +181,7 @@ void FrmUDP::formUnload()
     // the object itself goes only when the handler that unloaded it returns.
     UnloadedForms::markUnloaded(this);
     m_timer.stop();
-    if (m_socket)
-        m_socket->close();
+    closeSocket();
     Variables::TypeCom = LinkKind::Usb;
     AfficheEtatLiaison(LinkKind::Usb);
     emit UdpLinkNotices::instance().linkUnloaded();
@@ -185,17 +190,51 @@ void FrmUDP::formUnload()
 
 quint16 FrmUDP::localPort() const
 {
-    return m_socket ? m_socket->localPort() : 0;
+    return m_socket.localPort();
 }
 
 QString FrmUDP::remoteAddress() const
 {
-    return m_socket ? m_socket->remoteAddress() : QString();
+    return m_remote.isNull() ? QString() : m_remote.toString();
 }
 
 quint16 FrmUDP::remotePort() const
 {
-    return m_socket ? m_socket->remotePort() : 0;
+    return m_remotePort;
+}
+
+FrmUDP::OpenResult FrmUDP::openSocket(const QString &host, quint16 port)
+{
+    m_remote.clear();
+    m_remotePort = 0;
+    QHostAddress address(host.trimmed());
+    if (address.isNull()) {
+        const QList<QHostAddress> found = QHostInfo::fromName(host.trimmed()).addresses();
+        for (const QHostAddress &candidate : found) {
+            if (candidate.protocol() == QAbstractSocket::IPv4Protocol) {
+                address = candidate;
+                break;
+            }
+        }
+        if (address.isNull() && !found.isEmpty())
+            address = found.first();
+        if (address.isNull())
+            return OpenResult::HostNotFound;
+    }
+    const QHostAddress any(address.protocol() == QAbstractSocket::IPv6Protocol ? QHostAddress::AnyIPv6
+                                                                               : QHostAddress::AnyIPv4);
+    if (!m_socket.bind(any, 0))
+        return OpenResult::BindFailed;
+    m_remote = address;
+    m_remotePort = port;
+    return OpenResult::Opened;
+}
+
+void FrmUDP::closeSocket()
+{
+    m_socket.close();
+    m_remote.clear();
+    m_remotePort = 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -231,7 +270,7 @@ void FrmUDP::reconnect()
         sendOwn(QByteArrayLiteral("DISCONNECT")); // with the settings of the attempt that ends
     }
     if (socketOpen())
-        m_socket->close();
+        closeSocket();
 
     if (MiseAJourParametre) {
         MiseAJourParametre = false;
@@ -284,19 +323,13 @@ void FrmUDP::setRemote()
     if (port < 0 || port > 65535)
         throw AppError(InvalidPropertyValue, QStringLiteral("Invalid property value"));
 
-    if (!m_socket) {
-        QString whyNot;
-        m_socket = UdpModule::createSocket(this, &whyNot);
-        if (!m_socket)
-            throw AppError(ModuleNotLoaded, QStringLiteral("Error in loading DLL (the network module): ") + whyNot);
-    }
     // A host name is resolved here; an address is taken as it is.
-    switch (m_socket->open(m_lblIP, quint16(port))) {
-    case DatagramSocket::OpenResult::HostNotFound:
+    switch (openSocket(m_lblIP, quint16(port))) {
+    case OpenResult::HostNotFound:
         throw AppError(HostNotFound, QStringLiteral("Host not found: ") + m_lblIP);
-    case DatagramSocket::OpenResult::BindFailed:
-        throw AppError(WrongState, m_socket->errorText());
-    case DatagramSocket::OpenResult::Opened:
+    case OpenResult::BindFailed:
+        throw AppError(WrongState, m_socket.errorString());
+    case OpenResult::Opened:
         break;
     }
 }
@@ -333,10 +366,10 @@ void FrmUDP::sendDatagram(QByteArray &datagram)
         throw AppError(WrongState, QStringLiteral("Wrong protocol or connection state for the requested transaction "
                                                   "or request"));
     m_sending = true;
-    const bool sent = m_socket->send(datagram);
+    const bool sent = m_socket.writeDatagram(datagram, m_remote, m_remotePort) == datagram.size();
     m_sending = false;
     if (!sent)
-        throw AppError(WrongState, m_socket->errorText());
+        throw AppError(WrongState, m_socket.errorString());
 }
 
 // ---------------------------------------------------------------------------
@@ -344,11 +377,16 @@ void FrmUDP::sendDatagram(QByteArray &datagram)
 
 void FrmUDP::datagramsPending()
 {
-    // Only the interface we talk to may speak: the socket drops a datagram
-    // from any other address or port unread.
-    QByteArray data;
-    while (!m_unloaded && m_socket->nextDatagram(data))
-        dataArrival(data);
+    // Only the interface we talk to may speak: a datagram from any other
+    // address or port is dropped unread (an IPv4 address and its
+    // IPv6-mapped form count as one).
+    while (!m_unloaded && m_socket.hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = m_socket.receiveDatagram();
+        if (m_remote.isNull() || datagram.senderPort() != int(m_remotePort)
+            || !datagram.senderAddress().isEqual(m_remote, QHostAddress::TolerantConversion))
+            continue;
+        dataArrival(datagram.data());
+    }
 }
 
 void FrmUDP::dataArrival(const QByteArray &data)
@@ -423,8 +461,8 @@ void FrmUDP::socketError()
         return; // a failed send raises its own error to the sender
     // What the interface cannot reach (a closed port answering with ICMP) is
     // shown, and the link goes on: the tick reconnects when it must.
-    Prompter::show(QStringLiteral("error") + QString::number(m_socket->errorCode()) + QLatin1Char(' ')
-                       + m_socket->errorText(),
+    Prompter::show(QStringLiteral("error") + QString::number(int(m_socket.error())) + QLatin1Char(' ')
+                       + m_socket.errorString(),
                    QString());
 }
 

@@ -1,14 +1,12 @@
 #pragma once
 
-#include "link/datagramsocket.h"
-
 #include <QByteArray>
+#include <QHostAddress>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
-
-#include <memory>
+#include <QUdpSocket>
 
 class AppError;
 
@@ -21,10 +19,7 @@ class AppError;
 // Only datagrams from the configured interface (its address and port) are
 // taken; anything else is dropped, so no other host can fake a session word
 // or a bus answer.
-//
-// The socket comes from the module quarnel_udp, loaded on the first attempt;
-// a module that cannot be loaded is a reconnect error.
-class FrmUDP : public QObject, private DatagramSocket::Listener
+class FrmUDP : public QObject
 {
     Q_OBJECT
 
@@ -97,8 +92,15 @@ private:
     void reconnect();
     void readIPConfig();
     void setRemote();
-    void datagramsPending() override;
-    void socketError() override;
+    // Takes host as an address, or looks it up as a name (its first IPv4
+    // address, or else its first address), and binds a port chosen by the
+    // system on every local address of that family. The remote is then where
+    // datagrams go and the only sender whose datagrams are taken.
+    enum class OpenResult { Opened, HostNotFound, BindFailed };
+    OpenResult openSocket(const QString &host, quint16 port);
+    void closeSocket();
+    void datagramsPending();
+    void socketError();
     void dataArrival(const QByteArray &data);
     void handleText(QByteArray text);
     void sendOwn(const QByteArray &text);
@@ -107,9 +109,11 @@ private:
     void reportReceiveError(qint32 number, const QString &description);
     void reportReconnectError(const AppError &error);
 
-    bool socketOpen() const { return m_socket && m_socket->isOpen(); }
+    bool socketOpen() const { return !m_remote.isNull() && m_socket.state() != QAbstractSocket::UnconnectedState; }
 
-    std::unique_ptr<DatagramSocket> m_socket; // made by the first attempt
+    QUdpSocket m_socket;
+    QHostAddress m_remote; // null while the socket is not open
+    quint16 m_remotePort = 0;
     QTimer m_timer;
     QString m_status;
     QString m_lblIP;

@@ -23,9 +23,9 @@ public:
 void setHelvanScreen(HelvanScreen *screen); // nullptr: the screen is closed
 HelvanScreen *helvanScreen();
 
-// Plays a sound file without waiting for its end. The default plays it with
-// the sound module (soundmodule.h); tests install a recorder.
+// Plays a sound file without waiting for its end, with the player the
+// program installs at start (ProgramGui::setUp); tests install a recorder.
 void playSoundAsync(const QString &path);
-void setSoundPlayer(std::function<void(const QString &path)> player); // empty restores the default
+void setSoundPlayer(std::function<void(const QString &path)> player); // empty: no sound
 
 } // namespace Link

@@ -3,8 +3,6 @@
 #include "link/helvanscreenhook.h"
 #include "link/envoitrame.h"
 #include "link/receiveparser.h"
-#include "link/modulelibrary.h"
-#include "link/soundmodule.h"
 #include "link/busaddress.h"
 
 #include "common/programfolder.h"
@@ -12,7 +10,6 @@
 #include "common/uihooks.h"
 #include "common/variables.h"
 
-#include <QDebug>
 
 namespace TorvikCOMRS485 {
 
@@ -49,19 +46,6 @@ namespace Link {
 namespace {
 HelvanScreen *screen = nullptr;
 std::function<void(const QString &)> soundPlayer;
-
-void defaultPlay(const QString &path)
-{
-    static const SoundModule::PlayFunction play = [] {
-        const SoundModule::PlayFunction loaded = SoundModule::load(ModuleLibrary::folders());
-        if (!loaded)
-            qWarning().noquote() << "No sound: the module quarnel_sound is missing from"
-                                 << ModuleLibrary::folders().join(QStringLiteral(", "));
-        return loaded;
-    }();
-    if (play)
-        play(path);
-}
 } // namespace
 
 void setHelvanScreen(HelvanScreen *s)
@@ -78,8 +62,6 @@ void playSoundAsync(const QString &path)
 {
     if (soundPlayer)
         soundPlayer(path);
-    else
-        defaultPlay(path);
 }
 
 void setSoundPlayer(std::function<void(const QString &)> player)

@@ -2,13 +2,13 @@
 
 #include "common/apperror.h"
 #include "link/portnames.h"
+#include "link/windoweventsleep.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QStringList>
 #include <QThread>
-#include <QTimer>
 
 namespace {
 
@@ -230,23 +230,15 @@ bool SerialCarrier::waitForReceived(int msecs)
 
 bool SerialCarrier::waitRunningWindowEvents(int msecs)
 {
-    // Sleeps in an event loop until the port has bytes, fails or the time is
-    // up. Paints, timers and the window system's requests run meanwhile, so
-    // the desktop never sees a program that stopped answering during a long
-    // transfer; clicks and keys wait for the end of the exchange, so nothing
-    // the user does can start another exchange inside this one.
-    QEventLoop loop;
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    timeout.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(&m_port, &QSerialPort::readyRead, &loop, &QEventLoop::quit);
-    QObject::connect(&m_port, &QSerialPort::errorOccurred, &loop, [&loop](QSerialPort::SerialPortError error) {
-        if (error != QSerialPort::NoError)
-            loop.quit();
+    // Sleeps until the port has bytes, fails or the time is up, running
+    // the window system's events but no user input meanwhile.
+    Link::sleepRunningWindowEvents(msecs, [this](QEventLoop &loop) {
+        QObject::connect(&m_port, &QSerialPort::readyRead, &loop, &QEventLoop::quit);
+        QObject::connect(&m_port, &QSerialPort::errorOccurred, &loop, [&loop](QSerialPort::SerialPortError error) {
+            if (error != QSerialPort::NoError)
+                loop.quit();
+        });
     });
-    timeout.start(msecs);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
     return m_port.isOpen() && m_port.bytesAvailable() > 0;
 }
 

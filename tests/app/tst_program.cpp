@@ -28,8 +28,7 @@ class TestProgram : public QObject
     }
 
     static Run runProgram(const QString &program, const TestEnvironment &env, const QTemporaryDir &runtime,
-                          const QStringList &arguments, const QString &userData = QString(),
-                          const QString &libraryPath = QString())
+                          const QStringList &arguments, const QString &userData = QString())
     {
         QProcess process;
         QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
@@ -39,8 +38,6 @@ class TestProgram : public QObject
         if (!userData.isEmpty())
             system.insert("XDG_DATA_HOME", userData);
         system.remove("QUARNEL_PROGRAM_DIR");
-        if (!libraryPath.isEmpty())
-            system.insert("LD_LIBRARY_PATH", libraryPath);
         process.setProcessEnvironment(system);
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(program, arguments);
@@ -99,21 +96,6 @@ class TestProgram : public QObject
     }
 
 private slots:
-    // Qt Network and the libraries it pulls in are loaded with the IP link's
-    // module only, never at start (what the program needs at start, as the
-    // dynamic loader lists it).
-    void startsWithoutQtNetwork()
-    {
-        QProcess ldd;
-        ldd.start("ldd", {executable()});
-        if (!ldd.waitForStarted())
-            QSKIP("ldd is not installed here");
-        QVERIFY(ldd.waitForFinished(30000));
-        const QByteArray libraries = ldd.readAllStandardOutput();
-        QVERIFY2(libraries.contains("libQt6Core"), libraries.constData());
-        QVERIFY2(!libraries.contains("libQt6Network"), libraries.constData());
-    }
-
     // An install (share/quarnel) in folders the program may not write to:
     // it starts, writes nothing there, and keeps its own files in the
     // user's data folder.
@@ -153,26 +135,6 @@ private slots:
         QCOMPARE(result.exitCode, 0);
         QVERIFY(QFile::exists(root.filePath("bin/Sebrin(2).001")));
         QCOMPARE(filesBelow(userData.path()), QStringList());
-    }
-
-    // libzip is loaded when a customer file is closed or opened, not at the
-    // start: the program starts where the system's libzip does not load.
-    void startsWithoutTheZipLibrary()
-    {
-        TestEnvironment env;
-        QTemporaryDir runtime, libraries;
-        prepareQuietStart(runtime);
-        QFile broken(libraries.filePath("libzip.so.4"));
-        QVERIFY(broken.open(QIODevice::WriteOnly));
-        broken.write("not a library\n");
-        broken.close();
-
-        const Run result = runProgram(executable(), env, runtime, {"--program-dir", env.programFolder(),
-                                      "--quit-after-start"}, QString(), libraries.path());
-
-        QVERIFY(result.finished);
-        QCOMPARE(QString::fromLocal8Bit(result.output), QString());
-        QCOMPARE(result.exitCode, 0);
     }
 
     void startsAndQuitsSilently()

@@ -1,5 +1,6 @@
-// The floor of the start-up benchmark: a bare Qt Widgets program that shows
-// a maximised main window and quits once the window has been painted, as the
+// The floor of the start-up benchmark: a bare Qt Widgets program, linked
+// with every library the program links (see CMakeLists.txt), that shows a
+// maximised main window and quits once the window has been painted, as the
 // program does with --quit-after-start (its start-up paints the main window
 // before the quit runs). Quitting before the first paint would leave the
 // floor without the work of putting a window on the screen at all.

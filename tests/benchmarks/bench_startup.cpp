@@ -1,5 +1,5 @@
 // Start-up of the program to its main window against a bare Qt Widgets
-// program, both measured in the same run as whole processes (start to
+// program that links the same Qt modules and libraries, both measured in the same run as whole processes (start to
 // exit) under the offscreen platform: the program with --quit-after-start
 // and the settings of a previous run (no question asked), the bare program
 // showing a maximised main window and quitting once it has been painted.
@@ -133,7 +133,7 @@ private slots:
                                  .arg(floor, 0, 'f', 1)
                                  .arg(program / floor, 0, 'f', 2)
                                  .arg(Runs);
-        reportRatio("start-up (target <= 1.5)", program, floor, "ms", "start-up of a bare Qt Widgets program");
+        reportRatio("start-up (target <= 1.5)", program, floor, "ms", "start-up of a bare Qt Widgets program linking the same libraries");
     }
 };
 

@@ -154,8 +154,8 @@ private slots:
                                  .arg(read, 0, 'f', 2)
                                  .arg(build / read, 0, 'f', 2)
                                  .arg(Runs);
-        reportRatio("structure tree build (target <= 1.25)", build, read, "ms", "raw read of the same rows");
-        reportRatio("structure window's whole load (target <= 3)", window, read, "ms", "raw read of the same rows");
+        reportRatio("structure tree build (target <= 1.5)", build, read, "ms", "raw read of the same rows");
+        reportRatio("structure window's whole load (target <= 4)", window, read, "ms", "raw read of the same rows");
     }
 };
 

@@ -23,7 +23,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMap>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -267,7 +266,7 @@ int verify(const QString &journalPath)
 
 int main(int argc, char **argv)
 {
-    QGuiApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 4 || (args[1] != QLatin1String("run") && args[1] != QLatin1String("verify"))) {
         std::fprintf(stderr, "usage: %s run|verify <program folder> <journal>\n", argv[0]);

@@ -17,7 +17,9 @@
 #include "link/torvikfcomrs485.h"
 
 #include <QLabel>
+#include <QFileInfo>
 #include <QProcess>
+#include <QUdpSocket>
 #include <QPushButton>
 
 class TestBusSimProgram : public QObject
@@ -28,9 +30,9 @@ class TestBusSimProgram : public QObject
     QProcess sim;
 
     // Reads the simulator's first lines until it said where it listens.
-    bool readAddresses(QString *terminal, quint16 *udpPort)
+    bool readAddresses(QString *terminal, quint16 *udpPort, QString *link = nullptr)
     {
-        while (terminal->isEmpty() || *udpPort == 0) {
+        while (terminal->isEmpty() || *udpPort == 0 || (link && link->isEmpty())) {
             if (!sim.canReadLine() && !sim.waitForReadyRead(10000))
                 return false;
             while (sim.canReadLine()) {
@@ -39,6 +41,8 @@ class TestBusSimProgram : public QObject
                     *terminal = line.mid(10);
                 else if (line.startsWith(QLatin1String("udp-port: ")))
                     *udpPort = quint16(line.mid(10).section(QLatin1Char(' '), 0, 0).toUInt());
+                else if (link && line.startsWith(QLatin1String("link: ")))
+                    *link = line.mid(6);
             }
         }
         return true;
@@ -80,6 +84,19 @@ class TestBusSimProgram : public QObject
                 return line;
         }
         return QString();
+    }
+
+    // The Helvan's presence test (the start of connected mode), without a
+    // progress window.
+    static PresenceVerdict searchHelvanBus()
+    {
+        struct : ProgressWindow
+        {
+            void open(const QString &) override {}
+            void advance(int) override {}
+            void close() override {}
+        } noWindow;
+        return TestPresenceHardHelvan(TransportSender::instance(), noWindow);
     }
 
     static bool isFrameLine(const QString &line)
@@ -126,7 +143,8 @@ private slots:
         const QString text = QString::fromLocal8Bit(help.readAllStandardOutput());
         QCOMPARE(help.exitCode(), 0);
         for (const char *word : {"PortDevice", "--ip-settings", "--poll-period", "--helvan", "udp-port", "--frames",
-                                 "--zef", "--qel", "--qel-audio", "standard input"})
+                                 "--zef", "--qel", "--qel-audio", "--link", "--udp-port", "--quick-absent",
+                                 "standard input"})
             QVERIFY2(text.contains(QLatin1String(word)), word);
     }
 
@@ -201,15 +219,105 @@ private slots:
                                QStringLiteral("--qel"), QStringLiteral("16")},
                               false),
                  sim.readAllStandardError().constData());
-        struct : ProgressWindow
-        {
-            void open(const QString &) override {}
-            void advance(int) override {}
-            void close() override {}
-        } noWindow;
-        QCOMPARE(TestPresenceHardHelvan(TransportSender::instance(), noWindow), PresenceVerdict::Sup8);
+        QCOMPARE(searchHelvanBus(), PresenceVerdict::Sup8);
         QCOMPARE(HelvanBus::ListeModuleIn.size(), 16);
         QCOMPARE(HelvanBus::ListeModuleOut.size(), 16);
+        QCOMPARE(f->prompter.messageTexts(), QStringList());
+    }
+
+    // With --link and --udp-port a restarted simulator is found where the
+    // settings point: the serial side through the link (to the new
+    // terminal), the UDP side at the same port. The link goes at the end.
+    void restartedSimulatorIsFoundAtTheSamePlace()
+    {
+        const QString linkPath = f->env.path(QStringLiteral("bussim-link"));
+        quint16 fixedPort = 0;
+        {
+            QUdpSocket probe;
+            QVERIFY(probe.bind(QHostAddress::LocalHost, 0));
+            fixedPort = probe.localPort();
+        }
+        const QStringList arguments{QStringLiteral("--link"), linkPath, QStringLiteral("--udp-port"),
+                                    QString::number(fixedPort)};
+        for (int run = 0; run < 2; ++run) {
+            sim.start(QStringLiteral(QUARNEL_BUSSIM), arguments);
+            QString terminal, link;
+            quint16 udpPort = 0;
+            QVERIFY2(readAddresses(&terminal, &udpPort, &link), sim.readAllStandardError().constData());
+            QCOMPARE(udpPort, fixedPort);
+            QCOMPARE(link, linkPath);
+            QCOMPARE(QFileInfo(linkPath).symLinkTarget(), terminal);
+
+            Settings::write(Settings::Sebrin, QStringLiteral("Communication"), QStringLiteral("PortDevice5"), linkPath);
+            f->setAdapters({ftdiPort(5)});
+            FrmCommunicationCentrale *w = FrmCommunicationCentrale::load();
+            QVERIFY(w);
+            w->show();
+            w->CmdTestComCentrale->click();
+            QVERIFY(!w->ImgComCentraleOk->isHidden());
+            QCOMPARE(w->LblVersion->text(), messageText(1432) + QStringLiteral(": 3.10"));
+            w->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+            sim.terminate();
+            QVERIFY(sim.waitForFinished(10000));
+            QCOMPARE(sim.exitCode(), 0);
+            QVERIFY(!QFileInfo(linkPath).isSymLink());
+        }
+    }
+
+    // Only a link is replaced: a file at the --link path stays and the
+    // simulator says why it does not start.
+    void linkNeverReplacesAFile()
+    {
+        const QString path = f->env.path(QStringLiteral("not-a-link"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("keep");
+        file.close();
+        sim.start(QStringLiteral(QUARNEL_BUSSIM), {QStringLiteral("--link"), path});
+        QVERIFY(sim.waitForFinished(10000));
+        QCOMPARE(sim.exitCode(), 1);
+        QVERIFY(QString::fromLocal8Bit(sim.readAllStandardError()).contains(QLatin1String("is not a link")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("keep"));
+    }
+
+    // With --quick-absent the addresses without a module acknowledge, so
+    // that over the IP link, where a silent address is asked four times
+    // over 32 s, the Helvan's bus search asks each of them once and ends at
+    // once. It finds the default modules (2 and 2, at addresses up to 8: no
+    // warning).
+    void quickAbsentAsksEachEmptyAddressOnce()
+    {
+        const QString customerFile = f->openCustomerFile();
+        sim.start(QStringLiteral(QUARNEL_BUSSIM), {QStringLiteral("--helvan"), QStringLiteral("--quick-absent"),
+                                                   QStringLiteral("--frames"), QStringLiteral("--ip-settings"),
+                                                   customerFile});
+        QString terminal;
+        quint16 udpPort = 0;
+        QVERIFY2(readAddresses(&terminal, &udpPort), sim.readAllStandardError().constData());
+        f->setEnvironment(QStringLiteral("Helvan"));
+        FrmUDP::load();
+        QVERIFY(QTest::qWaitFor(
+            [] { return FrmUDP::instance() && FrmUDP::instance()->status() == FrmUDP::Connected; }, 10000));
+        QCOMPARE(Variables::TypeCom, LinkKind::Ip);
+        QCOMPARE(searchHelvanBus(), PresenceVerdict::OK);
+        QCOMPARE(HelvanBus::ListeModuleIn.size(), 2);
+        QCOMPARE(HelvanBus::ListeModuleOut.size(), 2);
+        // The frames are printed in order: once the request to the last QEL
+        // address (75) is out, every earlier one is too.
+        QMap<int, int> requests; // destination -> frames from the PC
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
+            while (sim.canReadLine() || sim.waitForReadyRead(200)) {
+                const QStringList bytes = QString::fromLocal8Bit(sim.readLine()).simplified().split(QLatin1Char(' '));
+                if (bytes.size() > 3 && bytes.at(1) == QLatin1String("PC->"))
+                    ++requests[bytes.at(3).toInt(nullptr, 16)];
+            }
+            return requests.contains(75);
+        }(), 20000);
+        for (int address : {20, 22, 35, 60, 62, 75})
+            QCOMPARE(requests.value(address), 1);
         QCOMPARE(f->prompter.messageTexts(), QStringList());
     }
 

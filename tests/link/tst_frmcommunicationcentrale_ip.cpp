@@ -4,8 +4,6 @@
 
 #include "commwindowtest.h"
 
-#include "link/udpmodule.h"
-
 class TestFrmCommunicationCentraleIp : public CommWindowTest
 {
     Q_OBJECT
@@ -92,28 +90,6 @@ private slots:
         w->CmdAnnuler->click();
         QCOMPARE(Variables::TypeCom, LinkKind::Usb);
         QVERIFY(FrmUDP::instance());
-    }
-
-    void ipOptionWithoutTheSocketModuleSaysWhy()
-    {
-        f->openCustomerFile();
-        QVERIFY(connectUdp()); // complete IP settings
-        FrmUDP::unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const QTemporaryDir noModule;
-        UdpModule::setFolders({noModule.path()});
-        const auto restore = qScopeGuard([] { UdpModule::setFolders({}); });
-        FrmCommunicationCentrale *w = open();
-        f->prompter.messages.clear(); // the load's "no adapter"
-
-        QTest::mouseClick(w->OptIP, Qt::LeftButton);
-        QVERIFY(FrmUDP::instance());
-        QCOMPARE(Variables::TypeCom, LinkKind::Ip);
-        QVERIFY(shown(w->LblMsgIP));
-        QVERIFY2(w->LblMsgIP->text().startsWith(QStringLiteral("48 - ")), qPrintable(w->LblMsgIP->text()));
-        QVERIFY(w->LblMsgIP->text().contains(QStringLiteral("quarnel_udp was not found in ") + noModule.path()));
-        QVERIFY(shown(w->ImgIPPasOk));
-        QVERIFY2(f->prompter.messages.isEmpty(), qPrintable(shownTexts().join(QLatin1Char('|'))));
     }
 
     void endOfTheLinkShowsTheUsbSide()

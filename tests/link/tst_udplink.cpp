@@ -6,7 +6,6 @@
 #include "common/translation.h"
 #include "common/uihooks.h"
 #include "link/linkmessages.h"
-#include "link/udpmodule.h"
 
 #include <QHostInfo>
 #include <QNetworkDatagram>
@@ -279,64 +278,6 @@ private slots:
         QVERIFY(UdpLinkNotices::instance().lblMsgIPVisible());
         QVERIFY(UdpLinkNotices::instance().lblMsgIP().startsWith(QStringLiteral("11001 - ")));
         QVERIFY(f.prompter.messages.isEmpty());
-    }
-
-    // Without its socket module the link cannot work: the attempt says why
-    // where a failed attempt shows, nothing goes out, and the link still
-    // unloads cleanly. A module found later is used at the next attempt.
-    void missingSocketModuleIsAReconnectError_data()
-    {
-        QTest::addColumn<QString>("moduleFile"); // what the searched folder holds
-        QTest::addColumn<QString>("said");       // part of the message
-        QTest::newRow("no module") << QString() << QStringLiteral("quarnel_udp was not found in ");
-        QTest::newRow("not a library") << QStringLiteral("text") << QStringLiteral("/quarnel_udp");
-        QTest::newRow("a module without the socket") << QStringLiteral("module_without_socket")
-                                                     << QStringLiteral("quarnelCreateDatagramSocket");
-    }
-    void missingSocketModuleIsAReconnectError()
-    {
-        QFETCH(QString, moduleFile);
-        QFETCH(QString, said);
-        UdpFixture f;
-        slowTimer();
-        QTemporaryDir folder;
-        const QString module = QDir(folder.path()).filePath(QStringLiteral("quarnel_udp.so"));
-        if (moduleFile == QLatin1String("text")) {
-            QFile file(module);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("not a library\n");
-        } else if (!moduleFile.isEmpty()) {
-            QVERIFY(QFile::copy(QDir(QCoreApplication::applicationDirPath()).filePath(moduleFile + QStringLiteral(".so")),
-                                module));
-        }
-        UdpModule::setFolders({folder.path()});
-        const auto restore = qScopeGuard([] { UdpModule::setFolders({}); });
-
-        FrmUDP *link = FrmUDP::load();
-        QVERIFY(link);
-        const QString message = UdpLinkNotices::instance().lblMsgIP();
-        QVERIFY(UdpLinkNotices::instance().lblMsgIPVisible());
-        QVERIFY2(message.startsWith(QStringLiteral("48 - ")), qPrintable(message));
-        QVERIFY2(message.contains(said), qPrintable(message));
-        QVERIFY(f.errorLog().contains(said));
-        QVERIFY(f.prompter.messages.isEmpty());
-        QCOMPARE(link->localPort(), quint16(0));
-        QVERIFY(link->remoteAddress().isEmpty());
-
-        QByteArray datagram("#frame");
-        try {
-            FrmUDP::Send(datagram);
-            QFAIL("sent without a socket");
-        } catch (const AppError &e) {
-            QCOMPARE(e.number(), 40006);
-        }
-
-        UdpModule::setFolders({});
-        link->ReconnectUDP();
-        QVERIFY(!UdpLinkNotices::instance().lblMsgIPVisible());
-        QVERIFY(f.connect());
-        FrmUDP::unload();
-        QVERIFY(!FrmUDP::instance());
     }
 
     void loginAnswers_data()

@@ -3,8 +3,9 @@
 // register), the relay-group unit, the Ostrel interface module, ZEF input
 // modules, QEL output modules and QEL Audio modules on one bus, reachable
 // through a pseudo-terminal (the serial side) and through a UDP port on
-// 127.0.0.1 (the Ostrel's UDP session). Prints both; with --frames, every
-// frame both ways. Commands on its standard input press buttons and change
+// 127.0.0.1 (the Ostrel's UDP session). Prints both; --link and --udp-port
+// keep them at the same place from one start to the next. With --frames,
+// every frame both ways. Commands on its standard input press buttons and change
 // terminal states.
 //
 //   quarnel_bussim --help
@@ -15,6 +16,8 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -61,6 +64,36 @@ bool writeIpSettings(const QString &database, quint16 port, const QString &user,
     return ok;
 }
 
+// A symbolic link at path to the terminal, so that the program's settings
+// name a place that survives the simulator's restarts. An older link there
+// is replaced; anything else is left alone.
+bool linkTerminal(const QString &path, const QString &terminal, QString *error)
+{
+    const QFileInfo existing(path);
+    if (existing.isSymLink()) {
+        if (!QFile::remove(path)) {
+            *error = QStringLiteral("cannot replace the link %1").arg(path);
+            return false;
+        }
+    } else if (existing.exists()) {
+        *error = QStringLiteral("%1 exists and is not a link").arg(path);
+        return false;
+    }
+    if (!QFile::link(terminal, path)) {
+        *error = QStringLiteral("cannot create the link %1").arg(path);
+        return false;
+    }
+    return true;
+}
+
+// Removes the link at the end when it still leads to this run's terminal.
+void unlinkTerminal(const QString &path, const QString &terminal)
+{
+    const QFileInfo link(path);
+    if (link.isSymLink() && link.symLinkTarget() == terminal)
+        QFile::remove(path);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -74,10 +107,11 @@ int main(int argc, char **argv)
         "terminals, button register), the relay-group unit at address 5, the Ostrel IP interface module at\n"
         "address 6, ZEF input modules (addresses 20 on), QEL output modules (60 on) and QEL Audio modules\n"
         "(80 on), reachable\n"
-        "- through a pseudo-terminal: put it in Quarnel's settings as Communication\\PortDevice<n> and\n"
-        "  choose port n in the communication window;\n"
+        "- through a pseudo-terminal: put it (or the --link path) in Quarnel's settings as\n"
+        "  Communication\\PortDevice<n> and choose port n in the communication window;\n"
         "- through the Ostrel's UDP session on 127.0.0.1: --ip-settings points a customer file at it.\n"
         "It prints \"terminal: <device>\" and \"udp-port: <port>\"; with --frames, every frame both ways.\n"
+        "With --link and --udp-port it is found at the same place after a restart.\n"
         "Lines typed on its standard input press buttons and change terminal states (\"help\" lists them).\n"
         "Ctrl+C ends it."));
     parser.addHelpOption();
@@ -97,6 +131,22 @@ int main(int argc, char **argv)
         QStringLiteral("Writes 127.0.0.1, the UDP port and the login into the interface settings of a customer "
                        "database (the open customer file's working copy, ApplicationFiles/<name>.mmi)."),
         QStringLiteral("file.mmi"));
+    const QCommandLineOption link(
+        QStringLiteral("link"),
+        QStringLiteral("Also reachable through a symbolic link at this path to the terminal, made at start (an "
+                       "older link there is replaced) and removed at the end: a setting that names it survives "
+                       "restarts."),
+        QStringLiteral("path"));
+    const QCommandLineOption udpPort(QStringLiteral("udp-port"),
+                                     QStringLiteral("UDP port of the Ostrel's session (default 0: a free port the "
+                                                    "system chooses, a new one at each start)."),
+                                     QStringLiteral("port"), QStringLiteral("0"));
+    const QCommandLineOption quickAbsent(
+        QStringLiteral("quick-absent"),
+        QStringLiteral("The ZEF input and QEL output module addresses without a module (20 to 35, 60 to 75) "
+                       "acknowledge a request at once instead of staying silent, which the program takes as no "
+                       "module there. Over the IP link a silent address costs 32 s, so the Helvan's bus search "
+                       "(Work online) takes seconds instead of about 15 minutes. A real bus stays silent."));
     const QCommandLineOption frames(QStringLiteral("frames"), QStringLiteral("Prints every frame both ways."));
     const QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Prints no frames (the default)."));
     const QCommandLineOption zef(QStringLiteral("zef"),
@@ -108,8 +158,15 @@ int main(int argc, char **argv)
     const QCommandLineOption qelAudio(QStringLiteral("qel-audio"),
                                       QStringLiteral("QEL Audio modules 1 to n on the bus (addresses 80 on; default 1)."),
                                       QStringLiteral("n"), QStringLiteral("1"));
-    parser.addOptions({baud, pollPeriod, helvan, user, password, ipSettings, frames, quiet, zef, qel, qelAudio});
+    parser.addOptions({baud, pollPeriod, helvan, user, password, ipSettings, link, udpPort, quickAbsent, frames,
+                       quiet, zef, qel, qelAudio});
     parser.process(app);
+    bool portOk = false;
+    const uint udpPortNumber = parser.value(udpPort).toUInt(&portOk);
+    if (!portOk || udpPortNumber > 65535) {
+        std::fprintf(stderr, "quarnel_bussim: --udp-port: not a port number: %s\n", qPrintable(parser.value(udpPort)));
+        return 1;
+    }
 
     SimBus bus;
     SimInstallation::Options options;
@@ -118,6 +175,7 @@ int main(int argc, char **argv)
     options.zefModules = parser.value(zef).toInt();
     options.qelModules = parser.value(qel).toInt();
     options.audioModules = parser.value(qelAudio).toInt();
+    options.absentModulesAcknowledge = parser.isSet(quickAbsent);
     SimInstallation installation(bus, options);
 
     SimPty pty(bus);
@@ -129,8 +187,8 @@ int main(int argc, char **argv)
     }
     SimOstrelUdp udp(bus);
     udp.setCredentials(parser.value(user), parser.value(password));
-    if (!udp.start(&error)) {
-        std::fprintf(stderr, "quarnel_bussim: UDP: %s\n", qPrintable(error));
+    if (!udp.start(&error, quint16(udpPortNumber))) {
+        std::fprintf(stderr, "quarnel_bussim: UDP port %u: %s\n", udpPortNumber, qPrintable(error));
         return 1;
     }
     if (parser.isSet(ipSettings)
@@ -138,7 +196,14 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "quarnel_bussim: %s: %s\n", qPrintable(parser.value(ipSettings)), qPrintable(error));
         return 1;
     }
+    const QString linkPath = parser.value(link);
+    if (!linkPath.isEmpty() && !linkTerminal(linkPath, pty.devicePath(), &error)) {
+        std::fprintf(stderr, "quarnel_bussim: --link: %s\n", qPrintable(error));
+        return 1;
+    }
     std::printf("terminal: %s\n", qPrintable(pty.devicePath()));
+    if (!linkPath.isEmpty())
+        std::printf("link: %s\n", qPrintable(QFileInfo(linkPath).absoluteFilePath()));
     std::printf("udp-port: %u (127.0.0.1, user \"%s\", password \"%s\")\n", unsigned(udp.port()),
                 qPrintable(parser.value(user)), qPrintable(parser.value(password)));
     std::fflush(stdout);
@@ -187,6 +252,8 @@ int main(int argc, char **argv)
     });
     tick.start(100);
     const int code = app.exec();
+    if (!linkPath.isEmpty())
+        unlinkTerminal(linkPath, pty.devicePath());
     pty.stop();
     return code;
 }

@@ -86,6 +86,16 @@ void SimHelvan::addQel(int module)
     });
 }
 
+void SimHelvan::acknowledgeAbsentModules()
+{
+    for (int n = 1; n <= 16; ++n) {
+        for (const quint8 address : {quint8(n + ZefOffset), quint8(n + QelOffset)}) {
+            if (!m_bus.hasStation(address))
+                m_bus.setStationHandler(address, [](const SimFrame &) { return SimAnswer::ack(); });
+        }
+    }
+}
+
 void SimHelvan::silenceOn(int module, char command, int index)
 {
     m_bus.withLock([&] {

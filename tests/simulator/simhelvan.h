@@ -48,6 +48,10 @@ public:
     void addZef(int module); // an erased module
     void addQel(int module);
     void removeZef(int module);
+    // Every ZEF and QEL address without a module acknowledges whatever it
+    // is sent, where a real bus stays silent: a search that takes the
+    // acknowledgement for no module ends at once.
+    void acknowledgeAbsentModules();
 
     // A module that keeps quiet on one request: command character and, for
     // slot and timer commands, the index (-1: any). Cleared by clearSilences.

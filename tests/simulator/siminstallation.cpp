@@ -45,6 +45,8 @@ SimInstallation::SimInstallation(SimBus &bus, const Options &options)
         m_helvan->addZef(n);
     for (int n = 1; n <= m_options.qelModules; ++n)
         m_helvan->addQel(n);
+    if (m_options.absentModulesAcknowledge)
+        m_helvan->acknowledgeAbsentModules();
 
     const int zefCount = m_options.zefModules, qelCount = m_options.qelModules;
     m_program->change([zefCount, qelCount](SimTorvikProgram::Memory &m) {

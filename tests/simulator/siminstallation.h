@@ -26,6 +26,9 @@ public:
         int zefModules = 2;   // ZEF input modules 1..n (addresses 20 on)
         int qelModules = 2;   // QEL output modules 1..n (addresses 60 on)
         int audioModules = 1; // QEL Audio modules 1..n (addresses 80 on)
+        // The ZEF and QEL addresses without a module acknowledge at once
+        // rather than stay silent (a shortcut for searches over UDP).
+        bool absentModulesAcknowledge = false;
     };
 
     SimInstallation(SimBus &bus, const Options &options);

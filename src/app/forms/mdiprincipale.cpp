@@ -532,10 +532,14 @@ void MDIPrincipale::showMdiChild(QWidget *form)
 {
     Conversions::markAsForm(form);
     form->setAttribute(Qt::WA_DeleteOnClose);
+    // A form of fixed size has a fixed border, no minimise or maximise box,
+    // and opens in the middle of the work area.
+    if (form->minimumSize() == form->maximumSize()) {
+        addFixedSubWindowCentred(m_mdiArea, form);
+        showInFront(form);
+        return;
+    }
     QMdiSubWindow *sub = m_mdiArea->addSubWindow(form);
-    // A form of fixed size has a fixed border: no minimise or maximise box.
-    if (form->minimumSize() == form->maximumSize())
-        sub->setWindowFlags(Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     sub->show();
     form->show();
 }

@@ -6,7 +6,6 @@
 #include <functional>
 #include <utility>
 
-
 namespace {
 
 const QString ControlSource = QStringLiteral("MSComctlLib");
@@ -47,29 +46,11 @@ StructureTree::~StructureTree()
     delete m_root;
 }
 
-// The room of a removed node, linked to the next free one.
-struct FreeNode
-{
-    void *next;
-};
-static_assert(sizeof(FreeNode) <= sizeof(StructureNode) && alignof(FreeNode) <= alignof(StructureNode));
-
-StructureTree::Node StructureTree::makeNode(QString &&key, QString &&text, int picture)
-{
-    void *memory = m_freeNodes;
-    if (memory)
-        m_freeNodes = static_cast<FreeNode *>(memory)->next;
-    else
-        memory = m_nodeMemory.allocate(sizeof(StructureNode), alignof(StructureNode));
-    return new (memory) StructureNode{std::move(key), std::move(text), picture, false, false, nullptr, {}};
-}
-
 void StructureTree::deleteSubtree(Node node)
 {
     for (StructureNode *child : std::as_const(node->children))
         deleteSubtree(child);
-    node->~StructureNode();
-    m_freeNodes = new (node) FreeNode{m_freeNodes};
+    delete node;
 }
 
 StructureTree::Node StructureTree::add(const QString &relativeKey, Relation relation, QString key, QString text,
@@ -89,13 +70,10 @@ StructureTree::Node StructureTree::add(Node relative, Relation relation, QString
 StructureTree::Node StructureTree::attach(Node relative, Relation relation, QString &&key, QString &&text,
                                           int picture)
 {
-    // One look-up finds the key taken or makes its entry; the entry's key is
-    // the node's own.
-    Node node = makeNode(std::move(key), std::move(text), picture);
-    if (!m_byKey.insert(node)) {
-        deleteSubtree(node);
+    if (m_byKey.contains(key))
         throw keyNotUnique();
-    }
+    Node node = new StructureNode{std::move(key), std::move(text), picture, false, false, nullptr, {}};
+    m_byKey.insert(node->key, node);
     StructureNode *parentNode = m_root;
     int position = 0;
     if (!relative) {
@@ -176,7 +154,8 @@ void StructureTree::clear()
 
 void StructureTree::reserve(int nodes)
 {
-    m_byKey.reserve(std::size_t(qMax(nodes, 0)));
+    if (nodes > m_byKey.capacity())
+        m_byKey.reserve(nodes);
     if (nodes > m_order.capacity())
         m_order.reserve(nodes);
 }
@@ -199,7 +178,7 @@ StructureTree::Batch::~Batch()
 
 StructureTree::Node StructureTree::find(const QString &key) const
 {
-    return m_byKey.find(key);
+    return m_byKey.value(key, nullptr);
 }
 
 StructureTree::Node StructureTree::node(const QString &key) const
@@ -238,7 +217,7 @@ void StructureTree::setKey(Node node, const QString &key)
         throw keyNotUnique();
     m_byKey.remove(node->key);
     node->key = key;
-    m_byKey.insert(node);
+    m_byKey.insert(node->key, node);
 }
 
 void StructureTree::changed(Node node)

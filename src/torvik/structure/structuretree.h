@@ -1,13 +1,9 @@
 #pragma once
 
-#include "torvik/structure/structurekeyindex.h"
-
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringView>
-
-#include <memory_resource>
 
 // The installation tree of the structure window, as a document: nodes with
 // unique keys, a text, a picture number and a bold mark, added relative to
@@ -135,20 +131,16 @@ public:
 
 private:
     Node attach(Node relative, Relation relation, QString &&key, QString &&text, int picture);
-    Node makeNode(QString &&key, QString &&text, int picture);
     void deleteSubtree(Node node);
     void forget(Node node);
     void changed(Node node);
     bool telling() const { return m_listener && m_batchDepth == 0; }
 
-    // The nodes are carved one after the other from blocks of this tree's
-    // own (a build makes a thousand of them at once); a removed node's room
-    // is kept for the next one.
-    std::pmr::monotonic_buffer_resource m_nodeMemory;
-    void *m_freeNodes = nullptr;
     StructureNode *m_root;
     StructureTreeListener *m_listener = nullptr;
-    StructureKeyIndex m_byKey;
+    // Keyed on a view of each node's own key: the tree takes a node out
+    // before it changes the node's key or deletes it.
+    QHash<QStringView, Node> m_byKey;
     QList<Node> m_order;
     Node m_selected = nullptr;
     Node m_scrollAfterBatch = nullptr;

@@ -21,7 +21,7 @@ QString Ecrire_Helvan(FrameSender &sender, int Numero, const QByteArray &Donnees
         const QByteArray answer = sender.send(BusAddress::AdresseUniteGroupes, ::AdressePC, payload, 0, 3);
         result = FrameSender::isNok(answer) ? LinkResult::ComNok : QString();
     });
-    Link::clock().sleepMs(PauseMs);
+    Link::clock().pauseRunningWindowEvents(PauseMs);
     return result;
 }
 

@@ -8,7 +8,7 @@ class FrameSender;
 // The frame of one relay mask to the relay-group unit (bus address 5):
 // payload 01, 00, the group's row number, the 16 mask bytes; acknowledged,
 // 3 tries; then one second of pause on the link's clock whatever the
-// answer. Returns "ComRS232NOK" when the unit did not acknowledge and ""
+// answer, during which the windows go on painting (user input waits). Returns "ComRS232NOK" when the unit did not acknowledge and ""
 // when it did.
 //
 // An error while sending (a closed port, a refused value) is reported with

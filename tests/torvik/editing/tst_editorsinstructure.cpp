@@ -4,6 +4,8 @@
 
 #include "realeditors.h"
 
+#include <QLineEdit>
+
 using E = ContextMenuEntry;
 
 class TestEditorsInStructure : public QObject

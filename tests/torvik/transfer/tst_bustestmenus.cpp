@@ -138,6 +138,40 @@ private slots:
         QVERIFY(w.mdiArea()->subWindowList().isEmpty());
     }
 
+    // The bus scan, the two tests and the communication window open in the
+    // middle of the work area, whole, as the other windows of fixed size do.
+    void windowsOpenCentredInTheWorkArea_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("devices on the bus") << QStringLiteral("MnuInterrogeBusRS485");
+        QTest::newRow("QEL relay test") << QStringLiteral("MnuTestRelaisHelvan");
+        QTest::newRow("terminal test") << QStringLiteral("MnuTestBorneTorvik");
+        QTest::newRow("communication") << QStringLiteral("MnuGestionCom");
+    }
+    void windowsOpenCentredInTheWorkArea()
+    {
+        QFETCH(QString, menu);
+        Scene b;
+        QVERIFY(b.start());
+        MDIPrincipale &w = b.w;
+        w.resize(1280, 800);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.menu(menu)->trigger();
+        QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
+        const QMdiSubWindow *window = w.mdiArea()->subWindowList().constFirst();
+        QVERIFY(window->isVisible());
+        const QRect area = w.mdiArea()->viewport()->rect();
+        const QRect placed = window->geometry();
+        QVERIFY2(area.contains(placed), qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                                                       .arg(placed.x()).arg(placed.y()).arg(placed.width())
+                                                       .arg(placed.height()).arg(area.width()).arg(area.height())));
+        QVERIFY(qAbs(placed.left() - (area.width() - placed.right() - 1)) <= 1);
+        QVERIFY(qAbs(placed.top() - (area.height() - placed.bottom() - 1)) <= 1);
+        // The form fills its frame: no empty band inside.
+        QCOMPARE(window->widget()->size(), window->contentsRect().size());
+    }
+
     void testsStayClosedWhenTheGateIsRefused()
     {
         TestEnvironment env;

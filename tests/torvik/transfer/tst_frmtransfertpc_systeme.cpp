@@ -13,6 +13,7 @@
 #include "torvik/transfer/forms/frmetatzonesurpcb.h"
 #include "torvik/transfer/forms/frmjumperreset.h"
 #include "torvik/transfer/forms/frmtransfertpc_systeme.h"
+#include "torvik/transfer/relaygroupsender.h"
 #include "torvik/transfer/transfersequence.h"
 
 #include <QMdiArea>
@@ -22,6 +23,24 @@
 #include <memory>
 
 using namespace TransferFixture;
+
+namespace {
+
+// A window that says when it paints.
+class PaintRecorder : public QWidget
+{
+public:
+    std::function<void()> onPaint;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (onPaint)
+            onPaint();
+    }
+};
+
+} // namespace
 
 class TestFrmTransfertPC_Systeme : public QObject
 {
@@ -63,6 +82,30 @@ private slots:
         Link::setClock(nullptr);
         m_prompter.reset();
         m_env.reset();
+    }
+
+    // The pause after each relay mask lets the windows paint; only user
+    // input waits for its end. A repaint asked when the mask went out is
+    // painted before the sender returns.
+    void windowsPaintDuringTheRelayMaskPause()
+    {
+        Link::setClock(nullptr); // the program's own pause, one second long
+        PaintRecorder window;
+        window.resize(120, 80);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        bool pausing = false;
+        int paintsInPause = 0;
+        window.onPaint = [&] { paintsInPause += pausing ? 1 : 0; };
+        m_controller.onSend = [&](const ScriptedController::Sent &frame) {
+            if (frame.destination != 5)
+                return;
+            window.update();
+            pausing = true; // the sender answers at once: the pause comes next
+        };
+        QCOMPARE(RelayGroupSender::Ecrire_Helvan(m_controller, 3, QByteArray(16, '\0')), QString());
+        pausing = false;
+        QVERIFY2(paintsInPause > 0, "the window did not paint during the pause");
     }
 
     void menuShowsTheDialogInFullMode()
