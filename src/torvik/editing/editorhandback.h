@@ -113,10 +113,10 @@ struct RelaySelectionResult
 };
 
 // Implemented by the structure editing (and passed on by the launcher of
-// the editors' windows). Each call is made within the editor's
-// confirmation, before the editor closes; the editor makes none on Cancel
-// or its close box. A failure to write a result reaches the editor's own
-// error trap, and the editor stays open.
+// the editors' windows). Each result is handed back within the editor's
+// confirmation, before the editor closes; the editor hands back none on
+// Cancel or its close box. A failure to write a result reaches the
+// editor's own error trap, and the editor stays open.
 class EditorHandback
 {
 public:
@@ -124,6 +124,9 @@ public:
     virtual void RetourFonction(const CommandEditorResult &result) = 0;
     virtual void RetourTypeZone(const InputTypeResult &result) = 0;
     virtual void RetourSortie(const RelaySelectionResult &result) = 0;
+    // The command editor of this session was closed without a result: by
+    // its Cancel, or by its close box (not when the program closes it).
+    virtual void commandEditorClosed(int session) = 0;
 };
 
 // Opens the editors of the command and input dialogs. The editors' library

@@ -40,19 +40,6 @@ bool confirmDelete()
            != Prompter::No;
 }
 
-// The selection lock: taken on a node, or free again.
-void lockOn(const QString &key)
-{
-    TorvikState::NavigationLibre = false;
-    TorvikState::CleNoeudEnCours = key;
-}
-
-void releaseLock()
-{
-    TorvikState::NavigationLibre = true;
-    TorvikState::CleNoeudEnCours.clear();
-}
-
 // A step on a board terminal is written with the wiring type the terminal
 // has when the step is written: its type node's key holds it (the input-type
 // dialog renames that node before it rewrites the terminal's steps). Other
@@ -88,6 +75,24 @@ StructureEditing::StructureEditing(StructureTree &tree, ProgramSteps &steps, Str
 
 StructureEditing::~StructureEditing() = default;
 
+void StructureEditing::lockOn(const QString &key)
+{
+    m_navigationFree = false;
+    m_lockedNodeKey = key;
+}
+
+void StructureEditing::releaseLock()
+{
+    m_navigationFree = true;
+    m_lockedNodeKey.clear();
+}
+
+void StructureEditing::commandEditorClosed(int)
+{
+    // Whichever command editor it was: the tree may be walked again.
+    m_navigationFree = true;
+}
+
 QString StructureEditing::messageText(int number) const
 {
     return m_builder.message(number);
@@ -101,9 +106,9 @@ QString StructureEditing::withKey(const QString &text, const QString &key) const
 void StructureEditing::selectLockedNode()
 {
     // The node shown selected is the node the menu acts on.
-    if (Node locked = m_tree.find(TorvikState::CleNoeudEnCours)) {
+    if (Node locked = m_tree.find(m_lockedNodeKey)) {
         m_tree.setSelected(locked);
-        CleNoeudSelectionne = TorvikState::CleNoeudEnCours;
+        CleNoeudSelectionne = m_lockedNodeKey;
     }
 }
 
@@ -125,8 +130,8 @@ void StructureEditing::renameSelection(const QString &oldKey, const QString &new
 {
     if (CleNoeudSelectionne == oldKey)
         CleNoeudSelectionne = newKey;
-    if (TorvikState::CleNoeudEnCours == oldKey)
-        TorvikState::CleNoeudEnCours = newKey;
+    if (m_lockedNodeKey == oldKey)
+        m_lockedNodeKey = newKey;
     for (EditingSession &session : m_sessions) {
         if (session.nodeKey == oldKey)
             session.nodeKey = newKey;
@@ -274,7 +279,7 @@ bool StructureEditing::offeredNow(ContextMenuEntry entry)
 bool StructureEditing::acceptSelection(Node node)
 {
     const QString key = m_tree.key(node);
-    if (!TorvikState::NavigationLibre && key != TorvikState::CleNoeudEnCours)
+    if (!m_navigationFree && key != m_lockedNodeKey)
         return false;
     CleNoeudSelectionne = key;
     m_tree.setSelected(node);
@@ -305,7 +310,7 @@ bool StructureEditing::CmdFermer_Click()
 {
     bool closeNow = false;
     StructureTrap::guard("CmdFermer_Click", Wording::Standard, [&] {
-        if (!TorvikState::NavigationLibre) {
+        if (!m_navigationFree) {
             refuse(EditingMessage::FinishEditBeforeClosing);
             return;
         }
@@ -322,7 +327,7 @@ bool StructureEditing::Form_QueryUnload(CloseRequest::Requester requester)
 {
     bool allowed = true;
     StructureTrap::guard("Form_QueryUnload", Wording::Standard, [&] {
-        if (requester == CloseRequest::Requester::Program || TorvikState::NavigationLibre)
+        if (requester == CloseRequest::Requester::Program || m_navigationFree)
             return;
         refuse(EditingMessage::FinishEditBeforeClosing);
         allowed = false;
@@ -521,17 +526,17 @@ void StructureEditing::RetourFonction(const CommandEditorResult &handback)
                      [&](DbConnection &db) { written = EditorResults::write(db, handback); })) {
         // The node or its steps went while the editor was open: nothing to
         // apply to, and the edit it locked the tree for is over.
-        TorvikState::NavigationLibre = true;
-        if (TorvikState::CleNoeudEnCours == handback.P_CleNoeud)
-            TorvikState::CleNoeudEnCours.clear();
+        m_navigationFree = true;
+        if (m_lockedNodeKey == handback.P_CleNoeud)
+            m_lockedNodeKey.clear();
         return;
     }
     EditorResults::shareNames(handback);
     if (!written.isEmpty())
-        TorvikState::NavigationLibre = true;
+        m_navigationFree = true;
     StructureTrap::guard("RetourFonction (Let)", Wording::ApplicatiOn, [&] {
         if (!m_tree.find(handback.P_CleNoeud)) {
-            if (TorvikState::CleNoeudEnCours == handback.P_CleNoeud)
+            if (m_lockedNodeKey == handback.P_CleNoeud)
                 releaseLock();
             return;
         }
@@ -577,17 +582,17 @@ void StructureEditing::createCommand(const QString &inputKey, int a, int g, Type
         m_commandsWithoutSteps.insert(key, record);
     } else {
         const ProgramSteps::Allocation taken = m_steps.allocate(record);
-        TorvikState::NavigationLibre = true;
+        m_navigationFree = true;
         if (!taken.complete) {
             // Nothing was stored: no node stands for a command that is not there.
-            TorvikState::CleNoeudEnCours.clear();
+            m_lockedNodeKey.clear();
             return;
         }
         key += QStringLiteral("-000-000") + taken.keySuffix();
     }
     Node node = m_tree.add(input, Relation::Child, key, withKey(look.text, key), look.picture);
     m_tree.ensureVisible(node);
-    TorvikState::CleNoeudEnCours = key;
+    m_lockedNodeKey = key;
     if (NodeAppearance::showsConditionNode(kind, a))
         addConditionNode(node, a, Relation::Child, nullptr);
 }
@@ -610,7 +615,7 @@ void StructureEditing::changeCommandKind(const QString &commandKey, int a, int g
         m_commandsWithoutSteps.insert(newKey, record);
     } else {
         const ProgramSteps::Allocation taken = m_steps.allocate(record);
-        TorvikState::NavigationLibre = true;
+        m_navigationFree = true;
         if (!taken.complete) {
             // The old command's steps are free and the new one got none:
             // the command is gone from the installation, so from the tree.
@@ -621,7 +626,7 @@ void StructureEditing::changeCommandKind(const QString &commandKey, int a, int g
             forgetNodes({commandKey});
             m_tree.remove(node);
             renameSelection(commandKey, parentKey);
-            TorvikState::CleNoeudEnCours.clear();
+            m_lockedNodeKey.clear();
             return;
         }
         newKey += QStringLiteral("-000-000") + taken.keySuffix();
@@ -632,7 +637,7 @@ void StructureEditing::changeCommandKind(const QString &commandKey, int a, int g
         NodeAppearance::command(kind, a, g, record.Nom, [this](int n) { return messageText(n); });
     m_tree.setText(node, withKey(look.text, newKey));
     m_tree.setPicture(node, look.picture);
-    TorvikState::CleNoeudEnCours = newKey;
+    m_lockedNodeKey = newKey;
     if (NodeAppearance::showsConditionNode(kind, a))
         addConditionNode(node, a, Relation::Child, nullptr);
 }
@@ -837,7 +842,7 @@ QList<qint16> StructureEditing::takeOutputSteps(const QString &outputKey, TypeCo
     const ProgramSteps::Allocation taken = m_steps.allocate(record);
     if (!taken.complete)
         return {};
-    TorvikState::NavigationLibre = true;
+    m_navigationFree = true;
     return taken.steps;
 }
 
@@ -998,10 +1003,10 @@ void StructureEditing::applyIdentification(const QString &buttonKey, const QStri
     } else {
         TorvikState::IdentifiantEnAttente = {button, identifier};
         if (m_tree.childCount(node) == 0)
-            TorvikState::NavigationLibre = false;
+            m_navigationFree = false;
     }
     m_tree.setPicture(node, Img::PushButtonIdentified);
-    TorvikState::CleNoeudEnCours = buttonKey;
+    m_lockedNodeKey = buttonKey;
 }
 
 bool StructureEditing::MettreEnEvidenceBouton(const QString &identifierHex)

@@ -48,6 +48,12 @@ public:
 
     // --- Selection lock and closing ----------------------------------------
 
+    // The selection lock: false while an edit is pending on the node whose
+    // key lockedNodeKey() holds (empty: no node). Only this editing takes
+    // and frees it; each structure window's editing starts with it free.
+    bool navigationFree() const { return m_navigationFree; }
+    const QString &lockedNodeKey() const { return m_lockedNodeKey; }
+
     void TrvStructure_NodeClick(StructureTree::Node node);
     // The close button: true when the window is to close now.
     bool CmdFermer_Click();
@@ -87,6 +93,7 @@ public:
     void RetourFonction(const CommandEditorResult &result) override;
     void RetourTypeZone(const InputTypeResult &result) override;
     void RetourSortie(const RelaySelectionResult &result) override;
+    void commandEditorClosed(int session) override;
     // Whether the session's node and steps are still, in the tree, the ones
     // its editor was opened for.
     bool stillOwns(int session);
@@ -110,6 +117,8 @@ public:
     QString withKey(const QString &text, const QString &key) const;
 
 private:
+    void lockOn(const QString &key);
+    void releaseLock();
     int openSession(EditorKind kind, const QString &nodeKey, const QList<qint16> &steps,
                     const TypeCommandeEnCours &command);
     bool sessionOpen(EditorKind kind);
@@ -150,4 +159,8 @@ private:
     QHash<QString, TypeCommandeEnCours> m_commandsWithoutSteps;
     QHash<int, EditingSession> m_sessions;
     int m_lastSession = 0;
+    // The selection lock, remembered by the node's key: removing nodes
+    // shifts every position after them.
+    bool m_navigationFree = true;
+    QString m_lockedNodeKey;
 };

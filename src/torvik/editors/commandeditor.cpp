@@ -440,14 +440,16 @@ void CommandEditor::store(const CommandChoice &chosen, EditorHandback *handback)
     handback->RetourFonction(result);
 }
 
-void CommandEditor::cancel()
+void CommandEditor::cancel(EditorHandback *handback)
 {
-    TorvikState::NavigationLibre = true;
+    if (handback)
+        handback->commandEditorClosed(m_session);
 }
 
-void CommandEditor::closedByCloseBox()
+void CommandEditor::closedByCloseBox(EditorHandback *handback)
 {
-    TorvikState::NavigationLibre = true;
+    if (handback)
+        handback->commandEditorClosed(m_session);
 }
 
 void CommandEditor::rebuildGroupList(EditorList which, const QStringList &names)

@@ -88,9 +88,10 @@ public:
     // loaded and the confirmed command).
     const TypeCommandeEnCours &command() const { return m_command; }
 
-    // Cancel and the close box free the tree's selection.
-    void cancel();
-    void closedByCloseBox();
+    // Cancel and the close box hand back no result: they tell the opener
+    // that the editor closed (the structure editing frees its selection).
+    void cancel(EditorHandback *handback);
+    void closedByCloseBox(EditorHandback *handback);
 
     // The group editors rename the groups of a list: the none entry, then
     // one entry per name, each keeping the number its position had, on the

@@ -118,11 +118,8 @@ ProgramSteps::ProgramSteps(QString databasePath)
 QString ProgramSteps::CreePasDeProgramme(TypeCommandeEnCours &record)
 {
     const Allocation taken = allocate(record);
-    if (taken.complete) {
-        TorvikState::NavigationLibre = true;
-        if (record.ZoneType == StepZone::PushButton && taken.nom.size() == 16)
-            record.Nom = taken.nom;
-    }
+    if (taken.complete && record.ZoneType == StepZone::PushButton && taken.nom.size() == 16)
+        record.Nom = taken.nom;
     return taken.keySuffix();
 }
 

@@ -33,8 +33,8 @@ public:
     // returns "-" and the three-digit number of each step, the main step
     // first. All or nothing: when fewer steps are free than the command
     // needs, nothing is written, the user is told, and "" comes back.
-    // Reopens the tree's selection lock when it succeeds. A push-button
-    // command without an identifier takes the one stored on the button.
+    // A push-button command without an identifier takes the one stored
+    // on the button.
     QString CreePasDeProgramme(TypeCommandeEnCours &record);
     QString CreePasDeProgramme() { return CreePasDeProgramme(CommandeEnCours); }
 
@@ -47,9 +47,9 @@ public:
         QString nom; // the Nom written (a push-button's identifier)
         QString keySuffix() const; // "-" and three digits per step
     };
-    // Takes the steps like CreePasDeProgramme but leaves the selection
-    // lock to the caller. A push-button step gets the identifier learnt
-    // for that button (pending or already on its steps), never another's.
+    // Takes the steps like CreePasDeProgramme, leaving the record as it
+    // is. A push-button step gets the identifier learnt for that button
+    // (pending or already on its steps), never another's.
     Allocation allocate(const TypeCommandeEnCours &record);
     // How many steps a command needs.
     static int stepsNeeded(const TypeCommandeEnCours &record);

@@ -5,7 +5,6 @@
 #include "common/variables.h"
 #include "torvik/structure/nodekey.h"
 #include "torvik/structure/structuretrap.h"
-#include "torvik/structure/torvikstate.h"
 
 StructureDocument::StructureDocument(QString customerFile)
     : m_path(std::move(customerFile))
@@ -33,8 +32,6 @@ void StructureDocument::load()
 
 void StructureDocument::load(DbConnection *connection)
 {
-    TorvikState::CleNoeudEnCours.clear();
-    TorvikState::NavigationLibre = true;
     InitialiseBorneFromBase(connection);
     InitialiseRelaisFromBase(connection);
     m_builder.setKeyNode(Variables::KeyNode != 0);

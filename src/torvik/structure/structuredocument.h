@@ -27,7 +27,7 @@ public:
 
     // Builds the tree afresh from the steps: the terminal and relay names,
     // the skeleton and the construction passes, the terminals' root
-    // selected (no node clicked yet), the selection lock free.
+    // selected (no node clicked yet).
     void load();
     // The same on a read-only connection that the caller opened (nullptr:
     // each step opens its own).

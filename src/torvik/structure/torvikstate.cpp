@@ -5,8 +5,6 @@ namespace TorvikState {
 void reset()
 {
     CommandeEnCours = TypeCommandeEnCours();
-    NavigationLibre = true;
-    CleNoeudEnCours.clear();
     IdentifiantEnAttente = PendingIdentifier();
 }
 

@@ -8,11 +8,6 @@ namespace TorvikState {
 
 // The command being created or changed.
 inline TypeCommandeEnCours CommandeEnCours;
-// Selection lock of the structure tree: false while an edit is pending on
-// the node whose key CleNoeudEnCours holds (empty: no node). The node is
-// remembered by its key: removing nodes shifts every position after them.
-inline bool NavigationLibre = true;
-inline QString CleNoeudEnCours;
 
 // An identifier learnt for a push-button that has no program step yet:
 // the button's first command takes it. Kept with its button number, so

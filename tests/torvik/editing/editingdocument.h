@@ -59,13 +59,9 @@ public:
     QString shown() { return normalized(tree().dump()); }
     QString rebuilt() const
     {
-        const bool libre = TorvikState::NavigationLibre;
-        const QString locked = TorvikState::CleNoeudEnCours;
         StructureDocument other(steps.path());
         other.builder().setMessageText(testMessage);
         other.load();
-        TorvikState::NavigationLibre = libre;
-        TorvikState::CleNoeudEnCours = locked;
         return normalized(other.tree().dump());
     }
     // Whether the tree shown is the tree the rows build; the lines that

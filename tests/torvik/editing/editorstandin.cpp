@@ -115,8 +115,8 @@ void EditorStandIn::confirmCommand(ProgramSteps &steps, const QString &kindWord,
 
 void EditorStandIn::cancelCommand()
 {
-    TorvikState::NavigationLibre = true;
-    receiver = nullptr;
+    if (EditorHandback *to = handTo(command.session))
+        to->commandEditorClosed(command.session);
     m_open.remove(command.session);
 }
 

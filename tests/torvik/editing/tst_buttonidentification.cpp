@@ -75,7 +75,7 @@ private slots:
         QCOMPARE(f->steps.row(11).value("Twr").toInt(), 1);
         QVERIFY(f->steps.row(12).value("Nom").toString() != "A102030405060708");
         QCOMPARE(f->tree().picture(f->tree().node("N004-002-004-000")), int(StructureImages::PushButtonIdentified));
-        QVERIFY(TorvikState::NavigationLibre);
+        QVERIFY(f->editing().navigationFree());
         QVERIFY(f->sameAsRebuilt());
         QCOMPARE(sim->torvik->state().accessValue, 0); // the gate went back
     }

@@ -59,7 +59,7 @@ private slots:
         f.load();
         QVERIFY(f.editing().CleNoeudSelectionne.isEmpty());
         QVERIFY(f.choose(Terminal2, E::MnuAjoutFonction));
-        QVERIFY(!TorvikState::NavigationLibre);
+        QVERIFY(!f.editing().navigationFree());
         QCOMPARE(f.editors.command.Fonction, CommandEditorMode::Creation);
 
         f.click(Terminal3);
@@ -83,6 +83,11 @@ private slots:
         }
         QCOMPARE(f.prompter.messages.size(), 3);
         QCOMPARE(f.editors.closeAllCount, 1); // the editor goes with the window
+
+        // The edit left pending does not reach the next structure window.
+        f.load();
+        QVERIFY(f.editing().navigationFree());
+        QVERIFY(f.editing().lockedNodeKey().isEmpty());
     }
 
     void aRightPressChoosesItsNodeThroughTheLock()
@@ -194,7 +199,7 @@ private slots:
         QTRY_VERIFY(!command);
         QCOMPARE(f.steps.snapshot(), before);
         QCOMPARE(f.prompter.messageTexts(), QStringList{NoLongerOwnedText});
-        QVERIFY(TorvikState::NavigationLibre);
+        QVERIFY(f.editing().navigationFree());
     }
 
     // The input-type dialog of terminal 3 confirmed while the command editor
@@ -348,8 +353,8 @@ private slots:
         const QString b = "N016-000-005-000-002-000-000-002";
         if (locked) {
             f.addCommand(Terminal5, "Tempo");
-            QVERIFY(!TorvikState::NavigationLibre);
-            QCOMPARE(TorvikState::CleNoeudEnCours, NewTimerOn5);
+            QVERIFY(!f.editing().navigationFree());
+            QCOMPARE(f.editing().lockedNodeKey(), NewTimerOn5);
         }
         StructureTreeView *view = shownTree(f);
         QWidget *viewport = view->viewport();
@@ -385,7 +390,7 @@ private slots:
         // The input of the deleted command is shown and acted on next.
         QCOMPARE(f.editing().CleNoeudSelectionne, Terminal5);
         QCOMPARE(view->currentNode(), f.tree().node(Terminal5));
-        QVERIFY(TorvikState::NavigationLibre);
+        QVERIFY(f.editing().navigationFree());
     }
 
     // The kind pictures are reached with Tab and chosen with Space or Enter.

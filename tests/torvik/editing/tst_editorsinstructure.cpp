@@ -34,7 +34,7 @@ private slots:
         QCOMPARE(f.tree().text(f.tree().node(key)), QString("#113 Cond6"));
         QCOMPARE(f.steps.row(1).value("Fonction").toInt(), 16);
         QCOMPARE(f.steps.row(1).value("ActivePart6").toInt(), 1);
-        QVERIFY(TorvikState::NavigationLibre);
+        QVERIFY(f.editing().navigationFree());
         QVERIFY(f.prompter.messages.isEmpty());
         QVERIFY(f.sameAsRebuilt());
     }
@@ -54,7 +54,7 @@ private slots:
         QTRY_VERIFY(!form);
         QCOMPARE(f.steps.snapshot(), before);
         QCOMPARE(f.shown(), tree);
-        QVERIFY(TorvikState::NavigationLibre);
+        QVERIFY(f.editing().navigationFree());
     }
 
     void theInputTypeDialogChangesTheTerminal()
@@ -131,7 +131,7 @@ private slots:
             QTest::mouseClick(command->CmdOk, Qt::LeftButton);
             QTRY_VERIFY(!command);
             QVERIFY2(f.tree().find(tempo), qPrintable(f.shown()));
-            QVERIFY(!TorvikState::NavigationLibre); // locked on the timer until it has an output
+            QVERIFY(!f.editing().navigationFree()); // locked on the timer until it has an output
         } else {
             confirmOutputs(&FrmTorvikEditionSortie::CmdToutDeselectionner);
             QVERIFY(!QTest::currentTestFailed());
@@ -159,7 +159,7 @@ private slots:
         QCOMPARE(f.steps.scalar("SELECT COUNT(*) " + onTerminal5 + " AND Type <> 2").toInt(), 0);
         QVERIFY2(f.rebuilt().contains("N002-000-005-000"), qPrintable(f.rebuilt()));
         QVERIFY(f.sameAsRebuilt());
-        QVERIFY(TorvikState::NavigationLibre);
+        QVERIFY(f.editing().navigationFree());
         QVERIFY(f.prompter.messages.isEmpty());
     }
 };

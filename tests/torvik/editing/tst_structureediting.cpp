@@ -67,8 +67,8 @@ private slots:
         QCOMPARE(tree.parent(tree.node(key)), tree.node(input));
         Node first = tree.firstChild(tree.node(key));
         QCOMPARE(first ? tree.key(first) : QString(), firstChild);
-        QCOMPARE(TorvikState::NavigationLibre, !locked);
-        QCOMPARE(TorvikState::CleNoeudEnCours, key);
+        QCOMPARE(f.editing().navigationFree(), !locked);
+        QCOMPARE(f.editing().lockedNodeKey(), key);
         QCOMPARE(f.editing().CleNoeudSelectionne, input);
         QVERIFY(f.prompter.messages.isEmpty());
         if (!locked)
@@ -125,7 +125,7 @@ private slots:
         f.load({"1 T5 ActiveCondition c5"});
         const QString command = "N016-000-005-000-001-000-000-001";
         QVERIFY(f.choose(command, E::MnuModifFonction));
-        QVERIFY(!TorvikState::NavigationLibre);
+        QVERIFY(!f.editing().navigationFree());
         f.steps.exec(change);
         const QString before = f.steps.snapshot();
         f.editors.confirmCommand(f.programSteps(), "ActiveCondition", 6, 0);
@@ -134,7 +134,7 @@ private slots:
                              "meantime.\nNothing has been stored."});
         QCOMPARE(f.steps.snapshot(), before);
         QVERIFY(f.tree().find(command));
-        QVERIFY(TorvikState::NavigationLibre);
+        QVERIFY(f.editing().navigationFree());
     }
 
     void aKindChangeWithoutFreeStepsRemovesTheCommand()
@@ -150,7 +150,7 @@ private slots:
         QVERIFY(!f.tree().find(tempo));
         QVERIFY(f.tree().find(Terminal5));
         QCOMPARE(f.editing().CleNoeudSelectionne, Terminal5);
-        QVERIFY(TorvikState::NavigationLibre);
+        QVERIFY(f.editing().navigationFree());
         QCOMPARE(f.prompter.messages.size(), 1);
     }
 
@@ -163,8 +163,8 @@ private slots:
         const int nodes = f.tree().count();
         f.addCommand("N003-001-000-000", "EteindGroupe", 2); // needs two steps, one is free
         QCOMPARE(f.prompter.messages.size(), 1);
-        QVERIFY(TorvikState::NavigationLibre);
-        QVERIFY(TorvikState::CleNoeudEnCours.isEmpty());
+        QVERIFY(f.editing().navigationFree());
+        QVERIFY(f.editing().lockedNodeKey().isEmpty());
         QCOMPARE(f.tree().count(), nodes);
         QCOMPARE(f.steps.snapshot(), before);
     }
@@ -201,7 +201,7 @@ private slots:
         QVERIFY(f.tree().find("N004-002-004-000"));
         f.editors.confirmCommand(f.programSteps(), "ActiveCondition", 5, 0);
         QCOMPARE(f.programSteps().stepsInUse(), qint16(2));
-        QVERIFY(TorvikState::NavigationLibre);
+        QVERIFY(f.editing().navigationFree());
         QVERIFY(f.sameAsRebuilt());
     }
 
@@ -223,7 +223,7 @@ private slots:
         QCOMPARE(f.steps.row(31).value("Fonction").toInt(), 0);
         QCOMPARE(f.steps.row(32).value("Fonction").toInt(), 0);
         QCOMPARE(f.steps.row(2).value("Type").toInt(), 2); // the terminal's type, as at creation
-        QVERIFY(TorvikState::NavigationLibre);
+        QVERIFY(f.editing().navigationFree());
         QVERIFY(f.sameAsRebuilt());
 
         // And back to a kind without steps: the tree stays locked on it.
@@ -231,8 +231,8 @@ private slots:
         f.editors.confirmCommand(f.programSteps(), "Telerupteur1Relais", 0, 0);
         QVERIFY(f.tree().find(tempo));
         QCOMPARE(f.steps.row(2).value("Fonction").toInt(), 0);
-        QVERIFY(!TorvikState::NavigationLibre);
-        QCOMPARE(TorvikState::CleNoeudEnCours, tempo);
+        QVERIFY(!f.editing().navigationFree());
+        QCOMPARE(f.editing().lockedNodeKey(), tempo);
     }
 
     void changingParametersFollowsTheCondition()
@@ -242,7 +242,7 @@ private slots:
         const QString tempo = "N015-000-005-000-001";
         QVERIFY(f.choose(tempo, E::MnuModifFonction));
         f.editors.confirmCommand(f.programSteps(), "Tempo", 6, 0);
-        QVERIFY(TorvikState::NavigationLibre); // the steps are written: the edit is over
+        QVERIFY(f.editing().navigationFree()); // the steps are written: the edit is over
         Node first = f.tree().firstChild(f.tree().node(tempo));
         QCOMPARE(f.tree().key(first), QString("N001-000-005-000-001-000"));
         QCOMPARE(f.tree().text(first), QString("#96 Cond6"));
@@ -287,7 +287,7 @@ private slots:
         QCOMPARE(f.prompter.messages.size(), 2); // the two confirmations, no error report
         QCOMPARE(f.steps.row(20), StepFixture::expectedRow(20, "Twr=1"));
         QCOMPARE(f.editing().CleNoeudSelectionne, Terminal5);
-        QVERIFY(TorvikState::NavigationLibre);
+        QVERIFY(f.editing().navigationFree());
         // Reopened, the remaining command is counted again from 1.
         QCOMPARE(f.shown().replace("N016-000-005-000-002-", "N016-000-005-000-001-"), f.rebuilt());
     }
@@ -313,11 +313,11 @@ private slots:
         f.load({"10 B4 ActiveCondition c5", "11 B4 ActiveCondition c6"});
         f.prompter.answerMessage(Prompter::Yes);
         QVERIFY(f.choose("N016-002-004-000-002-000-000-010", E::MnuSupprimerCommande));
-        QVERIFY(TorvikState::NavigationLibre);
+        QVERIFY(f.editing().navigationFree());
         f.prompter.answerMessage(Prompter::Yes);
         QVERIFY(f.choose("N016-002-004-000-001-000-000-011", E::MnuSupprimerCommande));
-        QVERIFY(!TorvikState::NavigationLibre);
-        QCOMPARE(TorvikState::CleNoeudEnCours, QString("N004-002-004-000"));
+        QVERIFY(!f.editing().navigationFree());
+        QCOMPARE(f.editing().lockedNodeKey(), QString("N004-002-004-000"));
         QVERIFY(f.tree().isSelected(f.tree().node("N004-002-004-000")));
         f.click(Terminal2);
         QCOMPARE(f.editing().CleNoeudSelectionne, QString("N004-002-004-000"));
@@ -327,7 +327,7 @@ private slots:
         QVERIFY(f.choose("N004-002-004-000", E::MnuSupprimerBouton));
         QVERIFY(!f.tree().find("N004-002-004-000"));
         QCOMPARE(f.editing().CleNoeudSelectionne, ButtonsRoot);
-        QVERIFY(TorvikState::NavigationLibre);
+        QVERIFY(f.editing().navigationFree());
         QVERIFY(f.sameAsRebuilt());
     }
 
@@ -383,7 +383,7 @@ private slots:
         const QString button = "N004-002-001-000";
         f.editing().applyIdentification(button, "A1A2A3A4A5A6A7A8");
         QCOMPARE(f.tree().picture(f.tree().node(button)), int(StructureImages::PushButtonIdentified));
-        QVERIFY(!TorvikState::NavigationLibre);
+        QVERIFY(!f.editing().navigationFree());
         QCOMPARE(f.programSteps().stepsInUse(), qint16(0));
         f.click(Terminal2);
         // Refused: the button is under edit; it is shown again, and the
@@ -394,7 +394,7 @@ private slots:
         QVERIFY(f.editing().TrvStructure_MouseUp(Qt::RightButton).isEmpty()); // after the refusal
         f.addCommand(button, "ActiveCondition", 5);
         QCOMPARE(f.steps.row(1).value("Nom").toString(), QString("A1A2A3A4A5A6A7A8"));
-        QVERIFY(TorvikState::NavigationLibre);
+        QVERIFY(f.editing().navigationFree());
     }
 
     void showingAllTheProgrammingUnfoldsTheCommandsWithSteps()

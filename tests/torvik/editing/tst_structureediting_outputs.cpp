@@ -48,7 +48,7 @@ private slots:
         f.load();
         f.addCommand(Terminal5, "Tempo", a);
         const QString tempo = "N015-000-005-000-001";
-        QVERIFY(!TorvikState::NavigationLibre);
+        QVERIFY(!f.editing().navigationFree());
         QVERIFY(f.choose(tempo, E::MnuAjoutSortie));
         QCOMPARE(f.editors.output.InputSortieActivee, QString(64, '0'));
         QCOMPARE(f.editors.output.singleRelay, std::optional<bool>(false));
@@ -64,7 +64,7 @@ private slots:
         QCOMPARE(f.steps.row(2).value(relayColumn).toInt(), 8);
         QCOMPARE(f.steps.row(2).value(otherModuleColumn).toInt(), 0);
         QCOMPARE(f.steps.row(1).value("Remarques").toString(), QString("Tempo"));
-        QVERIFY(TorvikState::NavigationLibre);
+        QVERIFY(f.editing().navigationFree());
         QVERIFY(f.sameAsRebuilt());
     }
 

@@ -47,5 +47,4 @@ void pointAt(const QString &input)
         c.Nom = QStringLiteral("0123456789ABCDEF");
         break;
     }
-    TorvikState::NavigationLibre = false;
 }

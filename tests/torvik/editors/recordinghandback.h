@@ -14,12 +14,16 @@ public:
     void RetourFonction(const CommandEditorResult &result) override;
     void RetourTypeZone(const InputTypeResult &result) override;
     void RetourSortie(const RelaySelectionResult &result) override { relays.append(result); }
+    // The structure window frees its selection lock on this.
+    void commandEditorClosed(int session) override { closedSessions.append(session); }
 
+    // The results handed back (a closing without a result is none).
     int calls() const { return int(commands.size() + types.size() + relays.size()); }
 
     QList<CommandEditorResult> commands;
     QList<InputTypeResult> types;
     QList<RelaySelectionResult> relays;
+    QList<int> closedSessions; // the command editors closed without a result
     bool writes = true;
 };
 

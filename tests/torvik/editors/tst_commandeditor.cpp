@@ -471,9 +471,10 @@ private slots:
         QCOMPARE(handback.commands[0].P_CleNoeud, QString("N000-000-901-001"));
         compareRow(recordFields(e.command()), columns(fields));
         compareRow(recordFields(handback.commands[0].command), columns(fields));
-        // A new command's steps are taken by the structure window.
+        // A new command's steps are taken by the structure window, which
+        // also frees its selection: the editor does not tell it it closed.
         QCOMPARE(fixture.snapshot(), before);
-        QVERIFY(!TorvikState::NavigationLibre);
+        QCOMPARE(handback.closedSessions, QList<int>());
     }
 
     void changingAConditionRewritesEachMainStep()
@@ -500,7 +501,6 @@ private slots:
         compareRow(fixture.row(12), row12);
 
         // Confirming it unchanged moves nothing; removing the condition moves the outputs back.
-        TorvikState::NavigationLibre = false;
         {
             Opened opened("005009");
             QVERIFY(opened.editor.ConditionTrouvee);
@@ -578,7 +578,7 @@ private slots:
         QVERIFY(opened.editor.confirm(&handback));
         QCOMPARE(handback.commands.value(0).text(), QString("ModificationCommande;2;0"));
         QCOMPARE(fixture.snapshot(), before);
-        QVERIFY(!TorvikState::NavigationLibre);
+        QCOMPARE(handback.closedSessions, QList<int>());
     }
 
     void typedNamesAreStoredAsTyped_data()
@@ -746,8 +746,10 @@ private slots:
         e.focusList(EditorList::GroupeTelerupteur);
         opened.choose(EditorList::GroupeTelerupteur, 2);
         e.typeInList(EditorList::GroupeTelerupteur, "Nouveau");
-        e.cancel();
-        QVERIFY(TorvikState::NavigationLibre);
+        RecordingHandback handback;
+        e.cancel(&handback);
+        QCOMPARE(handback.closedSessions, QList<int>{0}); // the structure window frees its selection on it
+        QCOMPARE(handback.calls(), 0);
         QCOMPARE(fixture.snapshot(), steps);
         QCOMPARE(fixture.scalar("SELECT group_concat(Nom || Twr, '|') FROM [GroupeConfig]").toString(), names);
         QCOMPARE(Variables::NomGroupeTelerupteur[2], QString("Nouveau")); // shown at once, as the installer typed it

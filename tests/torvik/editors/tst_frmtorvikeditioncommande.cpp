@@ -175,8 +175,9 @@ private slots:
             const bool main = listed.contains(qint16(step)) && !steps.value(step - 1).contains("second:");
             compareRows(fixture.row(step), before[step - 1], main ? columns(changes) : QVariantMap());
         }
-        // The selection lock is the structure window's: the editor leaves it.
-        QVERIFY(!TorvikState::NavigationLibre);
+        // The selection lock is the structure window's: the editor leaves it
+        // (a confirmed editor does not report a closing without a result).
+        QCOMPARE(handback.closedSessions, QList<int>());
     }
 
     void theWindowShowsTheLoadedCommand()
@@ -307,7 +308,8 @@ private slots:
         QCOMPARE(handback.calls(), 0);
         QCOMPARE(fixture.snapshot(), before);
         QCOMPARE(fixture.scalar("SELECT group_concat(Nom || Twr, '|') FROM [Parts]").toString(), parts);
-        QCOMPARE(TorvikState::NavigationLibre, navigationFreed);
+        // The structure window frees its selection when told of the closing.
+        QCOMPARE(handback.closedSessions, navigationFreed ? QList<int>{0} : QList<int>());
     }
 
     void theGroupEditorsRenameTheirList()

@@ -54,8 +54,6 @@ private slots:
         StepFixture fixture(env);
         fixture.use({"1 T1 ActiveCondition c5", "2 B4 ActiveCondition c6", "3 R1.1 EteindGroupe c1",
                      "4 R1.1 second:3 Fonction=15 Delai=2 Domotique=2"});
-        TorvikState::NavigationLibre = false;
-        TorvikState::CleNoeudEnCours = "N000-002";
 
         FrmTorvikStructure form;
         const QAbstractItemModelTester tester(form.TrvStructure->model(),
@@ -69,8 +67,6 @@ private slots:
         QCOMPARE(form.ProgressBar1->value(), 2); // 4 of 255 steps
         QCOMPARE(form.LblPourCent->text(), QString("2 %"));
         QCOMPARE(form.PourcentRessources, qint16(2));
-        QVERIFY(TorvikState::NavigationLibre);
-        QCOMPARE(TorvikState::CleNoeudEnCours, QString());
         QVERIFY(form.CmdStopperScanBouton->isHidden());
         QVERIFY(!form.TmrScanBouton->isActive());
         QVERIFY(!AttenteEcrit::form()); // the progress window went away with the construction

@@ -170,7 +170,6 @@ private slots:
         if (!freeOnly.isEmpty())
             fixture.useAllBut(freeOnly);
         const QString snapshot = fixture.snapshot();
-        TorvikState::NavigationLibre = false;
         int gaugeRefreshes = 0;
         ProgramSteps steps(fixture.path());
         steps.setAfterChange([&] { ++gaugeRefreshes; });
@@ -184,7 +183,6 @@ private slots:
             QCOMPARE(fixture.row(boucle), StepFixture::expectedRow(boucle, row.section(':', 1)));
         }
         QCOMPARE(othersOf(fixture.snapshot(), written), othersOf(snapshot, written));
-        QVERIFY(TorvikState::NavigationLibre);
         QCOMPARE(gaugeRefreshes, 1);
         QCOMPARE(prompter.messageTexts(), QStringList());
     }
@@ -228,7 +226,6 @@ private slots:
         StepFixture fixture(env);
         fixture.useAllBut(freeOnly);
         const QString snapshot = fixture.snapshot();
-        TorvikState::NavigationLibre = false;
         int gaugeRefreshes = 0;
         ProgramSteps steps(fixture.path());
         steps.setAfterChange([&] { ++gaugeRefreshes; });
@@ -244,7 +241,6 @@ private slots:
                      .arg(needed)
                      .arg(available));
         QCOMPARE(prompter.messages.first().title, QString("Sebrin"));
-        QVERIFY(!TorvikState::NavigationLibre);
         QCOMPARE(gaugeRefreshes, 0);
     }
 

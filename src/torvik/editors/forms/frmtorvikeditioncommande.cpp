@@ -388,7 +388,7 @@ void FrmTorvikEditionCommande::CmdOk_Click()
 
 void FrmTorvikEditionCommande::CmdAnnuler_Click()
 {
-    m_editor.cancel();
+    m_editor.cancel(m_handback);
     unload();
 }
 
@@ -401,7 +401,7 @@ void FrmTorvikEditionCommande::unload()
 void FrmTorvikEditionCommande::closeEvent(QCloseEvent *event)
 {
     if (!m_closingByCode)
-        m_editor.closedByCloseBox();
+        m_editor.closedByCloseBox(m_handback);
     event->accept();
     if (m_unloaded)
         return;

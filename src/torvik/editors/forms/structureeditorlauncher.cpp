@@ -21,7 +21,8 @@ void StructureEditorLauncher::opened(int session, QWidget *window, EditorHandbac
         else
             ++it;
     }
-    m_sessions.insert(session, Opened{window, opener});
+    auto *object = dynamic_cast<QObject *>(opener);
+    m_sessions.insert(session, Opened{window, opener, object, object != nullptr});
     // No input while a transfer reads and sends the rows it would write.
     TransferLock::track(window);
 }
@@ -90,7 +91,9 @@ void StructureEditorLauncher::closeEditors()
 EditorHandback *StructureEditorLauncher::openerOf(int session) const
 {
     const auto it = m_sessions.constFind(session);
-    return it == m_sessions.cend() ? nullptr : it->opener;
+    if (it == m_sessions.cend() || (it->openerIsObject && !it->openerObject))
+        return nullptr;
+    return it->opener;
 }
 
 void StructureEditorLauncher::RetourFonction(const CommandEditorResult &result)
@@ -109,6 +112,12 @@ void StructureEditorLauncher::RetourSortie(const RelaySelectionResult &result)
 {
     if (EditorHandback *opener = openerOf(result.session))
         opener->RetourSortie(result);
+}
+
+void StructureEditorLauncher::commandEditorClosed(int session)
+{
+    if (EditorHandback *opener = openerOf(session))
+        opener->commandEditorClosed(session);
 }
 
 void StructureEditorLauncher::install()

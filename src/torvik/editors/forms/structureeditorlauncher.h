@@ -38,11 +38,16 @@ private:
     void RetourFonction(const CommandEditorResult &result) override;
     void RetourTypeZone(const InputTypeResult &result) override;
     void RetourSortie(const RelaySelectionResult &result) override;
+    void commandEditorClosed(int session) override;
 
     struct Opened
     {
         QPointer<QWidget> window;
         EditorHandback *opener = nullptr;
+        // Set when the opener is an object: once it is gone (its structure
+        // window went without closing its editors), nothing reaches it.
+        QPointer<QObject> openerObject;
+        bool openerIsObject = false;
     };
     EditorHandback *openerOf(int session) const;
     void opened(int session, QWidget *window, EditorHandback *opener);
