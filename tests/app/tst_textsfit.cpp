@@ -159,6 +159,18 @@ QString clipped(const QWidget *control)
     return {};
 }
 
+// The text a label, button or frame shows ("" for other controls).
+QString shownText(const QWidget *control)
+{
+    if (const auto *label = qobject_cast<const QLabel *>(control))
+        return label->text();
+    if (const auto *button = qobject_cast<const QAbstractButton *>(control))
+        return button->text();
+    if (const auto *box = qobject_cast<const QGroupBox *>(control))
+        return box->title();
+    return {};
+}
+
 // Each control of a form whose text does not fit, with its text.
 QStringList clippedControls(const QWidget *form)
 {
@@ -170,14 +182,7 @@ QStringList clippedControls(const QWidget *form)
         const QString what = clipped(control);
         if (what.isEmpty())
             continue;
-        QString text;
-        if (const auto *label = qobject_cast<const QLabel *>(control))
-            text = label->text();
-        else if (const auto *button = qobject_cast<const QAbstractButton *>(control))
-            text = button->text();
-        else if (const auto *box = qobject_cast<const QGroupBox *>(control))
-            text = box->title();
-        found << QStringLiteral("%1 \"%2\": %3").arg(control->objectName(), text.simplified(), what);
+        found << QStringLiteral("%1 \"%2\": %3").arg(control->objectName(), shownText(control).simplified(), what);
     }
     return found;
 }
@@ -203,13 +208,7 @@ using Places = QMap<QString, Placed>;
 
 QString describe(const QWidget *control)
 {
-    QString text;
-    if (const auto *label = qobject_cast<const QLabel *>(control))
-        text = label->text();
-    else if (const auto *button = qobject_cast<const QAbstractButton *>(control))
-        text = button->text();
-    else if (const auto *box = qobject_cast<const QGroupBox *>(control))
-        text = box->title();
+    const QString text = shownText(control);
     const QString name = control->objectName().isEmpty() ? QString::fromLatin1(control->metaObject()->className())
                                                          : control->objectName();
     return text.isEmpty() ? name : QStringLiteral("%1 \"%2\"").arg(name, text.simplified());
